@@ -1,0 +1,108 @@
+// Components and behaviours: the parts attached to scene objects, and the hooks the frame calls.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/ref.h"
+#include "engine/core/value.h"
+
+namespace eng {
+
+class App;
+class Routine;
+class Template;
+class Transform;
+struct ClassInfo;
+struct Clock;
+
+// Hooks a behaviour class overrides; found at compile time so a behaviour is only on the lists it needs.
+enum HookBits : uint32_t {
+  kHookFixedStep = 1u << 0,
+  kHookFrame = 1u << 1,
+  kHookFrameEnd = 1u << 2,
+  kHookImmediateGui = 1u << 3,
+  kHookQuit = 1u << 4,
+};
+
+using RoutineId = uint64_t;
+
+class Component : public Tracked {
+ public:
+  ~Component() override = default;
+
+  virtual const ClassInfo& Class() const = 0;
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  World& world() const;
+  App& app() const;  // the running application (defined with the platform)
+  const Clock& clock() const;
+  bool removed() const { return removed_; }
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  SceneObject* object_ = nullptr;
+  bool removed_ = false;  // destroyed, or marked for destruction at the end of the frame
+};
+
+struct Contact {
+  SceneObject* other = nullptr;
+  glm::vec3 point{0};
+  glm::vec3 normal{0};
+};
+
+class Behaviour : public Component {
+ public:
+  // --- Hooks, in frame order. Each runs only while the object is active and the behaviour enabled,
+  // except OnCreate and OnDestroy. ---
+  virtual void OnCreate() {}   // once, when the object is first active in the hierarchy
+  virtual void OnEnable() {}   // each time it becomes active and enabled
+  virtual void OnStart() {}    // once, before its first fixed step or frame
+  virtual void OnFixedStep() {}  // every fixed step, before the physics step
+  virtual void OnFrame() {}      // once a frame
+  virtual void OnFrameEnd() {}   // once a frame, after all per-frame work
+  virtual void OnTriggerEntered(SceneObject& /*other*/) {}  // once per entry of a body into a trigger
+  virtual void OnTriggerInside(SceneObject& /*other*/) {}   // each physics step a body stays inside
+  virtual void OnContact(const Contact& /*contact*/) {}
+  virtual void OnImmediateGui() {}  // twice a frame: layout, then drawing with events
+  virtual void OnDisable() {}       // when it stops being active and enabled
+  virtual void OnDestroy() {}       // once, before it is freed (if it was ever created)
+  virtual void OnQuit() {}          // when the application quits normally
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const { return live_; }
+
+  // --- Routines: C++20 coroutines resumed by the frame; they stop when the object is deactivated or removed. ---
+  RoutineId StartRoutine(Routine routine);  // refused (0) with a log line on an inactive object
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+
+  // --- Calls by name through the class's method table; they survive deactivation and end with removal. ---
+  void CallLater(std::string_view method, float seconds);
+  void CallRepeating(std::string_view method, float delay, float interval);
+  void CancelCalls(std::string_view method = {});  // empty: every pending call of this behaviour
+  bool IsCallPending(std::string_view method = {}) const;
+  // Calls a method of this behaviour by name now; false (and a log line) when the name is unknown.
+  bool Call(std::string_view method, const Value& arg = {});
+
+  // --- Shorthands for the world's operations. ---
+  SceneObject* Spawn(const Template& tpl, glm::vec3 position, glm::quat rotation, SceneObject* parent = nullptr);
+  void Remove(SceneObject& target, float seconds = 0);
+
+ private:
+  friend class World;
+  bool enabled_ = true;
+  bool created_ = false;  // OnCreate ran
+  bool live_ = false;     // OnEnable ran without a matching OnDisable
+  bool started_ = false;
+  bool startQueued_ = false;
+  uint32_t routineCount_ = 0;
+  uint32_t listSlot_[4] = {~0u, ~0u, ~0u, ~0u};  // index in each of the world's hook lists
+};
+
+}  // namespace eng

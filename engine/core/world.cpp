@@ -1,0 +1,687 @@
+// The live object tree and the frame stages. Hooks may change the tree at any time: loops walk by
+// index and re-check state, removal waits for the end of the frame, and hook lists compact afterwards.
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+namespace {
+World* gActive = nullptr;
+
+Behaviour* AsBehaviour(Component* c) { return c->Class().isBehaviour ? static_cast<Behaviour*>(c) : nullptr; }
+
+bool Dying(const Component& c) {
+  if (c.removed()) return true;
+  for (const SceneObject* o = &c.object(); o; o = o->parent())
+    if (o->removed()) return true;
+  return false;
+}
+
+constexpr uint32_t kListHooks[] = {kHookFixedStep, kHookFrame, kHookFrameEnd, kHookImmediateGui};
+}  // namespace
+
+World::World() = default;
+
+World::~World() {
+  Clear();
+  if (gActive == this) gActive = nullptr;
+}
+
+World* World::Active() { return gActive; }
+void World::MakeActive() { gActive = this; }
+
+// --- Objects ---
+
+std::unique_ptr<SceneObject> World::NewDetached(std::string name) {
+  return std::make_unique<SceneObject>(*this, std::move(name));
+}
+
+SceneObject* World::Create(std::string name, SceneObject* parent) {
+  auto o = NewDetached(std::move(name));
+  if (parent) return parent->AddChild(std::move(o));
+  SceneObject* raw = o.get();
+  roots_.push_back(std::move(o));
+  EnterTree(*raw);
+  return raw;
+}
+
+void World::EnterTree(SceneObject& o) {
+  o.inWorld_ = true;
+  for (auto& c : o.components_)
+    if (auto* b = AsBehaviour(c.get())) Register(*b);
+  for (auto& child : o.children_) {
+    child->inWorld_ = true;  // so the walk below registers each subtree once
+    child->inWorld_ = false;
+    EnterTree(*child);
+  }
+  if (!o.parent_ || o.parent_->inWorld_) {
+    // Only the top of the entering subtree starts the activation cascade.
+    if (!o.parent_ || o.parent_->activeInHierarchy_ || !o.activeSelf_) RefreshActivity(o);
+  }
+}
+
+namespace {
+class MapContext final : public CloneContext {
+ public:
+  explicit MapContext(std::vector<std::pair<const Tracked*, Tracked*>>& pairs) : pairs_(pairs) {}
+  Tracked* Map(Tracked* original) override {
+    if (map_.empty())
+      for (auto& [from, to] : pairs_) map_.emplace(from, to);
+    auto it = map_.find(original);
+    return it == map_.end() ? original : it->second;
+  }
+
+ private:
+  std::vector<std::pair<const Tracked*, Tracked*>>& pairs_;
+  std::unordered_map<const Tracked*, Tracked*> map_;
+};
+}  // namespace
+
+std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src,
+                                              std::vector<std::pair<const Tracked*, Tracked*>>& map) {
+  auto o = NewDetached(src.name_);
+  o->tag_ = src.tag_;
+  o->layer_ = src.layer_;
+  o->activeSelf_ = src.activeSelf_;
+  Transform& t = *o->transform_;
+  t.localPosition_ = src.transform_->localPosition_;
+  t.localRotation_ = src.transform_->localRotation_;
+  t.localScale_ = src.transform_->localScale_;
+  map.emplace_back(&src, o.get());
+  map.emplace_back(src.transform_, o->transform_);
+  for (auto& c : src.components_) {
+    if (c.get() == src.transform_ || c->removed()) continue;
+    const ClassInfo& info = c->Class();
+    if (!info.create) {
+      Log("{}: {} cannot be copied", src.Path(), info.name);
+      continue;
+    }
+    auto copy = info.create();
+    copy->object_ = o.get();
+    if (auto* sb = AsBehaviour(c.get())) static_cast<Behaviour*>(copy.get())->enabled_ = sb->enabled_;
+    map.emplace_back(c.get(), copy.get());
+    o->components_.push_back(std::move(copy));
+  }
+  for (auto& child : src.children_) {
+    if (child->removed_) continue;
+    auto cc = CloneTree(*child, map);
+    cc->parent_ = o.get();
+    o->children_.push_back(std::move(cc));
+  }
+  return o;
+}
+
+SceneObject* World::Clone(const SceneObject& original, SceneObject* parent) {
+  std::vector<std::pair<const Tracked*, Tracked*>> map;
+  auto copy = CloneTree(original, map);
+  MapContext ctx(map);
+  for (auto& [from, to] : map) {
+    auto* src = dynamic_cast<const Component*>(from);
+    if (!src || src == &original.transform()) continue;
+    for (auto& f : src->Class().fields) f->Copy(static_cast<Component*>(to), src, ctx);
+  }
+  SceneObject* raw = copy.get();
+  if (parent) {
+    parent->AddChild(std::move(copy));
+  } else {
+    roots_.push_back(std::move(copy));
+    EnterTree(*raw);
+  }
+  return raw;
+}
+
+SceneObject* World::Spawn(const Template& tpl, glm::vec3 position, glm::quat rotation, SceneObject* parent) {
+  if (!tpl.prototype) {
+    Log("template \"{}\" is empty", tpl.name);
+    return nullptr;
+  }
+  // Place it before it joins the world, so its OnCreate sees the final pose.
+  std::vector<std::pair<const Tracked*, Tracked*>> map;
+  auto copy = CloneTree(*tpl.prototype, map);
+  MapContext ctx(map);
+  for (auto& [from, to] : map) {
+    auto* src = dynamic_cast<const Component*>(from);
+    if (!src || src == tpl.prototype->transform_) continue;
+    for (auto& f : src->Class().fields) f->Copy(static_cast<Component*>(to), src, ctx);
+  }
+  SceneObject* raw = copy.get();
+  if (parent) {
+    raw->parent_ = parent;
+    raw->transform_->SetPosition(position);
+    raw->transform_->SetRotation(rotation);
+    raw->parent_ = nullptr;
+    parent->AddChild(std::move(copy));
+  } else {
+    raw->transform_->SetLocalPosition(position);
+    raw->transform_->SetLocalRotation(rotation);
+    roots_.push_back(std::move(copy));
+    EnterTree(*raw);
+  }
+  return raw;
+}
+
+void World::Remove(SceneObject& object, float seconds) {
+  if (object.removed_) return;
+  if (seconds > 0) {
+    delayedRemovals_.push_back({Ref<SceneObject>(&object), clock.time + seconds});
+    return;
+  }
+  object.removed_ = true;
+  removals_.emplace_back(&object);
+}
+
+void World::Remove(Component& component) {
+  if (component.removed_ || &component == &component.object().transform()) return;
+  component.removed_ = true;
+  componentRemovals_.emplace_back(&component);
+}
+
+void World::Keep(SceneObject& object) {
+  if (object.parent_) object.SetParent(nullptr);
+  object.kept_ = true;
+}
+
+void World::AddRoots(std::vector<std::unique_ptr<SceneObject>> roots) {
+  std::vector<SceneObject*> added;
+  for (auto& r : roots) {
+    r->parent_ = nullptr;
+    added.push_back(r.get());
+    roots_.push_back(std::move(r));
+  }
+  for (SceneObject* r : added) EnterTree(*r);
+}
+
+void World::ReplaceScene(std::vector<std::unique_ptr<SceneObject>> roots, const std::function<void()>& between) {
+  std::vector<Ref<SceneObject>> old;
+  for (auto& r : roots_)
+    if (!r->kept_) old.emplace_back(r.get());
+  for (auto& o : old)
+    if (SceneObject* p = o.get()) HooksForDestroy(*p);
+  for (auto& o : old)
+    if (SceneObject* p = o.get()) DestroyObject(*p);
+  CompactLists();
+  if (between) between();
+  AddRoots(std::move(roots));
+}
+
+void World::Clear() {
+  std::vector<Ref<SceneObject>> all;
+  for (auto& r : roots_) all.emplace_back(r.get());
+  for (auto& o : all)
+    if (SceneObject* p = o.get()) HooksForDestroy(*p);
+  for (auto& o : all)
+    if (SceneObject* p = o.get()) DestroyObject(*p);
+  roots_.clear();
+  CompactLists();
+}
+
+// --- Activity ---
+
+void World::RefreshActivity(SceneObject& o) {
+  if (!o.inWorld_) return;
+  bool active = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
+  if (active == o.activeInHierarchy_) return;
+  o.activeInHierarchy_ = active;
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    if (o.activeInHierarchy_ != active) return;  // a hook turned it round; that call did the rest
+    if (auto* b = AsBehaviour(o.components_[i].get())) {
+      if (!active && b->routineCount_) StopRoutines(*b);
+      RefreshBehaviour(*b);
+    }
+  }
+  for (size_t i = 0; i < o.children_.size(); ++i) {
+    if (o.activeInHierarchy_ != active) return;
+    RefreshActivity(*o.children_[i]);
+  }
+}
+
+void World::RefreshBehaviour(Behaviour& b) {
+  SceneObject& o = *b.object_;
+  if (!o.inWorld_) return;
+  if (o.activeInHierarchy_ && !b.created_) {
+    b.created_ = true;
+    CallHook(b, &Behaviour::OnCreate, "OnCreate");
+  }
+  bool live = o.activeInHierarchy_ && b.enabled_ && b.created_;
+  if (live && !b.live_) {
+    b.live_ = true;
+    if (!b.started_ && !b.startQueued_) {
+      b.startQueued_ = true;
+      pendingStarts_.push_back(&b);
+    }
+    CallHook(b, &Behaviour::OnEnable, "OnEnable");
+  } else if (!live && b.live_) {
+    b.live_ = false;
+    CallHook(b, &Behaviour::OnDisable, "OnDisable");
+  }
+}
+
+void World::OnComponentAdded(SceneObject& o, Component& c) {
+  if (auto* b = AsBehaviour(&c)) {
+    Register(*b);
+    RefreshBehaviour(*b);
+  }
+  (void)o;
+}
+
+bool World::CallHook(Behaviour& b, void (Behaviour::*hook)(), const char* hookName) {
+  try {
+    (b.*hook)();
+    return true;
+  } catch (const std::exception& e) {
+    Log("{}: {}.{} failed: {}; the behaviour is disabled", b.object().Path(), b.Class().name, hookName, e.what());
+  } catch (...) {
+    Log("{}: {}.{} failed; the behaviour is disabled", b.object().Path(), b.Class().name, hookName);
+  }
+  b.SetEnabled(false);
+  return false;
+}
+
+// --- Hook lists ---
+
+void World::Register(Behaviour& b) {
+  uint32_t hooks = b.Class().hooks;
+  for (int k = 0; k < kLists; ++k) {
+    if (!(hooks & kListHooks[k]) || b.listSlot_[k] != ~0u) continue;
+    b.listSlot_[k] = static_cast<uint32_t>(lists_[k].size());
+    lists_[k].push_back(&b);
+  }
+}
+
+void World::Unregister(Behaviour& b) {
+  for (int k = 0; k < kLists; ++k) {
+    if (b.listSlot_[k] == ~0u) continue;
+    lists_[k][b.listSlot_[k]] = nullptr;
+    b.listSlot_[k] = ~0u;
+    listHoles_ = true;
+  }
+  if (b.startQueued_) std::replace(pendingStarts_.begin(), pendingStarts_.end(), &b, static_cast<Behaviour*>(nullptr));
+  if (b.routineCount_) StopRoutines(b);
+  for (auto& c : calls_)
+    if (c.target == &b) c.dead = true;
+}
+
+void World::CompactLists() {
+  if (!listHoles_) return;
+  listHoles_ = false;
+  for (int k = 0; k < kLists; ++k) {
+    auto& list = lists_[k];
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    for (size_t i = 0; i < list.size(); ++i) list[i]->listSlot_[k] = static_cast<uint32_t>(i);
+  }
+}
+
+void World::RunStarts() {
+  for (size_t i = 0; i < pendingStarts_.size(); ++i) {  // starts may queue more starts
+    Behaviour* b = pendingStarts_[i];
+    if (!b) continue;
+    b->startQueued_ = false;
+    if (!b->live_ || b->started_ || Dying(*b)) continue;  // removed before its start: it never starts
+    b->started_ = true;
+    CallHook(*b, &Behaviour::OnStart, "OnStart");
+  }
+  pendingStarts_.clear();
+}
+
+void World::RunList(int list, void (Behaviour::*hook)(), const char* name) {
+  auto& l = lists_[list];
+  for (size_t i = 0, n = l.size(); i < n; ++i) {  // behaviours added meanwhile wait for the next frame
+    Behaviour* b = l[i];
+    if (b && b->live_ && b->started_) CallHook(*b, hook, name);
+  }
+}
+
+// --- Frame stages ---
+
+void World::BeginFrame(double realSeconds) {
+  clock.frame++;
+  if (realSeconds < 0) realSeconds = 0;
+  clock.unscaledDelta = static_cast<float>(std::min<double>(realSeconds, Clock::kMaxFrameTime));
+  clock.delta = clock.unscaledDelta * clock.scale;
+  clock.time += clock.delta;
+  clock.unscaledTime += clock.unscaledDelta;
+  clock.realTime += realSeconds;
+  smoothUnscaled_ = smoothUnscaled_ < 0 ? clock.unscaledDelta : smoothUnscaled_ + (clock.unscaledDelta - smoothUnscaled_) * 0.2;
+  clock.smoothDelta = static_cast<float>(smoothUnscaled_) * clock.scale;
+}
+
+void World::FixedStage() {
+  RunStarts();
+  fixedAccumulator_ += clock.delta;
+  float frameDelta = clock.delta;
+  int steps = 0;
+  while (fixedAccumulator_ >= clock.fixedStep) {
+    if (steps == Clock::kMaxFixedSteps) {  // drop what is left rather than hang the frame
+      fixedAccumulator_ = 0;
+      break;
+    }
+    float step = clock.fixedStep;
+    fixedAccumulator_ -= step;
+    clock.delta = step;
+    RunStarts();
+    RunList(0, &Behaviour::OnFixedStep, "OnFixedStep");
+    if (physicsStep) physicsStep(step);
+    ++steps;
+  }
+  clock.delta = frameDelta;
+}
+
+void World::FrameStage() {
+  RunStarts();
+  RunList(1, &Behaviour::OnFrame, "OnFrame");
+  RunRoutines();
+  RunCalls();
+}
+
+void World::FrameEndStage() { RunList(2, &Behaviour::OnFrameEnd, "OnFrameEnd"); }
+
+void World::GuiStage() {
+  for (guiPass = 0; guiPass < 2; ++guiPass) RunList(3, &Behaviour::OnImmediateGui, "OnImmediateGui");
+  guiPass = 0;
+}
+
+void World::RemovalStage() {
+  for (auto& d : delayedRemovals_)
+    if (clock.time >= d.due)
+      if (SceneObject* o = d.object.get()) Remove(*o);
+  std::erase_if(delayedRemovals_, [this](const DelayedRemoval& d) { return clock.time >= d.due || !d.object; });
+
+  while (!removals_.empty() || !componentRemovals_.empty()) {  // OnDestroy may remove more
+    auto objects = std::move(removals_);
+    removals_.clear();
+    for (auto& r : objects)
+      if (SceneObject* o = r.get()) {
+        HooksForDestroy(*o);
+        DestroyObject(*o);
+      }
+    auto components = std::move(componentRemovals_);
+    componentRemovals_.clear();
+    for (auto& r : components)
+      if (Component* c = r.get()) DestroyComponent(*c);
+  }
+  CompactLists();
+}
+
+void World::Quit() {
+  Visit(
+      [](SceneObject& o) {
+        for (size_t i = 0; i < o.components_.size(); ++i)
+          if (auto* b = AsBehaviour(o.components_[i].get()))
+            if (b->live_ && (b->Class().hooks & kHookQuit)) o.world().CallHook(*b, &Behaviour::OnQuit, "OnQuit");
+        return true;
+      },
+      false);
+}
+
+// --- Destruction ---
+
+void World::HooksForDestroy(SceneObject& o) {
+  o.removed_ = true;
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component* c = o.components_[i].get();
+    c->removed_ = true;
+    auto* b = AsBehaviour(c);
+    if (!b) continue;
+    if (b->routineCount_) StopRoutines(*b);
+    if (b->live_) {
+      b->live_ = false;
+      CallHook(*b, &Behaviour::OnDisable, "OnDisable");
+    }
+    if (b->created_) {
+      b->created_ = false;
+      CallHook(*b, &Behaviour::OnDestroy, "OnDestroy");
+    }
+  }
+  for (size_t i = 0; i < o.children_.size(); ++i) HooksForDestroy(*o.children_[i]);
+}
+
+void World::Forget(SceneObject& o) {
+  for (auto& c : o.components_)
+    if (auto* b = AsBehaviour(c.get())) Unregister(*b);
+  for (auto& child : o.children_) Forget(*child);
+}
+
+void World::DestroyObject(SceneObject& o) {
+  Forget(o);
+  auto& siblings = o.parent_ ? o.parent_->children_ : roots_;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [&o](auto& p) { return p.get() == &o; });
+  if (it != siblings.end()) siblings.erase(it);  // frees the subtree
+}
+
+void World::DestroyComponent(Component& c) {
+  SceneObject& o = c.object();
+  if (auto* b = AsBehaviour(&c)) {
+    if (b->routineCount_) StopRoutines(*b);
+    if (b->live_) {
+      b->live_ = false;
+      CallHook(*b, &Behaviour::OnDisable, "OnDisable");
+    }
+    if (b->created_) CallHook(*b, &Behaviour::OnDestroy, "OnDestroy");
+    Unregister(*b);
+  }
+  auto it = std::find_if(o.components_.begin(), o.components_.end(), [&c](auto& p) { return p.get() == &c; });
+  if (it != o.components_.end()) o.components_.erase(it);
+}
+
+// --- Lookups and messages ---
+
+void World::Visit(const std::function<bool(SceneObject&)>& f, bool includeInactive) const {
+  std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+    if (!includeInactive && !o.activeInHierarchy_) return;
+    if (!f(o)) return;
+    for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+  };
+  for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+}
+
+SceneObject* World::FindByName(std::string_view name, bool includeInactive) const {
+  SceneObject* found = nullptr;
+  Visit(
+      [&](SceneObject& o) {
+        if (!found && !o.removed_ && o.name_ == name) found = &o;
+        return !found;
+      },
+      includeInactive);
+  return found;
+}
+
+SceneObject* World::FindByPath(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (auto& r : roots_) {
+    if (r->removed_ || r->name_ != first) continue;
+    if (slash == std::string_view::npos) return r.get();
+    if (SceneObject* o = r->Find(path.substr(slash + 1))) return o;
+  }
+  return nullptr;
+}
+
+SceneObject* World::FindByTag(std::string_view tag) const {
+  SceneObject* found = nullptr;
+  Visit(
+      [&](SceneObject& o) {
+        if (!found && !o.removed_ && o.tag_ == tag) found = &o;
+        return !found;
+      },
+      false);
+  return found;
+}
+
+std::vector<SceneObject*> World::FindAllByTag(std::string_view tag) const {
+  std::vector<SceneObject*> all;
+  Visit(
+      [&](SceneObject& o) {
+        if (!o.removed_ && o.tag_ == tag) all.push_back(&o);
+        return true;
+      },
+      false);
+  return all;
+}
+
+int World::Notify(SceneObject& target, std::string_view method, const Value& arg) {
+  int reached = 0;
+  Ref<SceneObject> keep(&target);
+  for (size_t i = 0; keep && i < target.components_.size(); ++i) {
+    Component* c = target.components_[i].get();
+    if (c->removed()) continue;
+    if (const MethodInfo* m = c->Class().FindMethod(method))
+      if (InvokeMethod(*c, *m, arg)) ++reached;
+  }
+  return reached;
+}
+
+int World::NotifyUpwards(SceneObject& target, std::string_view method, const Value& arg) {
+  int reached = 0;
+  std::vector<Ref<SceneObject>> chain;
+  for (SceneObject* o = &target; o; o = o->parent_) chain.emplace_back(o);
+  for (auto& o : chain)
+    if (SceneObject* p = o.get()) reached += Notify(*p, method, arg);
+  return reached;
+}
+
+// --- Routines ---
+
+void WaitAwaiter::await_suspend(Routine::Handle h) {
+  auto& p = h.promise();
+  const Clock& c = p.world->clock;
+  p.wait.kind = kind;
+  p.wait.minFrame = c.frame + 1;
+  p.wait.until = kind == WaitKind::Seconds ? c.time + seconds : c.realTime + seconds;
+  p.wait.condition = std::move(condition);
+}
+
+RoutineId World::StartRoutine(Behaviour& owner, Routine routine) {
+  if (!owner.object_->inWorld_ || !owner.object_->activeInHierarchy_) {
+    Log("{}: {}: a routine cannot start on an inactive object", owner.object().Path(), owner.Class().name);
+    return 0;
+  }
+  Routine::Handle h = routine.Release();
+  if (!h) return 0;
+  h.promise().world = this;
+  RoutineId id = nextRoutineId_++;
+  routines_.push_back({id, &owner, h});
+  owner.routineCount_++;
+  Resume(routines_.back());
+  return id;
+}
+
+bool World::Resume(RoutineSlot& slotRef) {
+  RoutineId id = slotRef.id;
+  Routine::Handle h = slotRef.handle;
+  RoutineId outer = runningRoutine_;
+  runningRoutine_ = id;
+  h.resume();
+  runningRoutine_ = outer;
+  // The vector may have grown while the routine ran: find the slot again.
+  auto it = std::find_if(routines_.begin(), routines_.end(), [id](auto& s) { return s.id == id; });
+  RoutineSlot& slot = *it;
+  if (auto error = h.promise().error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      Log("{}: {}: a routine failed: {}", slot.owner->object().Path(), slot.owner->Class().name, e.what());
+    } catch (...) {
+      Log("{}: {}: a routine failed", slot.owner->object().Path(), slot.owner->Class().name);
+    }
+    slot.kill = true;
+  }
+  if (h.done() || slot.kill) {
+    slot.handle = {};
+    slot.owner->routineCount_--;
+    h.destroy();
+    return true;
+  }
+  return false;
+}
+
+void World::StopRoutine(RoutineId id) {
+  for (auto& s : routines_) {
+    if (s.id != id || !s.handle) continue;
+    if (id == runningRoutine_) {  // it cannot free its own frame while running; done when it suspends
+      s.kill = true;
+      return;
+    }
+    s.handle.destroy();
+    s.handle = {};
+    s.owner->routineCount_--;
+  }
+}
+
+void World::StopRoutines(Behaviour& owner) {
+  for (auto& s : routines_)
+    if (s.owner == &owner && s.handle) StopRoutine(s.id);
+}
+
+void World::RunRoutines() {
+  for (size_t i = 0, n = routines_.size(); i < n; ++i) {
+    RoutineSlot& s = routines_[i];
+    if (!s.handle || s.kill) continue;
+    const WaitState& w = s.handle.promise().wait;
+    if (clock.frame < w.minFrame) continue;
+    bool ready = true;
+    switch (w.kind) {
+      case WaitKind::Frame: break;
+      case WaitKind::Seconds: ready = clock.time >= w.until; break;
+      case WaitKind::RealSeconds: ready = clock.realTime >= w.until; break;
+      case WaitKind::Until:
+        try {
+          ready = !w.condition || w.condition();
+        } catch (const std::exception& e) {
+          Log("{}: a routine's condition failed: {}", s.owner->object().Path(), e.what());
+          ready = true;
+        }
+        break;
+    }
+    if (ready) Resume(routines_[i]);
+  }
+  std::erase_if(routines_, [](const RoutineSlot& s) { return !s.handle; });
+}
+
+// --- Calls by name ---
+
+void World::AddCall(Behaviour& target, std::string_view method, float delay, float interval, bool repeat) {
+  const MethodInfo* m = target.Class().FindMethod(method);
+  if (!m) {
+    Log("{}: {} has no method \"{}\" to call", target.object().Path(), target.Class().name, method);
+    return;
+  }
+  if (m->arg != ArgKind::None && !m->optional) {
+    Log("{}: {}.{} needs an argument and cannot be called later", target.object().Path(), target.Class().name, method);
+    return;
+  }
+  calls_.push_back({&target, m, clock.time + std::max(0.0f, delay), interval, repeat, clock.frame + 1});
+}
+
+void World::CancelCalls(const Behaviour& target, std::string_view method) {
+  for (auto& c : calls_)
+    if (c.target == &target && (method.empty() || c.method->name == method)) c.dead = true;
+}
+
+bool World::IsCallPending(const Behaviour& target, std::string_view method) const {
+  return std::any_of(calls_.begin(), calls_.end(), [&](const PendingCall& c) {
+    return !c.dead && c.target == &target && (method.empty() || c.method->name == method);
+  });
+}
+
+void World::RunCalls() {
+  for (size_t i = 0, n = calls_.size(); i < n; ++i) {
+    PendingCall& c = calls_[i];
+    if (c.dead || clock.frame < c.minFrame || clock.time < c.due) continue;
+    Behaviour* target = c.target;
+    const MethodInfo* method = c.method;
+    if (c.repeat) {
+      c.due = c.interval > 0 ? c.due + c.interval : clock.time;
+      c.minFrame = clock.frame + 1;
+    } else {
+      c.dead = true;
+    }
+    InvokeMethod(*target, *method, {});  // may add calls: `c` is not used after this
+  }
+  std::erase_if(calls_, [](const PendingCall& c) { return c.dead; });
+}
+
+}  // namespace eng

@@ -1,0 +1,192 @@
+// The frame loop in design order, and the application services.
+#include "engine/platform/app.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/scene/dump.h"
+
+namespace eng {
+
+App& Component::app() const { return *world().app; }
+
+const char* PlatformName(PlatformKind kind) {
+  switch (kind) {
+    case PlatformKind::Android: return "Android";
+    case PlatformKind::Desktop: return "Desktop";
+    case PlatformKind::Web: return "Web";
+  }
+  return "?";
+}
+
+App::App(AppOptions options) : options_(std::move(options)) {
+  world_.app = this;
+  world_.MakeActive();
+  if (options_.assetsDir.empty()) options_.assetsDir = TR_ASSETS_DIR;
+  scenes_ = std::make_unique<Scenes>(world_, options_.assetsDir);
+}
+
+App::~App() {
+  world_.Clear();
+  SetLogFile("");
+}
+
+Result<void> App::Start(const std::map<std::string, Store::Type, std::less<>>& prefTypes) {
+  dataDir_ = options_.dataDir;
+  if (dataDir_.empty()) {
+    char* pref = SDL_GetPrefPath("TargetRange", "TargetRange");
+    if (!pref) return Error{std::string("no preferences folder: ") + SDL_GetError()};
+    dataDir_ = pref;
+    SDL_free(pref);
+    while (dataDir_.size() > 1 && dataDir_.back() == '/') dataDir_.pop_back();
+  }
+  if (auto r = MakeDirectories(dataDir_); !r) return r;
+  if (!SetLogFile(dataDir_ + "/log.txt")) Log("cannot write the log file in {}", dataDir_);
+  files_ = std::make_unique<Files>(dataDir_);
+  auto store = Store::Open(dataDir_);
+  if (!store) return Error{store.error()};
+  store_ = std::move(*store);
+
+  Random::Seed(options_.seedGiven || options_.headless
+                   ? options_.seed
+                   : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  for (auto& [key, value] : options_.setPrefs)
+    if (auto r = SetPref(*store_, prefTypes, key, value); !r) return r;
+  if (auto r = store_->Flush(); !r) return r;
+  return scenes_->LoadBuildOrder();
+}
+
+Result<void> App::LoadFirstScene() {
+  if (!options_.scene.empty()) return scenes_->Load(options_.scene);
+  return scenes_->Load(0);
+}
+
+void App::RunFrame() {
+  using Seconds = std::chrono::duration<double>;
+  double dt = options_.headlessFrameTime;
+  if (!options_.headless) {
+    auto now = std::chrono::steady_clock::now();
+    if (world_.clock.frame > 0) dt = Seconds(now - lastFrame_).count();
+    lastFrame_ = now;
+  }
+  world_.BeginFrame(dt);
+  scenes_->inFrame = true;
+  scenes_->BeginFrame();
+  world_.FixedStage();
+  world_.FrameStage();
+  world_.FrameEndStage();
+  world_.RemovalStage();
+  scenes_->EndFrame();
+  world_.GuiStage();
+  scenes_->inFrame = false;
+
+  if (!options_.dumpScene.empty() && static_cast<int64_t>(world_.clock.frame) == options_.atFrame) {
+    std::ofstream out(options_.dumpScene);
+    out << DumpScene(world_, scenes_->activeName()).dump(1) << "\n";
+    if (!out) Log("cannot write {}", options_.dumpScene);
+  }
+  if (store_->HasPendingWrites())
+    if (auto r = store_->Flush(); !r) Log("{}", r.error());
+  if (options_.frames >= 0 && static_cast<int64_t>(world_.clock.frame) >= options_.frames) Quit();
+  if (quitting_) FinishQuit();
+
+  if (!options_.headless && targetFrameRate > 0) {
+    std::this_thread::sleep_until(lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   Seconds(1.0 / targetFrameRate)));
+  }
+}
+
+int App::Run() {
+  while (!quitDone_) RunFrame();
+  return 0;
+}
+
+void App::Quit() { quitting_ = true; }
+
+void App::FinishQuit() {
+  if (quitDone_) return;
+  quitDone_ = true;
+  world_.Quit();
+  if (auto r = store_->Flush(); !r) Log("{}", r.error());
+}
+
+void App::OpenLink(const std::string& url) {
+  openedLinks_.push_back(url);
+  Log("open link: {}", url);
+  if (!options_.headless && SDL_OpenURL(url.c_str()) != 0) Log("cannot open {}: {}", url, SDL_GetError());
+}
+
+// --- Preferences from the command line ---
+
+namespace {
+bool ParseInt(const std::string& s, int& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (*end || errno || v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+bool ParseFloat(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  float v = std::strtof(s.c_str(), &end);
+  if (*end || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+}  // namespace
+
+Result<void> App::SetPref(Store& store, const std::map<std::string, Store::Type, std::less<>>& types,
+                          const std::string& key, const std::string& value) {
+  if (key.empty()) return Error{"--set-pref needs KEY=VALUE"};
+  auto it = types.find(key);
+  int i = 0;
+  float f = 0;
+  if (it != types.end()) {
+    switch (it->second) {
+      case Store::Type::Int:
+        if (!ParseInt(value, i)) return Error{fmt::format("--set-pref {}: \"{}\" is not an integer", key, value)};
+        store.SetInt(key, i);
+        return {};
+      case Store::Type::Float:
+        if (!ParseFloat(value, f)) return Error{fmt::format("--set-pref {}: \"{}\" is not a number", key, value)};
+        store.SetFloat(key, f);
+        return {};
+      case Store::Type::String: store.SetString(key, value); return {};
+    }
+  }
+  if (ParseInt(value, i))
+    store.SetInt(key, i);
+  else if (value.find('.') != std::string::npos && ParseFloat(value, f))
+    store.SetFloat(key, f);
+  else
+    store.SetString(key, value);
+  return {};
+}
+
+std::string App::FormatPrefs(const Store& store) {
+  std::string out;
+  for (auto& e : store.All()) {
+    std::string v;
+    switch (e.type) {
+      case Store::Type::Int: v = fmt::format("{}", e.intValue); break;
+      case Store::Type::Float:
+        v = fmt::format("{}", e.floatValue);
+        if (v.find_first_of(".eEin") == std::string::npos) v += ".0";
+        break;
+      case Store::Type::String: v = e.stringValue; break;
+    }
+    out += e.key + "=" + v + "\n";
+  }
+  return out;
+}
+
+}  // namespace eng

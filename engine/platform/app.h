@@ -1,0 +1,87 @@
+// The application: the services behind the frame loop (store, files, scenes, links) and the loop itself.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/platform/files.h"
+#include "engine/platform/store.h"
+#include "engine/scene/scenes.h"
+
+namespace eng {
+
+enum class PlatformKind { Android, Desktop, Web };
+const char* PlatformName(PlatformKind kind);
+
+struct AppOptions {
+  bool headless = false;
+  std::string scene;             // empty: build index 0
+  int64_t frames = -1;           // quit after this many frames; -1 = run until asked
+  std::string dataDir;           // empty: the platform's preferences folder
+  std::string assetsDir;         // empty: the game's assets folder
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  float headlessFrameTime = 1.0f / 60.0f;
+  std::vector<std::pair<std::string, std::string>> setPrefs;  // --set-pref KEY=VALUE, in order
+  bool dumpPrefs = false;
+  std::string dumpScene;         // file to write the object tree to
+  int64_t atFrame = 1;
+};
+
+class App {
+ public:
+  explicit App(AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Opens the store and the build order, applies --set-pref. Errors name the file or key.
+  Result<void> Start(const std::map<std::string, Store::Type, std::less<>>& prefTypes = {});
+  Result<void> LoadFirstScene();
+  void RunFrame();
+  int Run();  // frames until quit or the end of --frames; the exit status
+
+  // --- Services ---
+  World& world() { return world_; }
+  Scenes& scenes() { return *scenes_; }
+  Store& store() { return *store_; }
+  Files& files() { return *files_; }
+  const AppOptions& options() const { return options_; }
+  const std::string& dataDir() const { return dataDir_; }
+
+  // --- Application ---
+  void Quit();  // at the end of this frame; OnQuit runs first
+  bool quitting() const { return quitting_; }
+  void OpenLink(const std::string& url);  // headless: recorded and logged only
+  const std::vector<std::string>& openedLinks() const { return openedLinks_; }
+  PlatformKind platform() const { return platform_; }
+  void SetPlatform(PlatformKind kind) { platform_ = kind; }
+  int targetFrameRate = 60;
+
+  // Writes --set-pref values; the key table decides the type, else the text's own form does.
+  static Result<void> SetPref(Store& store, const std::map<std::string, Store::Type, std::less<>>& types,
+                              const std::string& key, const std::string& value);
+  static std::string FormatPrefs(const Store& store);  // "key=value" lines, sorted
+
+ private:
+  void FinishQuit();
+
+  AppOptions options_;
+  std::string dataDir_;
+  World world_;
+  std::unique_ptr<Scenes> scenes_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<Files> files_;
+  std::vector<std::string> openedLinks_;
+  PlatformKind platform_ = PlatformKind::Desktop;
+  bool quitting_ = false;
+  bool quitDone_ = false;
+  std::chrono::steady_clock::time_point lastFrame_;
+};
+
+}  // namespace eng

@@ -1,0 +1,125 @@
+// Command-line parsing and the program's main flow.
+#include "engine/platform/command_line.h"
+
+#include <cstdio>
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+namespace {
+Result<int64_t> ParseCount(const std::string& option, const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  long long v = text.empty() ? -1 : std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end || errno || v < 0) return Error{option + " needs a whole number >= 0, not \"" + text + "\""};
+  return static_cast<int64_t>(v);
+}
+}  // namespace
+
+std::string Usage(const Setup& setup) {
+  std::string u =
+      "usage: game [options]\n"
+      "  --headless              no window or sound; fixed frame time and seed\n"
+      "  --scene NAME            start in this scene instead of build index 0\n"
+      "  --frames N              quit after N frames\n"
+      "  --data-dir DIR          where the store, log and cache live\n"
+      "  --seed N                seed of the random numbers\n"
+      "  --set-pref KEY=VALUE    store a value before the first scene (repeatable)\n"
+      "  --dump-prefs            print every stored key as key=value and exit\n"
+      "  --dump-scene FILE.json  write the object tree at --at-frame N\n"
+      "  --at-frame N            the frame of --dump-scene (default 1)\n";
+  for (auto& o : setup.options) u += fmt::format("  {:<23} {}\n", o.name + (o.takesValue ? " VALUE" : ""), o.help);
+  return u;
+}
+
+Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args, const Setup& setup) {
+  AppOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> Result<std::string> {
+      if (i + 1 >= args.size()) return Error{a + " needs a value"};
+      return args[++i];
+    };
+    auto count = [&](int64_t& out) -> Result<void> {
+      auto v = value();
+      if (!v) return Error{v.error()};
+      auto n = ParseCount(a, *v);
+      if (!n) return Error{n.error()};
+      out = *n;
+      return {};
+    };
+    Result<void> r;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--dump-prefs") {
+      o.dumpPrefs = true;
+    } else if (a == "--scene" || a == "--data-dir" || a == "--dump-scene" || a == "--set-pref") {
+      auto v = value();
+      if (!v) return Error{v.error()};
+      if (v->empty()) return Error{a + " needs a value"};
+      if (a == "--scene") o.scene = *v;
+      if (a == "--data-dir") o.dataDir = *v;
+      if (a == "--dump-scene") o.dumpScene = *v;
+      if (a == "--set-pref") {
+        size_t eq = v->find('=');
+        if (eq == std::string::npos || eq == 0) return Error{"--set-pref needs KEY=VALUE, not \"" + *v + "\""};
+        o.setPrefs.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+      }
+    } else if (a == "--frames") {
+      r = count(o.frames);
+    } else if (a == "--at-frame") {
+      r = count(o.atFrame);
+    } else if (a == "--seed") {
+      int64_t seed = 0;
+      r = count(seed);
+      o.seed = static_cast<uint64_t>(seed);
+      o.seedGiven = true;
+    } else {
+      const Setup::Option* found = nullptr;
+      for (auto& opt : setup.options)
+        if (opt.name == a) found = &opt;
+      if (!found) return Error{"unknown option " + a};
+      std::string v;
+      if (found->takesValue) {
+        auto got = value();
+        if (!got) return Error{got.error()};
+        v = *got;
+      }
+      if (found->apply) r = found->apply(v);
+    }
+    if (!r) return Error{r.error()};
+  }
+  return o;
+}
+
+int RunMain(int argc, char** argv, const Setup& setup) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (auto& a : args)
+    if (a == "--help" || a == "-h") {
+      std::fputs(Usage(setup).c_str(), stdout);
+      return 0;
+    }
+  auto options = ParseCommandLine(args, setup);
+  if (!options) {
+    std::fprintf(stderr, "game: %s\n%s", options.error().c_str(), Usage(setup).c_str());
+    return 2;
+  }
+  App app(std::move(*options));
+  if (auto r = app.Start(setup.prefTypes); !r) {
+    std::fprintf(stderr, "game: %s\n", r.error().c_str());
+    return 1;
+  }
+  if (app.options().dumpPrefs) {
+    std::fputs(App::FormatPrefs(app.store()).c_str(), stdout);
+    return 0;
+  }
+  if (setup.onStart) setup.onStart(app);
+  if (auto r = app.LoadFirstScene(); !r) {
+    std::fprintf(stderr, "game: %s\n", r.error().c_str());
+    return 1;
+  }
+  return app.Run();
+}
+
+}  // namespace eng

@@ -1,0 +1,244 @@
+// Scene and template files: parse, build detached objects, then resolve references and check bindings.
+#include "engine/scene/loader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+namespace {
+
+struct DeferredRef {
+  std::string path;
+  std::function<Result<void>(SceneObject*)> assign;
+  std::string where;
+};
+
+class FileContext final : public LoadContext {
+ public:
+  FileContext(SceneLoader& loader, World& world, std::string file) : loader_(loader), world_(world), file_(std::move(file)) {}
+
+  void DeferRef(std::string path, std::function<Result<void>(SceneObject*)> assign) override {
+    refs_.push_back({std::move(path), std::move(assign), where_});
+  }
+  void DeferCheck(std::function<Result<void>()> check) override { checks_.emplace_back(where_, std::move(check)); }
+  Result<TemplateRef> LoadTemplate(const std::string& name) override { return loader_.LoadTemplate(name); }
+  World* world() override { return &world_; }
+
+  Error Fail(const std::string& where, const std::string& problem) const {
+    return Error{where.empty() ? file_ + ": " + problem : file_ + ": " + where + ": " + problem};
+  }
+
+  Result<std::unique_ptr<SceneObject>> BuildObject(const Json& j, const std::string& parentPath) {
+    if (!j.is_object()) return Fail(parentPath.empty() ? "" : "object \"" + parentPath + "\"", "an object is a JSON object");
+    std::string name = "Object";
+    if (j.contains("name")) {
+      if (!j["name"].is_string()) return Fail("", "an object's \"name\" is a string");
+      name = j["name"].get<std::string>();
+    }
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    std::string where = "object \"" + path + "\"";
+    where_ = where;
+    auto o = world_.NewDetached(name);
+    Transform& t = o->transform();
+    for (auto& [key, value] : j.items()) {
+      Result<void> r;
+      if (key == "name" || key == "components" || key == "children") continue;
+      if (key == "tag") {
+        std::string tag;
+        r = Codec<std::string>::Load(value, tag, *this);
+        o->SetTag(tag);
+      } else if (key == "layer") {
+        int layer = 0;
+        r = Codec<int>::Load(value, layer, *this);
+        if (r && (layer < 0 || layer > 31)) r = Error{"a layer is 0..31"};
+        if (r) o->SetLayer(layer);
+      } else if (key == "active") {
+        bool active = true;
+        r = Codec<bool>::Load(value, active, *this);
+        o->SetActive(active);
+      } else if (key == "position") {
+        glm::vec3 p;
+        r = Codec<glm::vec3>::Load(value, p, *this);
+        t.SetLocalPosition(p);
+      } else if (key == "rotation") {
+        glm::quat q;
+        r = Codec<glm::quat>::Load(value, q, *this);
+        t.SetLocalRotation(q);
+      } else if (key == "scale") {
+        glm::vec3 s(1);
+        r = Codec<glm::vec3>::Load(value, s, *this);
+        t.SetLocalScale(s);
+      } else {
+        r = Error{"unknown key"};
+      }
+      if (!r) return Fail(where, "\"" + key + "\": " + r.error());
+    }
+    if (j.contains("components")) {
+      const Json& list = j["components"];
+      if (!list.is_array()) return Fail(where, "\"components\" is a list");
+      for (const Json& cj : list) {
+        where_ = where;
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+          return Fail(where, "a component is an object with a \"type\"");
+        std::string type = cj["type"].get<std::string>();
+        const ClassInfo* info = Types::Find(type);
+        if (!info || !info->create) return Fail(where, "unknown component \"" + type + "\"");
+        auto c = info->create();
+        Component* raw = c.get();
+        o->AddComponent(std::move(c));
+        std::string cwhere = where + ": component \"" + type + "\"";
+        for (auto& [key, value] : cj.items()) {
+          if (key == "type") continue;
+          where_ = cwhere + ": field \"" + key + "\"";
+          if (key == "enabled" && info->isBehaviour && !info->FindField("enabled")) {
+            bool enabled = true;
+            if (auto r = Codec<bool>::Load(value, enabled, *this); !r) return Fail(where_, r.error());
+            static_cast<Behaviour*>(raw)->SetEnabled(enabled);
+            continue;
+          }
+          const FieldInfo* f = info->FindField(key);
+          if (!f) return Fail(where_, "unknown field");
+          if (auto r = f->Load(raw, value, *this); !r) return Fail(where_, r.error());
+        }
+      }
+    }
+    if (j.contains("children")) {
+      const Json& list = j["children"];
+      if (!list.is_array()) return Fail(where, "\"children\" is a list");
+      for (const Json& cj : list) {
+        auto child = BuildObject(cj, path);
+        if (!child) return Error{child.error()};
+        o->AddChild(std::move(*child));
+      }
+    }
+    return o;
+  }
+
+  // Resolves the file's references against its own roots, then runs the checks.
+  Result<void> Finish(const ObjectList& roots) {
+    for (auto& ref : refs_) {
+      SceneObject* target = FindIn(roots, ref.path);
+      if (!target) return Fail(ref.where, "no object \"" + ref.path + "\"");
+      if (auto r = ref.assign(target); !r) return Fail(ref.where, r.error());
+    }
+    for (auto& [where, check] : checks_)
+      if (auto r = check(); !r) return Fail(where, r.error());
+    return {};
+  }
+
+ private:
+  static SceneObject* FindIn(const ObjectList& roots, std::string_view path) {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (auto& r : roots) {
+      if (r->name() != first) continue;
+      if (slash == std::string_view::npos) return r.get();
+      if (SceneObject* o = r->Find(path.substr(slash + 1))) return o;
+    }
+    return nullptr;
+  }
+
+  SceneLoader& loader_;
+  World& world_;
+  std::string file_;
+  std::string where_;
+  std::vector<DeferredRef> refs_;
+  std::vector<std::pair<std::string, std::function<Result<void>()>>> checks_;
+};
+
+Result<Json> ParseJson(const std::string& file, std::string_view text) {
+  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded()) {
+    // Parse again for the position of the fault; only bad files pay for it.
+    try {
+      Json again = Json::parse(text.begin(), text.end());
+      (void)again;
+    } catch (const Json::parse_error& e) {
+      return Error{fmt::format("{}: bad JSON at byte {}", file, e.byte)};
+    }
+    return Error{file + ": bad JSON"};
+  }
+  return j;
+}
+
+}  // namespace
+
+Result<std::string> ReadTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error{path + ": cannot be read"};
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+SceneLoader::SceneLoader(World& world, std::string assetsDir) : world_(world), assetsDir_(std::move(assetsDir)) {}
+
+bool SceneLoader::IsSafeAssetName(std::string_view name) {
+  if (name.empty() || name.size() > 200 || name.front() == '/' || name.front() == '.') return false;
+  if (name.find("..") != std::string_view::npos) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '_' || c == '-' || c == '/' || c == '.'))
+      return false;
+  return true;
+}
+
+Result<ObjectList> SceneLoader::LoadScene(const std::string& name) {
+  if (!IsSafeAssetName(name)) return Error{"\"" + name + "\" is not a scene name"};
+  std::string file = "scenes/" + name + ".json";
+  auto text = ReadTextFile(assetsDir_ + "/" + file);
+  if (!text) return Error{file + ": no such scene"};
+  return LoadSceneText(file, *text);
+}
+
+Result<ObjectList> SceneLoader::LoadSceneText(const std::string& fileLabel, std::string_view text) {
+  auto j = ParseJson(fileLabel, text);
+  if (!j) return Error{j.error()};
+  if (!j->is_object()) return Error{fileLabel + ": a scene is an object with \"objects\""};
+  for (auto& [key, value] : j->items())
+    if (key != "objects") return Error{fileLabel + ": unknown key \"" + key + "\""};
+  if (!j->contains("objects") || !(*j)["objects"].is_array()) return Error{fileLabel + ": \"objects\" is a list"};
+  FileContext ctx(*this, world_, fileLabel);
+  ObjectList roots;
+  for (const Json& oj : (*j)["objects"]) {
+    auto o = ctx.BuildObject(oj, "");
+    if (!o) return Error{o.error()};
+    roots.push_back(std::move(*o));
+  }
+  if (auto r = ctx.Finish(roots); !r) return Error{r.error()};
+  return roots;
+}
+
+Result<TemplateRef> SceneLoader::LoadTemplate(const std::string& name) {
+  if (auto it = templates_.find(name); it != templates_.end()) return TemplateRef(it->second);
+  if (!IsSafeAssetName(name)) return Error{"\"" + name + "\" is not a template name"};
+  std::string file = "templates/" + name + ".json";
+  auto text = ReadTextFile(assetsDir_ + "/" + file);
+  if (!text) return Error{file + ": no such template"};
+  return LoadTemplateText(name, *text);
+}
+
+Result<TemplateRef> SceneLoader::LoadTemplateText(const std::string& name, std::string_view text) {
+  std::string file = "templates/" + name + ".json";
+  auto j = ParseJson(file, text);
+  if (!j) return Error{j.error()};
+  // Listed before it is built, so a template that names itself finds itself.
+  auto tpl = std::make_shared<Template>();
+  tpl->name = name;
+  templates_[name] = tpl;
+  FileContext ctx(*this, world_, file);
+  auto root = ctx.BuildObject(*j, "");
+  ObjectList roots;
+  if (root) roots.push_back(std::move(*root));
+  Result<void> finished = root ? ctx.Finish(roots) : Result<void>(Error{root.error()});
+  if (!finished) {
+    templates_.erase(name);
+    return Error{finished.error()};
+  }
+  tpl->prototype = std::move(roots.front());
+  return TemplateRef(tpl);
+}
+
+}  // namespace eng

@@ -1,0 +1,46 @@
+// Builds object trees from scene files (assets/scenes/<name>.json) and object templates
+// (assets/templates/<name>.json). Nothing joins the world until a whole file has loaded without error.
+//
+// An object:  {"name": "Bottle 1", "tag": "", "layer": 0, "active": true,
+//              "position": [x, y, z], "rotation": [x, y, z] (euler degrees), "scale": [x, y, z],
+//              "components": [{"type": "BreakableObject", "health": 3, "enabled": true}, ...],
+//              "children": [ ...objects... ]}
+// A scene:    {"objects": [ ...objects... ]}        A template: one object.
+// References are object paths from a root of the same file ("Canvas/Panel/Next"); "*/..." is late.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/result.h"
+#include "engine/core/world.h"
+
+namespace eng {
+
+using ObjectList = std::vector<std::unique_ptr<SceneObject>>;
+
+class SceneLoader {
+ public:
+  SceneLoader(World& world, std::string assetsDir);
+
+  Result<ObjectList> LoadScene(const std::string& name);
+  // Loads scene text as if it came from `fileLabel` (tests and fuzzing use this).
+  Result<ObjectList> LoadSceneText(const std::string& fileLabel, std::string_view text);
+  // Templates are loaded once and shared; a template may name itself (directly or not).
+  Result<TemplateRef> LoadTemplate(const std::string& name);
+  Result<TemplateRef> LoadTemplateText(const std::string& name, std::string_view text);
+
+  const std::string& assetsDir() const { return assetsDir_; }
+  static bool IsSafeAssetName(std::string_view name);
+
+ private:
+  World& world_;
+  std::string assetsDir_;
+  std::map<std::string, std::shared_ptr<Template>, std::less<>> templates_;
+};
+
+Result<std::string> ReadTextFile(const std::string& path);
+
+}  // namespace eng

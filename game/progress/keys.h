@@ -1,0 +1,30 @@
+// The persistent keys of the game, one definition each; every screen and level uses these constants.
+#pragma once
+
+namespace game::keys {
+
+inline constexpr const char* kMode = "Mode";                    // int: 0 gun mode, 1 bow mode
+inline constexpr const char* kCurrentLevel1 = "CurrentLevel1";  // int: gun level to play, from 1
+inline constexpr const char* kLevelOpen1 = "LevelOpen1";        // int: highest open gun level
+inline constexpr const char* kCurrentLevel = "CurrentLevel";    // int: bow level to play, from 1
+inline constexpr const char* kLevelOpen = "LevelOpen";          // int: highest open bow level
+inline constexpr const char* kGun = "Gun";                      // int: chosen gun, 0..3
+inline constexpr const char* kBow = "Bow";                      // int: chosen bow, 0..3
+inline constexpr const char* kSelectedHorse = "SelectedHorse";  // int: weapon shown last on a selection screen
+inline constexpr const char* kPlayerselect1 = "Playerselect1";  // int: unlock floor of the selection screens
+inline constexpr const char* kQuality = "quality";              // float: graphics quality level, a whole number
+inline constexpr const char* kSound = "sound";                  // float: main menu volume, 0..1
+inline constexpr const char* kRateSeen = "RateSeen";            // int: times the rating request was put off
+inline constexpr const char* kRated = "Rated";                  // int: 1 once the player agreed to rate
+inline constexpr const char* kInventoryStoredToLoad = "InventoryStoredToLoad";  // int: 1 = quit during play
+inline constexpr const char* kCashin = "cashin";                // int: +50 per level won
+inline constexpr const char* kOnfail = "onfail";                // int: failures, cycling 0..4
+inline constexpr const char* kCoins = "Coins";                  // int: currency counters
+inline constexpr const char* kDiamonds = "Diamonds";
+inline constexpr const char* kGems = "Gems";
+
+// Weapon modes under kMode.
+inline constexpr int kGunMode = 0;
+inline constexpr int kBowMode = 1;
+
+}  // namespace game::keys
