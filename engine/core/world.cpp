@@ -49,19 +49,16 @@ SceneObject* World::Create(std::string name, SceneObject* parent) {
   return raw;
 }
 
-void World::EnterTree(SceneObject& o) {
+void World::Attach(SceneObject& o) {
   o.inWorld_ = true;
   for (auto& c : o.components_)
     if (auto* b = AsBehaviour(c.get())) Register(*b);
-  for (auto& child : o.children_) {
-    child->inWorld_ = true;  // so the walk below registers each subtree once
-    child->inWorld_ = false;
-    EnterTree(*child);
-  }
-  if (!o.parent_ || o.parent_->inWorld_) {
-    // Only the top of the entering subtree starts the activation cascade.
-    if (!o.parent_ || o.parent_->activeInHierarchy_ || !o.activeSelf_) RefreshActivity(o);
-  }
+  for (auto& child : o.children_) Attach(*child);
+}
+
+void World::EnterTree(SceneObject& o) {
+  Attach(o);
+  RefreshActivity(o);
 }
 
 namespace {
@@ -192,7 +189,9 @@ void World::AddRoots(std::vector<std::unique_ptr<SceneObject>> roots) {
     added.push_back(r.get());
     roots_.push_back(std::move(r));
   }
-  for (SceneObject* r : added) EnterTree(*r);
+  // Everything joins first, so a hook of the first root can already reach the last one.
+  for (SceneObject* r : added) Attach(*r);
+  for (SceneObject* r : added) RefreshActivity(*r);
 }
 
 void World::ReplaceScene(std::vector<std::unique_ptr<SceneObject>> roots, const std::function<void()>& between) {

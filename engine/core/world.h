@@ -13,6 +13,8 @@
 
 namespace eng {
 
+using ObjectList = std::vector<std::unique_ptr<SceneObject>>;
+
 // An object tree that is spawned as copies; its prototype is never in the world and never runs.
 class Template {
  public:
@@ -115,6 +117,7 @@ class World {
   static constexpr int kLists = 4;  // fixed step, frame, frame end, immediate gui
 
   friend class SceneObject;
+  void Attach(SceneObject& o);
   void Register(Behaviour& b);
   void Unregister(Behaviour& b);
   void RunStarts();

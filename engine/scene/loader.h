@@ -19,8 +19,6 @@
 
 namespace eng {
 
-using ObjectList = std::vector<std::unique_ptr<SceneObject>>;
-
 class SceneLoader {
  public:
   SceneLoader(World& world, std::string assetsDir);

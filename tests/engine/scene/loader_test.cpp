@@ -1,0 +1,268 @@
+// Scene and template files: every designer field kind, references, templates, and the load errors.
+#include "engine/scene/loader.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/scene/dump.h"
+#include "tests/common/frames.h"
+#include "tests/common/support.h"
+
+namespace {
+
+enum class Mood { Calm, Wild };
+
+struct Objective {
+  std::string type = "Kill";
+  int count = 0;
+  std::vector<eng::Ref<eng::SceneObject>> targets;
+  static void Reflect(eng::StructBuilder<Objective>& b) {
+    b.Field("type", &Objective::type);
+    b.Field("count", &Objective::count);
+    b.Field("targets", &Objective::targets);
+  }
+};
+
+struct Level {
+  std::vector<Objective> objectives;
+  static void Reflect(eng::StructBuilder<Level>& b) { b.Field("objectives", &Level::objectives); }
+};
+
+}  // namespace
+ENG_ENUM(Mood, {"Calm", Mood::Calm}, {"Wild", Mood::Wild})
+
+namespace {
+
+class Probe : public eng::Behaviour {
+  ENG_CLASS(Probe)
+  int count = 7;
+  float speed = 1.5f;
+  bool flag = false;
+  std::string label;
+  glm::vec3 offset{0};
+  glm::quat turn{1, 0, 0, 0};
+  eng::Color tint;
+  eng::Rect area;
+  Mood mood = Mood::Calm;
+  eng::Ref<eng::SceneObject> target;
+  eng::Ref<eng::SceneObject> self;
+  eng::Ref<Probe> other;
+  eng::TemplateRef spawn;
+  eng::SoundName sound;
+  eng::Call onClick;
+  std::vector<Level> levels;
+
+  int fired = 0;
+  int mode = -1;
+  std::optional<bool> toggled;
+  void Fire() { ++fired; }
+  void SetMode(int m) { mode = m; }
+  void Toggle(std::optional<bool> on) { toggled = on.value_or(true); }
+
+  static void Reflect(eng::ClassBuilder<Probe>& c) {
+    c.Field("count", &Probe::count).Dumped();
+    c.Field("speed", &Probe::speed);
+    c.Field("flag", &Probe::flag);
+    c.Field("label", &Probe::label);
+    c.Field("offset", &Probe::offset);
+    c.Field("turn", &Probe::turn);
+    c.Field("tint", &Probe::tint);
+    c.Field("area", &Probe::area);
+    c.Field("mood", &Probe::mood);
+    c.Field("target", &Probe::target);
+    c.Field("self", &Probe::self);
+    c.Field("other", &Probe::other);
+    c.Field("spawn", &Probe::spawn);
+    c.Field("sound", &Probe::sound);
+    c.Field("onClick", &Probe::onClick);
+    c.Field("levels", &Probe::levels);
+    c.Method("Fire", &Probe::Fire);
+    c.Method("SetMode", &Probe::SetMode);
+    c.Method("Toggle", &Probe::Toggle);
+  }
+};
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { eng::Types::Register<Probe>(); }
+  eng::Result<eng::ObjectList> Load(const std::string& text) { return loader.LoadSceneText("scenes/t.json", text); }
+  void Activate(const std::string& text) {
+    auto roots = Load(text);
+    ASSERT_TRUE(roots) << roots.error();
+    world.ReplaceScene(std::move(*roots));
+  }
+
+  testing_support::LogCapture log;
+  eng::World world;
+  eng::SceneLoader loader{world, TR_TEST_ASSETS_DIR};
+};
+
+TEST_F(LoaderTest, EveryFieldKindLoads) {
+  Activate(R"({"objects": [
+    {"name": "Canvas", "tag": "MainCamera", "layer": 5, "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "scale": [2, 2, 2], "children": [{"name": "Panel", "active": false, "children": [{"name": "Next"}]}]},
+    {"name": "P", "components": [{"type": "Probe", "count": -4, "speed": 2, "flag": true, "label": "Shoot 3 bottles",
+      "offset": [1, 0, -1], "turn": [0, 90, 0], "tint": "#ff800080", "area": [0, 0, 100, 50], "mood": "Wild",
+      "target": "Canvas/Panel/Next", "self": "P", "other": "Q", "spawn": "Bottle", "sound": "glass",
+      "onClick": {"target": "Q", "method": "SetMode", "arg": 1},
+      "levels": [{"objectives": [{"type": "Kill", "count": 3, "targets": ["Canvas", "Canvas/Panel"]}]},
+                 {"objectives": []}]}]},
+    {"name": "Q", "components": [{"type": "Probe", "enabled": false}]}
+  ]})");
+  auto* p = world.FindByName("P")->Get<Probe>();
+  auto* q = world.FindByName("Q")->Get<Probe>();
+  EXPECT_EQ(p->count, -4);
+  EXPECT_EQ(p->speed, 2.0f);
+  EXPECT_TRUE(p->flag);
+  EXPECT_EQ(p->label, "Shoot 3 bottles");
+  EXPECT_EQ(p->offset, glm::vec3(1, 0, -1));
+  EXPECT_NEAR((p->turn * eng::kForward).x, 1.0f, 1e-5f);
+  EXPECT_EQ(p->tint, (eng::Color{1, 128 / 255.0f, 0, 128 / 255.0f}));
+  EXPECT_EQ(p->area, (eng::Rect{0, 0, 100, 50}));
+  EXPECT_EQ(p->mood, Mood::Wild);
+  EXPECT_EQ(p->target.get(), world.FindByPath("Canvas/Panel/Next"));
+  EXPECT_EQ(p->self.get(), &p->object());
+  EXPECT_EQ(p->other.get(), q);
+  ASSERT_TRUE(p->spawn);
+  EXPECT_EQ(p->spawn->name, "Bottle");
+  EXPECT_EQ(p->sound.name, "glass");
+  ASSERT_EQ(p->levels.size(), 2u);
+  ASSERT_EQ(p->levels[0].objectives.size(), 1u);
+  EXPECT_EQ(p->levels[0].objectives[0].count, 3);
+  EXPECT_EQ(p->levels[0].objectives[0].targets[1].get(), world.FindByPath("Canvas/Panel"));
+  EXPECT_FALSE(q->enabled());
+  EXPECT_EQ(q->count, 7) << "a field left out keeps its constructor default";
+
+  auto* canvas = world.FindByName("Canvas");
+  EXPECT_EQ(canvas->tag(), "MainCamera");
+  EXPECT_EQ(canvas->layer(), 5);
+  EXPECT_EQ(canvas->transform().position(), glm::vec3(1, 2, 3));
+  EXPECT_FALSE(world.FindByPath("Canvas/Panel/Next")->activeInHierarchy());
+  glm::vec3 next = world.FindByPath("Canvas/Panel/Next")->transform().position();
+  EXPECT_NEAR(glm::distance(next, glm::vec3(1, 2, 3)), 0.0f, 1e-5f);
+
+  EXPECT_TRUE(p->onClick.Invoke());
+  EXPECT_EQ(q->mode, 1) << "a binding reaches a disabled behaviour";
+  p->object().SetActive(false);
+  EXPECT_EQ(world.Notify(p->object(), "Toggle"), 1) << "messages reach inactive objects";
+  EXPECT_EQ(p->toggled, true);
+  EXPECT_EQ(world.Notify(p->object(), "Nothing"), 0);
+}
+
+struct ErrorRow {
+  const char* name;
+  const char* text;
+  const char* message;
+};
+
+TEST_F(LoaderTest, BadFilesFailWithFileObjectAndField) {
+  const ErrorRow rows[] = {
+      {"bad JSON", R"({"objects": [)", "scenes/t.json: bad JSON at byte"},
+      {"not a scene", R"([1, 2])", "scenes/t.json: a scene is an object"},
+      {"unknown top key", R"({"objects": [], "sky": 1})", "scenes/t.json: unknown key \"sky\""},
+      {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Wobble"}]}]})",
+       "scenes/t.json: object \"A\": unknown component \"Wobble\""},
+      {"unknown field", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "nope": 1}]}]}]})",
+       "scenes/t.json: object \"A/B\": component \"Probe\": field \"nope\": unknown field"},
+      {"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": "three"}]}]})",
+       "object \"A\": component \"Probe\": field \"count\": expected an integer"},
+      {"float for int", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 2.5}]}]})",
+       "field \"count\": expected an integer"},
+      {"bad enum", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": "Sad"}]}]})",
+       "field \"mood\": expected one of Calm, Wild"},
+      {"short vector", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "offset": [1, 2]}]}]})",
+       "field \"offset\": expected a list of 3 numbers"},
+      {"dangling path", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "Nowhere/X"}]}]})",
+       "object \"A\": component \"Probe\": field \"target\": no object \"Nowhere/X\""},
+      {"missing component on ref", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "B"}]}, {"name": "B"}]})",
+       "field \"other\": object \"B\" has no Probe"},
+      {"dangling path in a nested list",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "levels": [{"objectives": [{"targets": ["Z"]}]}]}]}]})",
+       "field \"levels\": no object \"Z\""},
+      {"unknown key in a nested struct",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "levels": [{"objectives": [{"kount": 1}]}]}]}]})",
+       "field \"levels\": [0]: field \"objectives\": [0]: field \"kount\": unknown field"},
+      {"unknown method", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onClick": {"target": "A", "method": "Jump"}}]}]})",
+       "field \"onClick\": call \"Jump\": no behaviour on \"A\" has this method"},
+      {"method argument of the wrong kind",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onClick": {"target": "A", "method": "SetMode", "arg": "x"}}]}]})",
+       "call \"SetMode\": takes an int, given a string"},
+      {"missing template", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": "Nope"}]}]})",
+       "field \"spawn\": templates/Nope.json: no such template"},
+      {"unsafe template name", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": "../x"}]}]})",
+       "\"../x\" is not a template name"},
+      {"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", "object \"A\": \"colour\": unknown key"},
+      {"layer out of range", R"({"objects": [{"name": "A", "layer": 32}]})", "object \"A\": \"layer\": a layer is 0..31"},
+      {"component without type", R"({"objects": [{"name": "A", "components": [{"count": 1}]}]})",
+       "object \"A\": a component is an object with a \"type\""},
+  };
+  Activate(R"({"objects": [{"name": "Survivor"}]})");
+  for (const ErrorRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto r = Load(row.text);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find(row.message), std::string::npos) << r.error();
+  }
+  EXPECT_NE(world.FindByName("Survivor"), nullptr) << "failed loads leave the running scene alone";
+}
+
+TEST_F(LoaderTest, TemplatesSpawnCopiesWithTheirOwnReferences) {
+  auto tpl = loader.LoadTemplate("Bottle");
+  ASSERT_TRUE(tpl) << tpl.error();
+  EXPECT_EQ((*tpl)->prototype->Get<Probe>()->spawn.get(), tpl->get()) << "a template may name itself";
+  auto* a = world.Spawn(**tpl, {5, 0, 0}, eng::Euler({0, 90, 0}));
+  auto* b = world.Spawn(**tpl, {-5, 0, 0}, {1, 0, 0, 0});
+  auto* pa = a->Get<Probe>();
+  auto* pb = b->Get<Probe>();
+  EXPECT_EQ(pa->target.get(), a->Find("Neck"));
+  EXPECT_EQ(pb->target.get(), b->Find("Neck"));
+  EXPECT_EQ(pa->self.get(), a);
+  EXPECT_EQ(pa->count, 2);
+  EXPECT_EQ(a->tag(), "Targett");
+  EXPECT_EQ(a->layer(), 1);
+  glm::vec3 neck = a->Find("Neck")->transform().position();
+  EXPECT_NEAR(glm::distance(neck, glm::vec3(5, 1, 0)), 0.0f, 1e-5f);
+  EXPECT_TRUE(pa->isActiveAndEnabled());
+  EXPECT_EQ(loader.LoadTemplate("Bottle")->get(), tpl->get()) << "templates load once";
+  world.Remove(*a);
+  testing_support::Frame(world);
+  EXPECT_NE(pb->target.get(), nullptr) << "removing one copy leaves the other whole";
+}
+
+TEST_F(LoaderTest, LateReferencesResolveAgainstSpawnedObjects) {
+  Activate(R"({"objects": [{"name": "Objectives", "components": [{"type": "Probe",
+    "levels": [{"objectives": [{"count": 2, "targets": ["*/Group/Bottle 2", "*/Nothing"]}]}]}]}]})");
+  auto& targets = world.FindByName("Objectives")->Get<Probe>()->levels[0].objectives[0].targets;
+  EXPECT_FALSE(targets[0]) << "nothing spawned yet";
+  auto group = loader.LoadTemplate("Group");
+  ASSERT_TRUE(group) << group.error();
+  auto* spawned = world.Spawn(**group, {}, {1, 0, 0, 0});
+  EXPECT_EQ(targets[0].get(), spawned->Find("Bottle 2"));
+  EXPECT_FALSE(targets[1]);
+  EXPECT_FALSE(targets[1]);
+  int reports = 0;
+  for (auto& l : log.lines) reports += l == "late reference \"*/Nothing\" matches no object";
+  EXPECT_EQ(reports, 1) << "a missing late reference is logged once";
+  world.Remove(*spawned);
+  testing_support::Frame(world);
+  EXPECT_FALSE(targets[0]) << "a resolved late reference reads as null once its target is removed";
+}
+
+TEST_F(LoaderTest, DumpListsObjectsInTreeOrderWithDumpedFields) {
+  Activate(R"({"objects": [{"name": "Level", "children": [{"name": "Bottle 1", "tag": "Targett", "position": [1, 2, 3],
+    "components": [{"type": "Probe", "count": 3}]}, {"name": "Off", "active": false}]}]})");
+  eng::Json dump = eng::DumpScene(world, "GamePlay 7");
+  EXPECT_EQ(dump["scene"], "GamePlay 7");
+  auto& objects = dump["objects"];
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(objects[1]["path"], "Level/Bottle 1");
+  EXPECT_EQ(objects[1]["tag"], "Targett");
+  EXPECT_EQ(objects[1]["position"], eng::Json::parse("[1.0, 2.0, 3.0]"));
+  EXPECT_EQ(objects[1]["components"], eng::Json::parse(R"(["Transform", "Probe"])"));
+  EXPECT_EQ(objects[1]["count"], 3);
+  EXPECT_EQ(objects[2]["active"], false);
+  EXPECT_EQ(objects[0]["tag"], "");
+}
+
+}  // namespace
