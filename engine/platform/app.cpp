@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -56,8 +58,14 @@ Result<void> App::Start(const std::map<std::string, Store::Type, std::less<>>& p
   Random::Seed(options_.seedGiven || options_.headless
                    ? options_.seed
                    : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  for (auto& [key, value] : options_.setPrefs)
-    if (auto r = SetPref(*store_, prefTypes, key, value); !r) return r;
+  // Every value is checked before any is written, so a bad one changes nothing.
+  std::vector<Store::Entry> prefs;
+  for (auto& [key, value] : options_.setPrefs) {
+    auto e = ParsePref(prefTypes, key, value);
+    if (!e) return Error{e.error()};
+    prefs.push_back(std::move(*e));
+  }
+  for (auto& e : prefs) ApplyPref(*store_, e);
   if (auto r = store_->Flush(); !r) return r;
   return scenes_->LoadBuildOrder();
 }
@@ -125,8 +133,9 @@ void App::OpenLink(const std::string& url) {
 // --- Preferences from the command line ---
 
 namespace {
+// Exact forms only: no spaces, no "+", nothing after the number.
 bool ParseInt(const std::string& s, int& out) {
-  if (s.empty()) return false;
+  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-')) return false;
   char* end = nullptr;
   errno = 0;
   long v = std::strtol(s.c_str(), &end, 10);
@@ -135,7 +144,7 @@ bool ParseInt(const std::string& s, int& out) {
   return true;
 }
 bool ParseFloat(const std::string& s, float& out) {
-  if (s.empty()) return false;
+  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-' || s[0] == '.')) return false;
   char* end = nullptr;
   float v = std::strtof(s.c_str(), &end);
   if (*end || !std::isfinite(v)) return false;
@@ -144,32 +153,31 @@ bool ParseFloat(const std::string& s, float& out) {
 }
 }  // namespace
 
-Result<void> App::SetPref(Store& store, const std::map<std::string, Store::Type, std::less<>>& types,
-                          const std::string& key, const std::string& value) {
+Result<Store::Entry> App::ParsePref(const std::map<std::string, Store::Type, std::less<>>& types,
+                                    const std::string& key, const std::string& value) {
   if (key.empty()) return Error{"--set-pref needs KEY=VALUE"};
+  Store::Entry e{key, Store::Type::String, 0, 0, value};
   auto it = types.find(key);
-  int i = 0;
-  float f = 0;
   if (it != types.end()) {
-    switch (it->second) {
-      case Store::Type::Int:
-        if (!ParseInt(value, i)) return Error{fmt::format("--set-pref {}: \"{}\" is not an integer", key, value)};
-        store.SetInt(key, i);
-        return {};
-      case Store::Type::Float:
-        if (!ParseFloat(value, f)) return Error{fmt::format("--set-pref {}: \"{}\" is not a number", key, value)};
-        store.SetFloat(key, f);
-        return {};
-      case Store::Type::String: store.SetString(key, value); return {};
-    }
+    e.type = it->second;
+    if (e.type == Store::Type::Int && !ParseInt(value, e.intValue))
+      return Error{fmt::format("--set-pref {}: \"{}\" is not an integer", key, value)};
+    if (e.type == Store::Type::Float && !ParseFloat(value, e.floatValue))
+      return Error{fmt::format("--set-pref {}: \"{}\" is not a number", key, value)};
+  } else if (ParseInt(value, e.intValue)) {
+    e.type = Store::Type::Int;
+  } else if (value.find('.') != std::string::npos && ParseFloat(value, e.floatValue)) {
+    e.type = Store::Type::Float;
   }
-  if (ParseInt(value, i))
-    store.SetInt(key, i);
-  else if (value.find('.') != std::string::npos && ParseFloat(value, f))
-    store.SetFloat(key, f);
-  else
-    store.SetString(key, value);
-  return {};
+  return e;
+}
+
+void App::ApplyPref(Store& store, const Store::Entry& e) {
+  switch (e.type) {
+    case Store::Type::Int: store.SetInt(e.key, e.intValue); break;
+    case Store::Type::Float: store.SetFloat(e.key, e.floatValue); break;
+    case Store::Type::String: store.SetString(e.key, e.stringValue); break;
+  }
 }
 
 std::string App::FormatPrefs(const Store& store) {

@@ -63,9 +63,10 @@ class App {
   void SetPlatform(PlatformKind kind) { platform_ = kind; }
   int targetFrameRate = 60;
 
-  // Writes --set-pref values; the key table decides the type, else the text's own form does.
-  static Result<void> SetPref(Store& store, const std::map<std::string, Store::Type, std::less<>>& types,
-                              const std::string& key, const std::string& value);
+  // A --set-pref value: the key table decides the type, else the text's own form does.
+  static Result<Store::Entry> ParsePref(const std::map<std::string, Store::Type, std::less<>>& types,
+                                        const std::string& key, const std::string& value);
+  static void ApplyPref(Store& store, const Store::Entry& entry);
   static std::string FormatPrefs(const Store& store);  // "key=value" lines, sorted
 
  private:

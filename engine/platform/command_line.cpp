@@ -1,6 +1,8 @@
 // Command-line parsing and the program's main flow.
 #include "engine/platform/command_line.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 
 #include "engine/core/log.h"
@@ -8,11 +10,13 @@
 namespace eng {
 
 namespace {
-Result<int64_t> ParseCount(const std::string& option, const std::string& text) {
+Result<int64_t> ParseCount(const std::string& option, const std::string& text, int64_t minimum) {
   char* end = nullptr;
   errno = 0;
-  long long v = text.empty() ? -1 : std::strtoll(text.c_str(), &end, 10);
-  if (text.empty() || *end || errno || v < 0) return Error{option + " needs a whole number >= 0, not \"" + text + "\""};
+  bool digits = !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
+  long long v = digits ? std::strtoll(text.c_str(), &end, 10) : -1;
+  if (!digits || *end || errno || v < minimum)
+    return Error{fmt::format("{} needs a whole number >= {}, not \"{}\"", option, minimum, text)};
   return static_cast<int64_t>(v);
 }
 }  // namespace
@@ -41,10 +45,10 @@ Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args, const 
       if (i + 1 >= args.size()) return Error{a + " needs a value"};
       return args[++i];
     };
-    auto count = [&](int64_t& out) -> Result<void> {
+    auto count = [&](int64_t& out, int64_t minimum) -> Result<void> {
       auto v = value();
       if (!v) return Error{v.error()};
-      auto n = ParseCount(a, *v);
+      auto n = ParseCount(a, *v, minimum);
       if (!n) return Error{n.error()};
       out = *n;
       return {};
@@ -64,15 +68,17 @@ Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args, const 
       if (a == "--set-pref") {
         size_t eq = v->find('=');
         if (eq == std::string::npos || eq == 0) return Error{"--set-pref needs KEY=VALUE, not \"" + *v + "\""};
-        o.setPrefs.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+        std::string key = v->substr(0, eq), text = v->substr(eq + 1);
+        if (auto e = App::ParsePref(setup.prefTypes, key, text); !e) return Error{e.error()};
+        o.setPrefs.emplace_back(key, text);
       }
     } else if (a == "--frames") {
-      r = count(o.frames);
+      r = count(o.frames, 1);  // frames count from 1
     } else if (a == "--at-frame") {
-      r = count(o.atFrame);
+      r = count(o.atFrame, 1);
     } else if (a == "--seed") {
       int64_t seed = 0;
-      r = count(seed);
+      r = count(seed, 0);
       o.seed = static_cast<uint64_t>(seed);
       o.seedGiven = true;
     } else {

@@ -176,6 +176,10 @@ Result<std::string> ReadTextFile(const std::string& path) {
 
 SceneLoader::SceneLoader(World& world, std::string assetsDir) : world_(world), assetsDir_(std::move(assetsDir)) {}
 
+SceneLoader::~SceneLoader() {
+  for (auto& [name, tpl] : templates_) tpl->prototype.reset();
+}
+
 bool SceneLoader::IsSafeAssetName(std::string_view name) {
   if (name.empty() || name.size() > 200 || name.front() == '/' || name.front() == '.') return false;
   if (name.find("..") != std::string_view::npos) return false;

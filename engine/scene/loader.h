@@ -22,6 +22,9 @@ namespace eng {
 class SceneLoader {
  public:
   SceneLoader(World& world, std::string assetsDir);
+  ~SceneLoader();  // empties the templates it made, which may name each other in a loop
+  SceneLoader(const SceneLoader&) = delete;
+  SceneLoader& operator=(const SceneLoader&) = delete;
 
   Result<ObjectList> LoadScene(const std::string& name);
   // Loads scene text as if it came from `fileLabel` (tests and fuzzing use this).
