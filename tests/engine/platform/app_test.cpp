@@ -1,0 +1,88 @@
+// The application: frame loop end, quit hooks, durable writes at the end of a frame, links and messages.
+#include "engine/platform/app.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/common/support.h"
+
+namespace {
+
+int gQuits = 0;
+
+class Quitter : public eng::Behaviour {
+  ENG_CLASS(Quitter)
+  int damage = 0;
+  void OnQuit() override { ++gQuits; }
+  void OnFrame() override {
+    if (clock().frame == 2) app().store().SetInt("frame2", 1);
+  }
+  void ApplyDamage(float amount) { damage += static_cast<int>(amount); }
+  static void Reflect(eng::ClassBuilder<Quitter>& c) { c.Method("ApplyDamage", &Quitter::ApplyDamage); }
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gQuits = 0;
+    eng::Types::Register<Quitter>();
+  }
+  std::unique_ptr<eng::App> Make(int64_t frames) {
+    auto app = std::make_unique<eng::App>(eng::AppOptions{
+        .headless = true, .scene = "Empty", .frames = frames, .dataDir = dir.path(), .assetsDir = TR_TEST_ASSETS_DIR});
+    EXPECT_TRUE(app->Start());
+    return app;
+  }
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+};
+
+TEST_F(AppTest, FramesEndWithQuitHooksAndHeadlessClock) {
+  auto app = Make(5);
+  ASSERT_TRUE(app->LoadFirstScene());
+  app->world().Create("Q")->Add<Quitter>();
+  EXPECT_EQ(app->Run(), 0);
+  EXPECT_EQ(gQuits, 1);
+  EXPECT_EQ(app->world().clock.frame, 5u);
+  EXPECT_NEAR(app->world().clock.time, 5.0 / 60, 1e-6);
+  EXPECT_NEAR(app->world().clock.realTime, 5.0 / 60, 1e-6) << "headless real time moves with the fixed step";
+  EXPECT_TRUE(log.Has("scene: Empty (-1)")) << "a scene outside the build order has no index";
+}
+
+TEST_F(AppTest, WritesAreDurableAtTheEndOfTheFrame) {
+  auto app = Make(-1);
+  app->world().Create("Q")->Add<Quitter>();
+  app->RunFrame();
+  app->RunFrame();
+  EXPECT_FALSE(app->store().HasPendingWrites()) << "the frame flushed what it wrote";
+  auto other = eng::Store::Open(dir.path());
+  ASSERT_TRUE(other);
+  EXPECT_EQ((*other)->GetInt("frame2"), 1);
+}
+
+TEST_F(AppTest, LinksAreRecordedAndPlatformIsSettable) {
+  auto app = Make(-1);
+  app->OpenLink("https://example.com/app");
+  EXPECT_EQ(app->openedLinks(), std::vector<std::string>{"https://example.com/app"});
+  EXPECT_EQ(app->platform(), eng::PlatformKind::Desktop);
+  app->SetPlatform(eng::PlatformKind::Android);
+  EXPECT_STREQ(eng::PlatformName(app->platform()), "Android");
+}
+
+TEST_F(AppTest, NotifyUpwardsReachesTheObjectAndItsParents) {
+  auto app = Make(-1);
+  auto& w = app->world();
+  auto* top = w.Create("Top");
+  auto* mid = w.Create("Mid", top);
+  auto* hit = w.Create("Hit", mid);
+  auto* a = top->Add<Quitter>();
+  auto* b = hit->Add<Quitter>();
+  EXPECT_EQ(w.NotifyUpwards(*hit, "ApplyDamage", 2.0f), 2);
+  EXPECT_EQ(w.Notify(*hit, "ApplyDamage", 3), 1) << "an int reaches a float argument";
+  EXPECT_EQ(a->damage, 2);
+  EXPECT_EQ(b->damage, 5);
+  EXPECT_EQ(w.Notify(*hit, "ApplyDamage", std::string("x")), 0);
+  EXPECT_TRUE(log.Has("Quitter.ApplyDamage takes a float, given a string"));
+  EXPECT_EQ(w.NotifyUpwards(*mid, "Nothing"), 0);
+}
+
+}  // namespace
