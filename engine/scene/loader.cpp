@@ -149,22 +149,18 @@ class FileContext final : public LoadContext {
   std::vector<std::pair<std::string, std::function<Result<void>()>>> checks_;
 };
 
-Result<Json> ParseJson(const std::string& file, std::string_view text) {
-  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) {
-    // Parse again for the position of the fault; only bad files pay for it.
-    try {
-      Json again = Json::parse(text.begin(), text.end());
-      (void)again;
-    } catch (const Json::parse_error& e) {
-      return Error{fmt::format("{}: bad JSON at byte {}", file, e.byte)};
-    }
-    return Error{file + ": bad JSON"};
-  }
-  return j;
-}
-
 }  // namespace
+
+Result<Json> ParseJson(const std::string& file, std::string_view text) {
+  // Exceptions are the only way to learn where the fault is; a huge number throws even without them.
+  try {
+    return Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    return Error{fmt::format("{}: bad JSON at byte {}", file, e.byte)};
+  } catch (const Json::exception& e) {
+    return Error{fmt::format("{}: bad JSON: {}", file, e.what())};
+  }
+}
 
 Result<std::string> ReadTextFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -43,5 +43,6 @@ class SceneLoader {
 };
 
 Result<std::string> ReadTextFile(const std::string& path);
+Result<Json> ParseJson(const std::string& fileLabel, std::string_view text);
 
 }  // namespace eng

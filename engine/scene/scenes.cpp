@@ -14,8 +14,10 @@ Result<void> Scenes::LoadBuildOrder() {
   std::string file = "scenes/build.json";
   auto text = ReadTextFile(loader_.assetsDir() + "/" + file);
   if (!text) return Error{text.error()};
-  Json j = Json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+  auto parsed = ParseJson(file, *text);
+  if (!parsed) return Error{parsed.error()};
+  Json& j = *parsed;
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
     return Error{file + ": expected {\"scenes\": [names...]}"};
   std::vector<std::string> names;
   for (auto& n : j["scenes"]) {
