@@ -26,6 +26,7 @@ enum HookBits : uint32_t {
   kHookFrameEnd = 1u << 2,
   kHookImmediateGui = 1u << 3,
   kHookQuit = 1u << 4,
+  kHookAnimate = 1u << 5,
 };
 
 using RoutineId = uint64_t;
@@ -64,6 +65,7 @@ class Behaviour : public Component {
   virtual void OnStart() {}    // once, before its first fixed step or frame
   virtual void OnFixedStep() {}  // every fixed step, before the physics step
   virtual void OnFrame() {}      // once a frame
+  virtual void OnAnimate() {}    // once a frame after OnFrame and routines: animations and particles advance
   virtual void OnFrameEnd() {}   // once a frame, after all per-frame work
   virtual void OnTriggerEntered(SceneObject& /*other*/) {}  // once per entry of a body into a trigger
   virtual void OnTriggerInside(SceneObject& /*other*/) {}   // each physics step a body stays inside
@@ -102,7 +104,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool startQueued_ = false;
   uint32_t routineCount_ = 0;
-  uint32_t listSlot_[4] = {~0u, ~0u, ~0u, ~0u};  // index in each of the world's hook lists
+  uint32_t listSlot_[5] = {~0u, ~0u, ~0u, ~0u, ~0u};  // index in each of the world's hook lists
 };
 
 }  // namespace eng

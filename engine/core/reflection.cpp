@@ -328,13 +328,14 @@ void AddMethod(ClassInfo& info, MethodInfo method) {
   info.methods.push_back(std::move(method));
 }
 
-uint32_t HookMaskOfBehaviour(bool fixed, bool frame, bool frameEnd, bool gui, bool quit) {
+uint32_t HookMaskOfBehaviour(bool fixed, bool frame, bool frameEnd, bool gui, bool quit, bool animate) {
   uint32_t mask = 0;
   if (fixed) mask |= kHookFixedStep;
   if (frame) mask |= kHookFrame;
   if (frameEnd) mask |= kHookFrameEnd;
   if (gui) mask |= kHookImmediateGui;
   if (quit) mask |= kHookQuit;
+  if (animate) mask |= kHookAnimate;
   return mask;
 }
 

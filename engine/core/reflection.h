@@ -408,7 +408,7 @@ void ClassBuilder<T>::Add(std::string name, ArgKind arg, bool optional,
   AddMethod(info_, MethodInfo{std::move(name), arg, optional, std::move(invoke)});
 }
 
-uint32_t HookMaskOfBehaviour(bool fixed, bool frame, bool frameEnd, bool gui, bool quit);
+uint32_t HookMaskOfBehaviour(bool fixed, bool frame, bool frameEnd, bool gui, bool quit, bool animate);
 
 template <class T>
 const ClassInfo& ClassOf() {
@@ -422,7 +422,8 @@ const ClassInfo& ClassOf() {
                                     !std::is_same_v<decltype(&T::OnFrame), B>,
                                     !std::is_same_v<decltype(&T::OnFrameEnd), B>,
                                     !std::is_same_v<decltype(&T::OnImmediateGui), B>,
-                                    !std::is_same_v<decltype(&T::OnQuit), B>);
+                                    !std::is_same_v<decltype(&T::OnQuit), B>,
+                                    !std::is_same_v<decltype(&T::OnAnimate), B>);
     }
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       c.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };

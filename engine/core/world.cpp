@@ -21,7 +21,7 @@ bool Dying(const Component& c) {
   return false;
 }
 
-constexpr uint32_t kListHooks[] = {kHookFixedStep, kHookFrame, kHookFrameEnd, kHookImmediateGui};
+constexpr uint32_t kListHooks[] = {kHookFixedStep, kHookFrame, kHookFrameEnd, kHookImmediateGui, kHookAnimate};
 }  // namespace
 
 World::World() = default;
@@ -376,7 +376,10 @@ void World::FrameStage() {
   RunCalls();
 }
 
-void World::FrameEndStage() { RunList(2, &Behaviour::OnFrameEnd, "OnFrameEnd"); }
+void World::FrameEndStage() {
+  RunList(4, &Behaviour::OnAnimate, "OnAnimate");
+  RunList(2, &Behaviour::OnFrameEnd, "OnFrameEnd");
+}
 
 void World::GuiStage() {
   for (guiPass = 0; guiPass < 2; ++guiPass) RunList(3, &Behaviour::OnImmediateGui, "OnImmediateGui");

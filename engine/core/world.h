@@ -13,6 +13,10 @@
 
 namespace eng {
 
+class Audio;
+class Input;
+class Physics;
+
 using ObjectList = std::vector<std::unique_ptr<SceneObject>>;
 
 // An object tree that is spawned as copies; its prototype is never in the world and never runs.
@@ -31,6 +35,10 @@ class World {
 
   Clock clock;
   App* app = nullptr;  // set by the application that runs this world
+  // Services of the platform layers, set by whoever runs the world (the application, or a test).
+  Physics* physics = nullptr;
+  Audio* audio = nullptr;
+  Input* input = nullptr;
 
   // The world of the running application, for the game's static accessors.
   static World* Active();
@@ -74,7 +82,7 @@ class World {
   std::function<void(float)> physicsStep;  // one physics step of the given seconds
   void FixedStage();
   void FrameStage();     // starts, OnFrame, routines, due calls
-  void FrameEndStage();  // OnFrameEnd
+  void FrameEndStage();  // OnAnimate, then OnFrameEnd
   void RemovalStage();   // destroys what was removed this frame
   void GuiStage();       // OnImmediateGui twice
   int guiPass = 0;       // 0 = layout, 1 = drawing with events
@@ -114,7 +122,7 @@ class World {
     Ref<SceneObject> object;
     double due;
   };
-  static constexpr int kLists = 4;  // fixed step, frame, frame end, immediate gui
+  static constexpr int kLists = 5;  // fixed step, frame, frame end, immediate gui, animate
 
   friend class SceneObject;
   void Attach(SceneObject& o);
