@@ -104,6 +104,8 @@ class Behaviour : public Component {
   bool started_ = false;
   bool startQueued_ = false;
   uint32_t routineCount_ = 0;
+  uint32_t callCount_ = 0;       // pending calls by name, so removal can skip the call list
+  uint32_t startSlot_ = ~0u;     // index in the world's start queue while queued
   uint32_t listSlot_[5] = {~0u, ~0u, ~0u, ~0u, ~0u};  // index in each of the world's hook lists
 };
 

@@ -13,6 +13,7 @@ SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_
   auto t = std::make_unique<Transform>();
   t->object_ = this;
   transform_ = t.get();
+  components_.reserve(2);  // the transform and, most often, one more
   components_.push_back(std::move(t));
 }
 

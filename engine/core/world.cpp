@@ -78,8 +78,7 @@ class MapContext final : public CloneContext {
 };
 }  // namespace
 
-std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src,
-                                              std::vector<std::pair<const Tracked*, Tracked*>>& map) {
+std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src, CloneMap& map, CopyList& copies) {
   auto o = NewDetached(src.name_);
   o->tag_ = src.tag_;
   o->layer_ = src.layer_;
@@ -101,26 +100,31 @@ std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src,
     copy->object_ = o.get();
     if (auto* sb = AsBehaviour(c.get())) static_cast<Behaviour*>(copy.get())->enabled_ = sb->enabled_;
     map.emplace_back(c.get(), copy.get());
+    copies.emplace_back(c.get(), copy.get());
     o->components_.push_back(std::move(copy));
   }
+  o->children_.reserve(src.children_.size());
   for (auto& child : src.children_) {
     if (child->removed_) continue;
-    auto cc = CloneTree(*child, map);
+    auto cc = CloneTree(*child, map, copies);
     cc->parent_ = o.get();
     o->children_.push_back(std::move(cc));
   }
   return o;
 }
 
-SceneObject* World::Clone(const SceneObject& original, SceneObject* parent) {
-  std::vector<std::pair<const Tracked*, Tracked*>> map;
-  auto copy = CloneTree(original, map);
+std::unique_ptr<SceneObject> World::CopyTree(const SceneObject& original) {
+  CloneMap map;
+  CopyList copies;
+  auto copy = CloneTree(original, map, copies);
   MapContext ctx(map);
-  for (auto& [from, to] : map) {
-    auto* src = dynamic_cast<const Component*>(from);
-    if (!src || src == &original.transform()) continue;
-    for (auto& f : src->Class().fields) f->Copy(static_cast<Component*>(to), src, ctx);
-  }
+  for (auto& [src, to] : copies)
+    for (auto& f : src->Class().fields) f->Copy(static_cast<Component*>(to), static_cast<const Component*>(src), ctx);
+  return copy;
+}
+
+SceneObject* World::Clone(const SceneObject& original, SceneObject* parent) {
+  auto copy = CopyTree(original);
   SceneObject* raw = copy.get();
   if (parent) {
     parent->AddChild(std::move(copy));
@@ -137,14 +141,7 @@ SceneObject* World::Spawn(const Template& tpl, glm::vec3 position, glm::quat rot
     return nullptr;
   }
   // Place it before it joins the world, so its OnCreate sees the final pose.
-  std::vector<std::pair<const Tracked*, Tracked*>> map;
-  auto copy = CloneTree(*tpl.prototype, map);
-  MapContext ctx(map);
-  for (auto& [from, to] : map) {
-    auto* src = dynamic_cast<const Component*>(from);
-    if (!src || src == tpl.prototype->transform_) continue;
-    for (auto& f : src->Class().fields) f->Copy(static_cast<Component*>(to), src, ctx);
-  }
+  auto copy = CopyTree(*tpl.prototype);
   SceneObject* raw = copy.get();
   if (parent) {
     raw->parent_ = parent;
@@ -250,6 +247,7 @@ void World::RefreshBehaviour(Behaviour& b) {
     b.live_ = true;
     if (!b.started_ && !b.startQueued_) {
       b.startQueued_ = true;
+      b.startSlot_ = static_cast<uint32_t>(pendingStarts_.size());
       pendingStarts_.push_back(&b);
     }
     CallHook(b, &Behaviour::OnEnable, "OnEnable");
@@ -298,10 +296,17 @@ void World::Unregister(Behaviour& b) {
     b.listSlot_[k] = ~0u;
     listHoles_ = true;
   }
-  if (b.startQueued_) std::replace(pendingStarts_.begin(), pendingStarts_.end(), &b, static_cast<Behaviour*>(nullptr));
+  if (b.startQueued_) {
+    pendingStarts_[b.startSlot_] = nullptr;
+    b.startQueued_ = false;
+  }
   if (b.routineCount_) StopRoutines(b);
-  for (auto& c : calls_)
-    if (c.target == &b) c.dead = true;
+  if (b.callCount_)
+    for (auto& c : calls_)
+      if (c.target == &b && !c.dead) {
+        c.dead = true;
+        --b.callCount_;
+      }
 }
 
 void World::CompactLists() {
@@ -656,11 +661,15 @@ void World::AddCall(Behaviour& target, std::string_view method, float delay, flo
     return;
   }
   calls_.push_back({&target, m, clock.time + std::max(0.0f, delay), interval, repeat, clock.frame + 1});
+  ++target.callCount_;
 }
 
 void World::CancelCalls(const Behaviour& target, std::string_view method) {
   for (auto& c : calls_)
-    if (c.target == &target && (method.empty() || c.method->name == method)) c.dead = true;
+    if (!c.dead && c.target == &target && (method.empty() || c.method->name == method)) {
+      c.dead = true;
+      --c.target->callCount_;
+    }
 }
 
 bool World::IsCallPending(const Behaviour& target, std::string_view method) const {
@@ -680,6 +689,7 @@ void World::RunCalls() {
       c.minFrame = clock.frame + 1;
     } else {
       c.dead = true;
+      --target->callCount_;
     }
     InvokeMethod(*target, *method, {});  // may add calls: `c` is not used after this
   }

@@ -138,7 +138,10 @@ class World {
   void DestroyComponent(Component& c);
   void HooksForDestroy(SceneObject& o);
   void Forget(SceneObject& o);
-  std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, std::vector<std::pair<const Tracked*, Tracked*>>& map);
+  using CloneMap = std::vector<std::pair<const Tracked*, Tracked*>>;
+  using CopyList = std::vector<std::pair<const Component*, Component*>>;
+  std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, CloneMap& map, CopyList& copies);
+  std::unique_ptr<SceneObject> CopyTree(const SceneObject& original);
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Behaviour*> lists_[kLists];
