@@ -29,6 +29,7 @@ const char* PlatformName(PlatformKind kind) {
 
 App::App(AppOptions options) : options_(std::move(options)) {
   world_.app = this;
+  world_.input = &input_;
   world_.MakeActive();
   if (options_.assetsDir.empty()) options_.assetsDir = TR_ASSETS_DIR;
   scenes_ = std::make_unique<Scenes>(world_, options_.assetsDir);
@@ -66,6 +67,13 @@ Result<void> App::Start(const std::map<std::string, Store::Type, std::less<>>& p
     prefs.push_back(std::move(*e));
   }
   for (auto& e : prefs) ApplyPref(*store_, e);
+  if (!options_.inputScript.empty()) {
+    auto text = ReadTextFile(options_.inputScript);
+    if (!text) return Error{text.error()};
+    auto script = ParseInputScript(*text);
+    if (!script) return Error{options_.inputScript + ": " + script.error()};
+    script_ = std::move(*script);
+  }
   if (auto r = store_->Flush(); !r) return r;
   return scenes_->LoadBuildOrder();
 }
@@ -83,6 +91,17 @@ void App::RunFrame() {
     if (world_.clock.frame > 0) dt = Seconds(now - lastFrame_).count();
     lastFrame_ = now;
   }
+  // 1. Input: window events, then this frame's scripted events.
+  if (!options_.headless) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) Quit();
+      pump_.Feed(input_, e);
+    }
+  }
+  ScriptActions scripted = script_.Apply(input_, world_.clock.frame + 1);
+  if (scripted.quit) Quit();
+  input_.BeginFrame(static_cast<float>(dt));
   world_.BeginFrame(dt);
   scenes_->inFrame = true;
   scenes_->BeginFrame();
@@ -93,6 +112,7 @@ void App::RunFrame() {
   scenes_->EndFrame();
   world_.GuiStage();
   scenes_->inFrame = false;
+  for (auto& name : scripted.screenshots) Log("screenshot {}: there is no renderer yet", name);
 
   if (!options_.dumpScene.empty() && static_cast<int64_t>(world_.clock.frame) == options_.atFrame) {
     std::ofstream out(options_.dumpScene);

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/input/sdl_input.h"
 #include "engine/platform/files.h"
 #include "engine/platform/store.h"
 #include "engine/scene/scenes.h"
@@ -31,6 +34,7 @@ struct AppOptions {
   bool dumpPrefs = false;
   std::string dumpScene;         // file to write the object tree to
   int64_t atFrame = 1;
+  std::string inputScript;       // --input-script FILE
 };
 
 class App {
@@ -51,6 +55,7 @@ class App {
   Scenes& scenes() { return *scenes_; }
   Store& store() { return *store_; }
   Files& files() { return *files_; }
+  Input& input() { return input_; }
   const AppOptions& options() const { return options_; }
   const std::string& dataDir() const { return dataDir_; }
 
@@ -75,6 +80,9 @@ class App {
   AppOptions options_;
   std::string dataDir_;
   World world_;
+  Input input_;
+  SdlInputPump pump_;
+  InputScript script_;
   std::unique_ptr<Scenes> scenes_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Files> files_;

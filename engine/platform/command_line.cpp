@@ -32,7 +32,8 @@ std::string Usage(const Setup& setup) {
       "  --set-pref KEY=VALUE    store a value before the first scene (repeatable)\n"
       "  --dump-prefs            print every stored key as key=value and exit\n"
       "  --dump-scene FILE.json  write the object tree at --at-frame N\n"
-      "  --at-frame N            the frame of --dump-scene (default 1)\n";
+      "  --at-frame N            the frame of --dump-scene (default 1)\n"
+      "  --input-script FILE     feed touches, keys, screenshots and quit from FILE\n";
   for (auto& o : setup.options) u += fmt::format("  {:<23} {}\n", o.name + (o.takesValue ? " VALUE" : ""), o.help);
   return u;
 }
@@ -58,13 +59,15 @@ Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args, const 
       o.headless = true;
     } else if (a == "--dump-prefs") {
       o.dumpPrefs = true;
-    } else if (a == "--scene" || a == "--data-dir" || a == "--dump-scene" || a == "--set-pref") {
+    } else if (a == "--scene" || a == "--data-dir" || a == "--dump-scene" || a == "--set-pref" ||
+               a == "--input-script") {
       auto v = value();
       if (!v) return Error{v.error()};
       if (v->empty()) return Error{a + " needs a value"};
       if (a == "--scene") o.scene = *v;
       if (a == "--data-dir") o.dataDir = *v;
       if (a == "--dump-scene") o.dumpScene = *v;
+      if (a == "--input-script") o.inputScript = *v;
       if (a == "--set-pref") {
         size_t eq = v->find('=');
         if (eq == std::string::npos || eq == 0) return Error{"--set-pref needs KEY=VALUE, not \"" + *v + "\""};

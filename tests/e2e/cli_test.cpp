@@ -292,3 +292,27 @@ TEST(CliStore, GarbagePrefsFileIsMovedAsideAndTheGameStarts) {
 }
 
 }  // namespace
+
+// --- Scripted input ---
+
+namespace {
+TEST(CliScript, QuitLineEndsTheRunAtItsFrame) {
+  TempDir dir;
+  std::string script = dir.File("play.txt");
+  std::ofstream(script) << "# tap, then quit\n2 down 0 100 200\n3 up 0 100 200\n4 quit\n";
+  GameRun run = RunGameIn(dir.path(), {"--frames", "100", "--input-script", script, "--dump-scene",
+                                       dir.File("end.json"), "--at-frame", "5"});
+  ASSERT_TRUE(run.ExitedWith(0)) << run.Describe();
+  EXPECT_FALSE(fs::exists(dir.File("end.json"))) << "the run ended at frame 4";
+}
+
+TEST(CliScript, BadLineFailsWithItsNumber) {
+  TempDir dir;
+  std::string script = dir.File("bad.txt");
+  std::ofstream(script) << "1 down 0 10 10\n2 jump 0 1 1\n";
+  GameRun run = RunGameIn(dir.path(), {"--frames", "3", "--input-script", script});
+  EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
+  EXPECT_TRUE(Contains(run.err, "line 2")) << run.Describe();
+  EXPECT_FALSE(HasLine(run.err, kSceneLine)) << run.Describe();
+}
+}  // namespace

@@ -11,28 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/common/support.h"
+
 namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = testing::TempDir() + "files_test_XXXXXX";
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TempFolder = testing_support::TempDir;
 
 std::vector<std::string> Listing(const std::string& dir) {
   std::vector<std::string> names;
