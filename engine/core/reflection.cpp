@@ -211,6 +211,8 @@ const MethodInfo* FindBound(SceneObject& target, const std::string& component, c
   return nullptr;
 }
 
+}  // namespace
+
 Result<Value> ArgFromJson(const Json& j) {
   if (j.is_null()) return Value{};
   if (j.is_boolean()) return Value{j.get<bool>()};
@@ -231,7 +233,6 @@ Json ArgToJson(const Value& v) {
   if (auto* s = std::get_if<std::string>(&v)) return *s;
   return nullptr;
 }
-}  // namespace
 
 Result<void> Codec<Call>::Load(const Json& j, Call& out, LoadContext& ctx) {
   if (!j.is_object()) return Error{"expected a call {\"target\": path, \"method\": name}"};

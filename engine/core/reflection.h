@@ -69,6 +69,10 @@ using SpriteName = AssetName<struct SpriteAssetTag>;
 using MaterialName = AssetName<struct MaterialAssetTag>;
 using MeshName = AssetName<struct MeshAssetTag>;
 
+// A call argument written in a file: null, true/false, an int, a float or a string (no objects).
+Result<Value> ArgFromJson(const Json& j);
+Json ArgToJson(const Value& v);
+
 // A method call bound in a scene file (a button's click, an animation event).
 struct Call {
   Ref<SceneObject> target;
