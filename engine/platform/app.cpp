@@ -30,6 +30,8 @@ const char* PlatformName(PlatformKind kind) {
 App::App(AppOptions options) : options_(std::move(options)) {
   world_.app = this;
   world_.input = &input_;
+  ui_ = std::make_unique<Ui>(world_);
+  RegisterEngineTypes();
   world_.MakeActive();
   if (options_.assetsDir.empty()) options_.assetsDir = TR_ASSETS_DIR;
   scenes_ = std::make_unique<Scenes>(world_, options_.assetsDir);
@@ -75,6 +77,8 @@ Result<void> App::Start(const std::map<std::string, Store::Type, std::less<>>& p
     script_ = std::move(*script);
   }
   if (auto r = store_->Flush(); !r) return r;
+  if (auto r = ui_->LoadFonts(); !r) Log("{}", r.error());
+  ui_->SetSpriteFolder(options_.assetsDir + "/sprites");
   return scenes_->LoadBuildOrder();
 }
 
@@ -103,6 +107,7 @@ void App::RunFrame() {
   if (scripted.quit) Quit();
   input_.BeginFrame(static_cast<float>(dt));
   world_.BeginFrame(dt);
+  FeedPointers();
   scenes_->inFrame = true;
   scenes_->BeginFrame();
   world_.FixedStage();
@@ -110,7 +115,8 @@ void App::RunFrame() {
   world_.FrameEndStage();
   world_.RemovalStage();
   scenes_->EndFrame();
-  world_.GuiStage();
+  ui_->GuiStage();
+  ui_->Draw();
   scenes_->inFrame = false;
   for (auto& name : scripted.screenshots) Log("screenshot {}: there is no renderer yet", name);
 
@@ -128,6 +134,20 @@ void App::RunFrame() {
     std::this_thread::sleep_until(lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                    Seconds(1.0 / targetFrameRate)));
   }
+}
+
+void App::FeedPointers() {
+  for (const Touch& t : input_.touches()) {
+    switch (t.phase) {
+      case TouchPhase::Began: ui_->PointerDown(t.fingerId, t.position); break;
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary: ui_->PointerMove(t.fingerId, t.position); break;
+      case TouchPhase::Ended: ui_->PointerUp(t.fingerId, t.position); break;
+      case TouchPhase::Canceled: ui_->PointerCancel(t.fingerId); break;
+    }
+  }
+  if (float wheel = input_.GetAxis("Mouse ScrollWheel"); wheel != 0) ui_->Wheel(input_.mousePosition(), wheel);
+  ui_->DispatchPointer();
 }
 
 int App::Run() {

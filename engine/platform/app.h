@@ -15,10 +15,14 @@
 #include "engine/platform/files.h"
 #include "engine/platform/store.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/ui.h"
 
 namespace eng {
 
 enum class PlatformKind { Android, Desktop, Web };
+
+// Makes the engine's own components known to scene files.
+void RegisterEngineTypes();
 const char* PlatformName(PlatformKind kind);
 
 struct AppOptions {
@@ -56,6 +60,7 @@ class App {
   Store& store() { return *store_; }
   Files& files() { return *files_; }
   Input& input() { return input_; }
+  Ui& ui() { return *ui_; }
   const AppOptions& options() const { return options_; }
   const std::string& dataDir() const { return dataDir_; }
 
@@ -76,6 +81,7 @@ class App {
 
  private:
   void FinishQuit();
+  void FeedPointers();  // touches (and the mouse as a touch) to the interface
 
   AppOptions options_;
   std::string dataDir_;
@@ -83,6 +89,7 @@ class App {
   Input input_;
   SdlInputPump pump_;
   InputScript script_;
+  std::unique_ptr<Ui> ui_;
   std::unique_ptr<Scenes> scenes_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Files> files_;

@@ -1,0 +1,217 @@
+// The interface service: registry per world, fonts, sprites, and the layout of every canvas.
+#include "engine/ui/ui.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/scene/loader.h"
+#include "engine/ui/shapes.h"
+
+namespace eng {
+
+namespace {
+std::vector<std::pair<const World*, Ui*>>& Registry() {
+  static std::vector<std::pair<const World*, Ui*>> all;
+  return all;
+}
+Ui* gCurrent = nullptr;
+
+template <class T>
+T* Enabled(const SceneObject& o) {
+  T* t = o.Get<T>();
+  if constexpr (std::is_base_of_v<Behaviour, T>)
+    if (t && !t->enabled()) return nullptr;
+  return t;
+}
+}  // namespace
+
+void RegisterUiTypes() {
+  Types::Register<Canvas>();
+  Types::Register<UiRect>();
+  Types::Register<UiGroup>();
+  Types::Register<Image>();
+  Types::Register<Label>();
+  Types::Register<Button>();
+  Types::Register<Toggle>();
+  Types::Register<Slider>();
+  Types::Register<ScrollView>();
+}
+
+Ui::Ui(World& world) : world_(world), gui_(*this) { Registry().emplace_back(&world, this); }
+
+Ui::~Ui() {
+  std::erase_if(Registry(), [this](auto& e) { return e.second == this; });
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+Ui* Ui::Of(const World& world) {
+  for (auto& [w, ui] : Registry())
+    if (w == &world) return ui;
+  return nullptr;
+}
+
+Ui* Ui::Current() { return gCurrent; }
+
+void Ui::SetScreenSize(glm::vec2 pixels) { screen_ = glm::max(pixels, glm::vec2(1)); }
+
+// --- Fonts and sprites ---
+
+Result<void> Ui::LoadFonts(const std::string& boldPath, const std::string& regularPath) {
+  auto bold = Font::Load(boldPath);
+  if (!bold) return Error{bold.error()};
+  auto regular = Font::Load(regularPath);
+  if (!regular) return Error{regular.error()};
+  fonts_ = {*bold, *regular};
+  return {};
+}
+
+glm::vec2 Ui::MeasureText(std::string_view text, float pixelSize, bool bold) const {
+  TextSettings s;
+  s.size = pixelSize;
+  s.bold = bold;
+  return eng::MeasureText(fonts_, text, s);
+}
+
+void Ui::AddSprite(const std::string& name, std::shared_ptr<const Texture> texture) {
+  sprites_[name] = std::move(texture);
+  missingSprites_.erase(name);
+}
+
+void Ui::SetSpriteFolder(const std::string& dir) {
+  spriteLoader = [dir](const std::string& name) -> std::shared_ptr<const Texture> {
+    if (!SceneLoader::IsSafeAssetName(name)) return nullptr;
+    auto bytes = ReadTextFile(dir + "/" + name + ".png");
+    if (!bytes) return nullptr;
+    auto t = DecodeTexture(*bytes, name);
+    if (!t) {
+      Log("{}", t.error());
+      return nullptr;
+    }
+    return *t;
+  };
+}
+
+const Texture* Ui::FindSprite(const std::string& name) {
+  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second.get();
+  if (missingSprites_.contains(name)) return nullptr;
+  std::shared_ptr<const Texture> t = spriteLoader ? spriteLoader(name) : nullptr;
+  if (!t) {
+    missingSprites_.insert(name);
+    Log("sprite \"{}\" not found", name);
+    return nullptr;
+  }
+  sprites_[name] = t;
+  return t.get();
+}
+
+// --- Layout ---
+
+void Ui::Layout() {
+  nodes_.clear();
+  std::vector<Canvas*> canvases;
+  world_.Visit(
+      [&](SceneObject& o) {
+        if (o.removed()) return false;
+        if (Canvas* c = Enabled<Canvas>(o)) {
+          canvases.push_back(c);
+          return false;
+        }
+        return true;
+      },
+      false);
+  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (Canvas* c : canvases) {
+    c->scale_ = c->followScreen ? Canvas::ScaleFor(screen_, c->referenceResolution, c->match) : 1.0f;
+    LayOutObject(c->object(), {0, 0, screen_.x, screen_.y}, -1, {}, c->scale_, true);
+  }
+}
+
+void Ui::LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inherited inh, float scale, bool isCanvas) {
+  if (const UiGroup* g = o.Get<UiGroup>()) {
+    inh.alpha *= g->alpha;
+    inh.interactable = inh.interactable && g->interactable;
+    inh.blocks = inh.blocks && g->blocksPointer;
+  }
+  if (inh.alpha <= 0) return;
+
+  UiRect* r = o.Get<UiRect>();
+  Rect rect = parentRect;
+  if (r && !isCanvas) {
+    // The content of a scroll view on the parent: clamp the scroll against the content's own height.
+    SceneObject* up = o.parent();
+    ScrollView* sv = up ? Enabled<ScrollView>(*up) : nullptr;
+    r->scrollOffset_ = {0, 0};
+    if (sv && sv->content.get() == r) {
+      float contentHeight = r->Place(parentRect, scale).height;
+      sv->maxScroll_ = scale > 0 ? std::max(0.0f, (contentHeight - parentRect.height) / scale) : 0;
+      sv->scroll = std::clamp(sv->scroll, 0.0f, sv->maxScroll_);
+      r->scrollOffset_ = {0, -sv->scroll};
+    }
+    rect = r->Place(parentRect, scale);
+  }
+  if (r) r->rect_ = rect;
+
+  bool hittable = false;
+  for (auto& c : o.components()) {
+    if (c->removed()) continue;
+    auto* w = dynamic_cast<Widget*>(c.get());
+    if (!w) continue;
+    w->rect_ = rect;
+    w->scale_ = scale;
+    auto* sel = dynamic_cast<Control*>(w);
+    if (sel) sel->groupInteractable_ = inh.interactable;
+    if (!w->enabled()) continue;
+    if (auto* img = dynamic_cast<Image*>(w))
+      hittable |= img->raycastTarget;
+    else if (auto* label = dynamic_cast<Label*>(w))
+      hittable |= label->raycastTarget;
+    else
+      hittable |= sel || dynamic_cast<ScrollView*>(w);
+  }
+  int index = static_cast<int>(nodes_.size());
+  nodes_.push_back({&o, parent, rect, inh.clip, scale, inh.alpha, hittable && inh.blocks});
+
+  if (const ScrollView* sv = Enabled<ScrollView>(o); sv && sv->clip) {
+    inh.clip = inh.clip.width > 0 ? Intersect(inh.clip, rect) : rect;
+    if (inh.clip.width <= 0 || inh.clip.height <= 0) return;  // nothing below can show
+  }
+  for (size_t i = 0; i < o.ChildCount(); ++i) {
+    SceneObject* child = o.Child(i);
+    if (child->activeInHierarchy() && !child->removed()) LayOutObject(*child, rect, index, inh, scale, false);
+  }
+}
+
+int Ui::HitNode(glm::vec2 p) const {
+  for (int i = static_cast<int>(nodes_.size()) - 1; i >= 0; --i) {
+    const Node& n = nodes_[i];
+    if (!n.hittable || !n.rect.Contains(p)) continue;
+    if (n.clip.width > 0 && !n.clip.Contains(p)) continue;
+    return i;
+  }
+  return -1;
+}
+
+SceneObject* Ui::HitTest(glm::vec2 position) const {
+  int i = HitNode(position);
+  return i < 0 ? nullptr : nodes_[i].object;
+}
+
+bool Ui::IsOverInterface(glm::vec2 position) const { return HitNode(position) >= 0 || gui_.Covers(position); }
+
+bool Ui::IsPointerCaptured(int pointerId) const {
+  auto it = pointers_.find(pointerId);
+  return it != pointers_.end() && (it->second.taken || it->second.gui);
+}
+
+// --- The GUI stage ---
+
+void Ui::GuiStage() {
+  Ui* previous = gCurrent;
+  gCurrent = this;
+  gui_.BeginStage();
+  world_.GuiStage();
+  gui_.EndStage();
+  gCurrent = previous;
+}
+
+}  // namespace eng
