@@ -335,7 +335,7 @@ constexpr ArgKind ArgKindOf() {
 }
 
 template <class A>
-A ValueAs(const Value& v) {
+std::remove_cvref_t<A> ValueAs(const Value& v) {
   using D = std::remove_cvref_t<A>;
   if constexpr (std::is_same_v<D, float>) {
     if (auto* i = std::get_if<int>(&v)) return static_cast<float>(*i);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -78,6 +79,10 @@ Result<void> App::Start(const std::map<std::string, Store::Type, std::less<>>& p
   }
   if (auto r = store_->Flush(); !r) return r;
   if (auto r = ui_->LoadFonts(); !r) Log("{}", r.error());
+  audio_ = Audio::Open({.null = options_.headless});
+  world_.audio = audio_.get();
+  if (std::string sounds = options_.assetsDir + "/sounds"; std::filesystem::is_directory(sounds))
+    if (auto r = audio_->LoadClipsFrom(sounds); !r) Log("{}", r.error());
   ui_->SetSpriteFolder(options_.assetsDir + "/sprites");
   return scenes_->LoadBuildOrder();
 }
@@ -107,6 +112,7 @@ void App::RunFrame() {
   if (scripted.quit) Quit();
   input_.BeginFrame(static_cast<float>(dt));
   world_.BeginFrame(dt);
+  if (world_.audio) world_.audio->Update(world_.clock);
   FeedPointers();
   scenes_->inFrame = true;
   scenes_->BeginFrame();

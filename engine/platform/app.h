@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
@@ -61,6 +62,7 @@ class App {
   Files& files() { return *files_; }
   Input& input() { return input_; }
   Ui& ui() { return *ui_; }
+  Audio& audio() { return *audio_; }
   const AppOptions& options() const { return options_; }
   const std::string& dataDir() const { return dataDir_; }
 
@@ -90,6 +92,7 @@ class App {
   SdlInputPump pump_;
   InputScript script_;
   std::unique_ptr<Ui> ui_;
+  std::unique_ptr<Audio> audio_;
   std::unique_ptr<Scenes> scenes_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Files> files_;

@@ -1,4 +1,5 @@
 // The engine's components that scene files may name.
+#include "engine/audio/sound_source.h"
 #include "engine/platform/app.h"
 #include "engine/scene/animation.h"
 #include "engine/scene/particles.h"
@@ -8,6 +9,7 @@ namespace eng {
 
 void RegisterEngineTypes() {
   RegisterAnimationTypes();
+  RegisterAudioTypes();
   RegisterParticleTypes();
   RegisterUiTypes();
 }
