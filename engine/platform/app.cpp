@@ -13,6 +13,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/quality.h"
 #include "engine/scene/dump.h"
 
 namespace eng {
@@ -40,6 +42,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
 
 App::~App() {
   world_.Clear();
+  renderer_.reset();  // while its GL context still exists
   SetLogFile("");
 }
 
@@ -78,6 +81,7 @@ Result<void> App::Start(const std::map<std::string, Store::Type, std::less<>>& p
     script_ = std::move(*script);
   }
   if (auto r = store_->Flush(); !r) return r;
+  if (auto r = OpenRenderer(); !r) return r;
   if (auto r = ui_->LoadFonts(); !r) Log("{}", r.error());
   audio_ = Audio::Open({.null = options_.headless});
   world_.audio = audio_.get();
@@ -101,13 +105,7 @@ void App::RunFrame() {
     lastFrame_ = now;
   }
   // 1. Input: window events, then this frame's scripted events.
-  if (!options_.headless) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) Quit();
-      pump_.Feed(input_, e);
-    }
-  }
+  PumpEvents();
   ScriptActions scripted = script_.Apply(input_, world_.clock.frame + 1);
   if (scripted.quit) Quit();
   input_.BeginFrame(static_cast<float>(dt));
@@ -124,7 +122,15 @@ void App::RunFrame() {
   ui_->GuiStage();
   ui_->Draw();
   scenes_->inFrame = false;
-  for (auto& name : scripted.screenshots) Log("screenshot {}: there is no renderer yet", name);
+  renderer_->Render(world_, &ui_->drawList());
+  if (window_ && !options_.headless) window_->Present();
+  if (!options_.screenshot.empty() && static_cast<int64_t>(world_.clock.frame) == options_.atFrame) {
+    if (auto r = renderer_->Screenshot(options_.screenshot); !r) Log("{}", r.error());
+    Quit();
+  }
+  // Script names are plain checked .png names, so joining them to the data folder is safe.
+  for (auto& name : scripted.screenshots)
+    if (auto r = renderer_->Screenshot(dataDir_ + "/" + name); !r) Log("screenshot {}: {}", name, r.error());
 
   if (!options_.dumpScene.empty() && static_cast<int64_t>(world_.clock.frame) == options_.atFrame) {
     std::ofstream out(options_.dumpScene);
@@ -140,6 +146,41 @@ void App::RunFrame() {
     std::this_thread::sleep_until(lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                    Seconds(1.0 / targetFrameRate)));
   }
+}
+
+Result<void> App::OpenRenderer() {
+  glm::ivec2 size(options_.width, options_.height);
+  // A screenshot needs real drawing: headless runs then draw into a hidden window.
+  if (options_.headless && options_.screenshot.empty()) {
+    renderer_ = std::make_unique<NullRenderer>(options_.assetsDir, size);
+  } else {
+    WindowOptions wo;
+    wo.width = options_.width;
+    wo.height = options_.height;
+    wo.hidden = options_.headless;
+    wo.vsync = !options_.headless;
+    auto w = Window::Open(wo);
+    if (!w) return Error{w.error()};
+    window_ = std::move(*w);
+    auto r = CreateGlRenderer(options_.assetsDir, window_->drawableSize());
+    if (!r) return Error{r.error()};
+    renderer_ = std::move(*r);
+  }
+  if (!options_.quality.empty()) renderer_->SetQuality(QualityIndex(options_.quality));
+  ui_->SetScreenSize(glm::vec2(renderer_->outputSize()));
+  return {};
+}
+
+void App::PumpEvents() {
+  if (!window_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) Quit();
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window_->ToggleFullscreen();
+    pump_.Feed(input_, e);
+  }
+  renderer_->SetOutputSize(window_->drawableSize());
+  ui_->SetScreenSize(glm::vec2(renderer_->outputSize()));
 }
 
 void App::FeedPointers() {

@@ -13,6 +13,8 @@
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/input/sdl_input.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
 #include "engine/platform/files.h"
 #include "engine/platform/store.h"
 #include "engine/scene/scenes.h"
@@ -40,6 +42,10 @@ struct AppOptions {
   std::string dumpScene;         // file to write the object tree to
   int64_t atFrame = 1;
   std::string inputScript;       // --input-script FILE
+  int width = 1280;              // window points; headless: output pixels
+  int height = 720;
+  std::string screenshot;        // --screenshot FILE.png at --at-frame N, then quit
+  std::string quality;           // --quality NAME
 };
 
 class App {
@@ -63,6 +69,8 @@ class App {
   Input& input() { return input_; }
   Ui& ui() { return *ui_; }
   Audio& audio() { return *audio_; }
+  Renderer& renderer() { return *renderer_; }
+  Window* window() { return window_.get(); }  // null when headless
   const AppOptions& options() const { return options_; }
   const std::string& dataDir() const { return dataDir_; }
 
@@ -84,6 +92,8 @@ class App {
  private:
   void FinishQuit();
   void FeedPointers();  // touches (and the mouse as a touch) to the interface
+  Result<void> OpenRenderer();
+  void PumpEvents();
 
   AppOptions options_;
   std::string dataDir_;
@@ -93,6 +103,8 @@ class App {
   InputScript script_;
   std::unique_ptr<Ui> ui_;
   std::unique_ptr<Audio> audio_;
+  std::unique_ptr<Window> window_;  // before the renderer, which must go first
+  std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Scenes> scenes_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Files> files_;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/render/quality.h"
 
 namespace eng {
 
@@ -33,7 +34,10 @@ std::string Usage(const Setup& setup) {
       "  --dump-prefs            print every stored key as key=value and exit\n"
       "  --dump-scene FILE.json  write the object tree at --at-frame N\n"
       "  --at-frame N            the frame of --dump-scene (default 1)\n"
-      "  --input-script FILE     feed touches, keys, screenshots and quit from FILE\n";
+      "  --input-script FILE     feed touches, keys, screenshots and quit from FILE\n"
+      "  --width N --height N    window size (headless: picture size), default 1280x720\n"
+      "  --screenshot FILE.png   draw frame --at-frame N into FILE.png and quit (works headless)\n"
+      "  --quality NAME          Lowest, Low, Medium, High, Higher or Best\n";
   for (auto& o : setup.options) u += fmt::format("  {:<23} {}\n", o.name + (o.takesValue ? " VALUE" : ""), o.help);
   return u;
 }
@@ -60,7 +64,7 @@ Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args, const 
     } else if (a == "--dump-prefs") {
       o.dumpPrefs = true;
     } else if (a == "--scene" || a == "--data-dir" || a == "--dump-scene" || a == "--set-pref" ||
-               a == "--input-script") {
+               a == "--input-script" || a == "--screenshot" || a == "--quality") {
       auto v = value();
       if (!v) return Error{v.error()};
       if (v->empty()) return Error{a + " needs a value"};
@@ -68,6 +72,15 @@ Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args, const 
       if (a == "--data-dir") o.dataDir = *v;
       if (a == "--dump-scene") o.dumpScene = *v;
       if (a == "--input-script") o.inputScript = *v;
+      if (a == "--screenshot") o.screenshot = *v;
+      if (a == "--quality") {
+        if (QualityIndex(*v) < 0) {
+          std::string names;
+          for (auto& n : QualityNames()) names += (names.empty() ? "" : ", ") + std::string(n);
+          return Error{"--quality is one of " + names + ", not \"" + *v + "\""};
+        }
+        o.quality = *v;
+      }
       if (a == "--set-pref") {
         size_t eq = v->find('=');
         if (eq == std::string::npos || eq == 0) return Error{"--set-pref needs KEY=VALUE, not \"" + *v + "\""};
@@ -77,6 +90,11 @@ Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args, const 
       }
     } else if (a == "--frames") {
       r = count(o.frames, 1);  // frames count from 1
+    } else if (a == "--width" || a == "--height") {
+      int64_t n = 0;
+      r = count(n, 64);
+      if (r && n > 8192) r = Error{a + " is at most 8192"};
+      (a == "--width" ? o.width : o.height) = static_cast<int>(n);
     } else if (a == "--at-frame") {
       r = count(o.atFrame, 1);
     } else if (a == "--seed") {

@@ -1,6 +1,7 @@
 // The engine's components that scene files may name.
 #include "engine/audio/sound_source.h"
 #include "engine/platform/app.h"
+#include "engine/render/drawables.h"
 #include "engine/scene/animation.h"
 #include "engine/scene/particles.h"
 #include "engine/ui/ui.h"
@@ -12,6 +13,7 @@ void RegisterEngineTypes() {
   RegisterAudioTypes();
   RegisterParticleTypes();
   RegisterUiTypes();
+  RegisterRenderTypes();
 }
 
 }  // namespace eng

@@ -25,7 +25,7 @@ constexpr ContextKind kDesktop{"OpenGL 3.3 core", SDL_GL_CONTEXT_PROFILE_CORE, 3
 }  // namespace
 
 Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& o) {
-  // Counted by SDL: every window holds the video part open until it closes.
+  // Counted by SDL: every window holds the video subsystem open until it closes.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Error{std::string("no video: ") + SDL_GetError()};
   std::unique_ptr<Window> w(new Window());
   w->holdsVideo_ = true;
@@ -81,7 +81,8 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& o) {
     w->glVersion_ = text(GL_VERSION);
     w->glRenderer_ = text(GL_RENDERER);
     if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync) Log("no vsync: {}", SDL_GetError());
-    Log("window {}x{} with {} on {}", width, height, w->glVersion_, w->glRenderer_);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Log("window {}x{} ({}) with {} on {}", width, height, driver ? driver : "?", w->glVersion_, w->glRenderer_);
     return w;
   }
   return Error{"no OpenGL context: " + failures};

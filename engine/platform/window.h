@@ -26,7 +26,7 @@ struct WindowOptions {
 
 class Window {
  public:
-  // Starts SDL's video part when needed. The error says which contexts were tried and why they failed.
+  // Starts SDL's video subsystem when needed. The error says which contexts were tried and why they failed.
   static Result<std::unique_ptr<Window>> Open(const WindowOptions& options);
   ~Window();
   Window(const Window&) = delete;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/reflection.h"
+#include "engine/platform/app.h"
 #include "engine/scene/loader.h"
 
 namespace {
@@ -62,7 +63,8 @@ class FuzzProbe : public eng::Behaviour {
 }  // namespace
 
 void FuzzSceneBytes(const uint8_t* data, size_t size) {
-  static bool registered = (eng::Types::Register<FuzzProbe>(), true);
+  // Every engine component too, so fuzzed files reach the interface, audio and animation fields.
+  static bool registered = (eng::Types::Register<FuzzProbe>(), eng::RegisterEngineTypes(), true);
   (void)registered;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   eng::World world;

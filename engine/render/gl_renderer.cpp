@@ -1,0 +1,570 @@
+// The OpenGL renderer: per camera a shadow pass for the sun, the sky, opaque batches front to back,
+// then see-through meshes and sprites back to front; the 2D overlay last, at full resolution.
+#include "engine/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_resources.h"
+#include "engine/render/gl_shaders.h"
+#include "engine/render/lighting.h"
+#include "engine/render/render_queue.h"
+
+namespace eng {
+
+namespace {
+
+static_assert(sizeof(InstanceData) == 80, "the instance layout below assumes 80 bytes");
+static_assert(sizeof(FrameBlock) == 592, "the block must match its std140 layout");
+static_assert(sizeof(Vertex2D) == 32, "the overlay layout below assumes 32 bytes");
+static_assert(sizeof(SpriteVertex) == 36, "the sprite layout below assumes 36 bytes");
+
+constexpr uint64_t kUnusedFramesBeforeFree = 600;
+constexpr float kShadowCasterReach = 100;  // metres towards the sun that casters may stand
+
+enum Sampler { kRepeatSmooth, kRepeatPixel, kClampSmooth, kClampPixel, kSamplerCount };
+
+glm::vec4 Rgb(Color c, float scale = 1, float w = 0) { return {c.r * scale, c.g * scale, c.b * scale, w}; }
+
+void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
+class GlRenderer final : public Renderer {
+ public:
+  GlRenderer(const std::string& assetsDir, bool es) : Renderer(assetsDir), es_(es) {}
+  ~GlRenderer() override;
+  Result<void> Init();
+
+  bool headless() const override { return false; }
+  void Render(const World& world, const DrawList2D* overlay) override;
+  Result<Texture> Capture(const World& world, const DrawList2D* overlay) override;
+
+ private:
+  void DrawFrame(const World& world, const DrawList2D* overlay, GLuint target, glm::ivec2 size);
+  void DrawCamera(const Camera& camera, glm::ivec2 sceneSize, GLuint sceneFbo);
+  bool DrawShadows(const Camera& camera, float aspect, FrameBlock& block);
+  void FillFrameBlock(FrameBlock& block, const Camera& camera, const glm::mat4& viewProjection) const;
+  void DrawMeshBatch(const DrawBatch& batch, bool blended);
+  void DrawSpriteBatch(const DrawBatch& batch);
+  void DrawOverlay(const DrawList2D& list, glm::ivec2 size);
+  void UploadInstances(const std::vector<InstanceData>& instances);
+  void PointInstances(uint32_t first);
+  void UseProgram(GlProgramKind kind);
+  void BindTexture(const Texture* texture, Sampler smooth, Sampler pixel);
+  void CountErrors();
+
+  bool es_;
+  GlProgram programs_[int(GlProgramKind::kCount)];
+  GLuint currentProgram_ = 0;
+  GLuint frameUbo_ = 0, instanceVbo_ = 0, emptyVao_ = 0;
+  GLuint spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0;
+  GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
+  GLuint samplers_[kSamplerCount] = {};
+  size_t spriteQuadCapacity_ = 0;
+  GLint maxSamples_ = 0;
+  GlMeshCache meshes_;
+  GlTextureCache textures_;
+  GlTarget scene_, resolve_, capture_;
+  GlShadowMap shadow_, litShadow_;  // litShadow_: a 1x1 map that shadows nothing, bound when shadows are off
+  FrameScene frameScene_;
+  RenderQueue queue_, shadowQueue_;
+  uint64_t frame_ = 0;
+  int errorLogs_ = 0;
+  bool reportedOverlay_ = false;
+};
+
+GlRenderer::~GlRenderer() {
+  meshes_.Clear();
+  textures_.Clear();
+  scene_.Release();
+  resolve_.Release();
+  capture_.Release();
+  shadow_.Release();
+  litShadow_.Release();
+  DeletePrograms(programs_);
+  GLuint buffers[] = {frameUbo_, instanceVbo_, spriteVbo_, spriteIbo_, overlayVbo_, overlayIbo_};
+  glDeleteBuffers(std::size(buffers), buffers);
+  GLuint arrays[] = {emptyVao_, spriteVao_, overlayVao_};
+  glDeleteVertexArrays(std::size(arrays), arrays);
+  glDeleteSamplers(kSamplerCount, samplers_);
+}
+
+Result<void> GlRenderer::Init() {
+  int version = epoxy_gl_version();
+  if (version < (es_ ? 30 : 33))
+    return Error{fmt::format("OpenGL{} {}.{} is too old", es_ ? " ES" : "", version / 10, version % 10)};
+  if (auto r = BuildPrograms(es_, programs_); !r) return r;
+
+  glGenBuffers(1, &frameUbo_);
+  glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+  glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &emptyVao_);
+
+  glGenVertexArrays(1, &spriteVao_);
+  glGenBuffers(1, &spriteVbo_);
+  glGenBuffers(1, &spriteIbo_);
+  glBindVertexArray(spriteVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);
+  glEnableVertexAttribArray(kAttribPosition);
+  glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), Offset(0));
+  glEnableVertexAttribArray(kAttribUv);
+  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), Offset(12));
+  glEnableVertexAttribArray(kAttribColor);
+  glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), Offset(20));
+
+  glGenVertexArrays(1, &overlayVao_);
+  glGenBuffers(1, &overlayVbo_);
+  glGenBuffers(1, &overlayIbo_);
+  glBindVertexArray(overlayVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo_);
+  glEnableVertexAttribArray(kAttribPosition);
+  glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), Offset(0));
+  glEnableVertexAttribArray(kAttribUv);
+  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), Offset(8));
+  glEnableVertexAttribArray(kAttribColor);
+  glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), Offset(16));
+  glBindVertexArray(0);
+
+  glGenSamplers(kSamplerCount, samplers_);
+  for (int i = 0; i < kSamplerCount; ++i) {
+    bool repeat = i == kRepeatSmooth || i == kRepeatPixel, smooth = i == kRepeatSmooth || i == kClampSmooth;
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_T, wrap);
+    // Mipmaps for the scene's tiled textures; the interface draws near one texel per pixel.
+    glSamplerParameteri(samplers_[i], GL_TEXTURE_MIN_FILTER,
+                        smooth ? (repeat ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : GL_NEAREST);
+    glSamplerParameteri(samplers_[i], GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+  }
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+
+  if (!litShadow_.Ensure(1)) return Error{"no depth textures for shadows"};
+  glBindFramebuffer(GL_FRAMEBUFFER, litShadow_.fbo());
+  glClearDepthf(1);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  CountErrors();
+  if (stats_.glErrors) return Error{"OpenGL reported errors while setting up"};
+  return {};
+}
+
+// --- Frames ---
+
+void GlRenderer::Render(const World& world, const DrawList2D* overlay) {
+  Remember(world, overlay);
+  DrawFrame(world, overlay, 0, outputSize_);
+}
+
+Result<Texture> GlRenderer::Capture(const World& world, const DrawList2D* overlay) {
+  SetSurfaceSize(outputSize_);
+  glm::ivec2 size = outputSize_;
+  if (!capture_.Ensure(size, 0, true)) return Error{"cannot make an offscreen picture"};
+  DrawFrame(world, overlay, capture_.fbo(), size);
+  Texture t;
+  t.name = "screenshot";
+  t.width = size.x;
+  t.height = size.y;
+  std::vector<uint8_t> upsideDown(static_cast<size_t>(size.x) * size.y * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, capture_.fbo());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, upsideDown.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  CountErrors();
+  // GL rows run from the bottom; pictures from the top. Screenshots are opaque.
+  t.rgba.resize(upsideDown.size());
+  size_t row = static_cast<size_t>(size.x) * 4;
+  for (int y = 0; y < size.y; ++y)
+    std::copy_n(upsideDown.data() + (size.y - 1 - y) * row, row, t.rgba.data() + y * row);
+  for (size_t i = 3; i < t.rgba.size(); i += 4) t.rgba[i] = 255;
+  return t;
+}
+
+void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint target, glm::ivec2 size) {
+  ++frame_;
+  stats_ = {};
+  frameScene_.Gather(world, assets_);
+  const QualityLevel& q = qualityLevel();
+  glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(size) * q.resolutionScale + 0.5f), glm::ivec2(1));
+  int samples = std::min(q.msaaSamples, static_cast<int>(maxSamples_));
+  bool offscreen = samples > 0 || sceneSize != size;
+  GLuint sceneFbo = target;
+  if (offscreen) {
+    if (scene_.Ensure(sceneSize, samples, true)) {
+      sceneFbo = scene_.fbo();
+    } else {
+      offscreen = false;
+      sceneSize = size;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glViewport(0, 0, sceneSize.x, sceneSize.y);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClearDepthf(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (Camera* c : Camera::AllLive(world)) DrawCamera(*c, sceneSize, sceneFbo);
+
+  if (offscreen) {
+    GLuint source = scene_.fbo();
+    // A multisampled picture is resolved at its own size first: scaling while resolving is not allowed.
+    if (samples > 0 && resolve_.Ensure(sceneSize, 0, false)) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo());
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo());
+      glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      source = resolve_.fbo();
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                      sceneSize == size ? GL_NEAREST : GL_LINEAR);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  if (overlay && !overlay->commands.empty()) DrawOverlay(*overlay, size);
+  glBindVertexArray(0);
+  if (frame_ % 60 == 0) {
+    meshes_.Evict(frame_, kUnusedFramesBeforeFree);
+    textures_.Evict(frame_, kUnusedFramesBeforeFree);
+  }
+  CountErrors();
+}
+
+void GlRenderer::FillFrameBlock(FrameBlock& b, const Camera& camera, const glm::mat4& viewProjection) const {
+  const SceneLook& look = *frameScene_.look;
+  const Light* sun = frameScene_.sun;
+  glm::vec3 eye = camera.transform().position();
+  b.viewProjection = viewProjection;
+  b.shadowMatrix = glm::mat4(1);
+  b.cameraPosition = glm::vec4(eye, camera.projection == Projection::Orthographic ? 1 : 0);
+  if (sun) {
+    b.sunDirection = glm::vec4(-sun->transform().forward(), 0);
+    b.sunColor = Rgb(sun->color, sun->intensity, std::clamp(sun->shadowDarkness, 0.0f, 1.0f));
+  } else {
+    b.sunDirection = glm::vec4(0, 1, 0, 0);
+    b.sunColor = glm::vec4(0);
+  }
+  b.ambientSky = Rgb(look.ambientColor);
+  b.ambientGround = Rgb(look.ambientGroundColor);
+  b.fogColor = Rgb(look.EffectiveFogColor(), 1, static_cast<float>(static_cast<int>(look.fog)));
+  b.fogParams = glm::vec4(look.fogDensity, look.fogStart, look.fogEnd, 0);
+  b.horizon = Rgb(look.horizonColor);
+  b.zenith = Rgb(look.zenithColor);
+  b.ground = Rgb(look.groundColor);
+  b.skyParams = glm::vec4(std::cos(glm::radians(std::max(look.sunSize, 0.01f) / 2)), std::clamp(look.starDensity, 0.0f, 1.0f),
+                          look.sunDisc && sun ? 1 : 0, look.stars ? 1 : 0);
+  b.shadowParams = glm::vec4(0);
+  // The point lights nearest the camera (by how close their reach comes) light the scene.
+  std::vector<const Light*> points = frameScene_.pointLights;
+  auto reachGap = [&eye](const Light* l) { return glm::distance(l->transform().position(), eye) - l->range; };
+  std::sort(points.begin(), points.end(), [&](const Light* a, const Light* c) { return reachGap(a) < reachGap(c); });
+  int count = std::min(static_cast<int>(points.size()), kMaxPointLights);
+  for (int i = 0; i < count; ++i) {
+    b.pointPosition[i] = glm::vec4(points[i]->transform().position(), points[i]->range);
+    b.pointColor[i] = Rgb(points[i]->color, points[i]->intensity);
+  }
+  b.pointCount = glm::vec4(static_cast<float>(count), 0, 0, 0);
+}
+
+bool GlRenderer::DrawShadows(const Camera& camera, float aspect, FrameBlock& block) {
+  const QualityLevel& q = qualityLevel();
+  const Light* sun = frameScene_.sun;
+  if (!q.shadows || !sun || !sun->shadows || sun->shadowDarkness <= 0 || !shadow_.Ensure(q.shadowMapSize)) return false;
+  // A sphere around the stretch of the view that shadows cover keeps the map's size steady as the camera turns.
+  const Transform& ct = camera.transform();
+  float nearD = std::max(camera.nearClip, 0.01f), farD = std::clamp(q.shadowDistance, nearD + 0.1f, std::max(camera.farClip, nearD + 0.1f));
+  glm::vec3 corners[8];
+  for (int i = 0; i < 8; ++i) {
+    float d = i < 4 ? nearD : farD;
+    glm::vec2 half = camera.projection == Projection::Orthographic
+                         ? glm::vec2(camera.orthographicSize * aspect, camera.orthographicSize)
+                         : glm::vec2(aspect, 1) * std::tan(glm::radians(camera.fieldOfView) / 2) * d;
+    glm::vec3 local((i & 1 ? 1 : -1) * half.x, (i & 2 ? 1 : -1) * half.y, d);
+    corners[i] = ct.position() + ct.rotation() * local;
+  }
+  glm::vec3 center(0);
+  for (auto& c : corners) center += c / 8.0f;
+  float radius = 0;
+  for (auto& c : corners) radius = std::max(radius, glm::distance(c, center));
+  radius = std::ceil(radius * 4) / 4;
+  glm::quat rot = LookRotation(sun->transform().forward());
+  // Moving the centre in whole texels keeps shadow edges still while the camera moves.
+  float texel = 2 * radius / shadow_.size();
+  glm::vec3 inLight = glm::inverse(rot) * center;
+  inLight.x = std::floor(inLight.x / texel) * texel;
+  inLight.y = std::floor(inLight.y / texel) * texel;
+  center = rot * inLight;
+  glm::mat4 lightView = glm::inverse(glm::translate(glm::mat4(1), center) * glm::mat4_cast(rot));
+  glm::mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, -radius - kShadowCasterReach, radius);
+  glm::mat4 lightViewProj = lightProj * lightView;
+
+  shadowQueue_.BuildShadowCasters(frameScene_, lightViewProj);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo());
+  glViewport(0, 0, shadow_.size(), shadow_.size());
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);  // open meshes (single quads) cast from either side
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  UseProgram(GlProgramKind::Shadow);
+  glUniformMatrix4fv(programs_[int(GlProgramKind::Shadow)].matrix, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  UploadInstances(shadowQueue_.instances);
+  for (const DrawBatch& b : shadowQueue_.opaque) {
+    const GpuMesh* g = meshes_.Get(*b.mesh, frame_);
+    if (!g) continue;
+    SubMesh range = b.mesh->SubMeshAt(b.subMesh);
+    glBindVertexArray(g->vao);
+    PointInstances(b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT, Offset(range.firstIndex * 4u), b.count);
+    ++stats_.drawCalls;
+    stats_.shadowCasters += b.count;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  block.shadowMatrix = lightViewProj;
+  block.sunDirection.w = 1;
+  block.shadowParams = glm::vec4(1.0f / shadow_.size(), texel * 1.5f, q.softShadows ? 1 : 0, 0);
+  return true;
+}
+
+void GlRenderer::DrawCamera(const Camera& camera, glm::ivec2 sceneSize, GLuint sceneFbo) {
+  Rect r = camera.ScreenRect(sceneSize);
+  int x = static_cast<int>(std::lround(r.x)), w = static_cast<int>(std::lround(r.width));
+  int h = static_cast<int>(std::lround(r.height));
+  int y = sceneSize.y - static_cast<int>(std::lround(r.y)) - h;
+  if (w <= 0 || h <= 0) return;
+  ++stats_.cameras;
+  float aspect = static_cast<float>(w) / h;
+  glm::mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+  const Transform& ct = camera.transform();
+  ViewSetup view{viewProj, ct.position(), ct.forward(), ct.right(), ct.up(),
+                 std::min(qualityLevel().drawDistance, camera.farClip), static_cast<uint32_t>(camera.visibleLayers)};
+  queue_.Build(frameScene_, view);
+  stats_.culled += queue_.culled;
+
+  FrameBlock block{};
+  FillFrameBlock(block, camera, viewProj);
+  bool shadows = DrawShadows(camera, aspect, block);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+  glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof block, &block);
+  glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBlockBinding, frameUbo_);
+  glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, shadows ? shadow_.texture() : litShadow_.texture());
+  glBindSampler(kShadowTextureUnit, 0);
+  glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  switch (camera.clear) {
+    case ClearMode::Sky: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky fills what opaque things leave
+    case ClearMode::Color:
+      glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case ClearMode::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case ClearMode::Nothing: break;
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the engine's triangles wind clockwise seen from the front
+  UploadInstances(queue_.instances);
+  for (const DrawBatch& b : queue_.opaque) DrawMeshBatch(b, false);
+
+  if (camera.clear == ClearMode::Sky) {
+    // On the far plane with the depth test on: only pixels nothing opaque covered are shaded.
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    UseProgram(GlProgramKind::Sky);
+    glUniformMatrix4fv(programs_[int(GlProgramKind::Sky)].matrix, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+  }
+
+  if (!queue_.transparent.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (!queue_.spriteVertices.empty()) {
+      size_t quads = queue_.spriteVertices.size() / 4;
+      glBindVertexArray(spriteVao_);
+      glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(queue_.spriteVertices.size() * sizeof(SpriteVertex)),
+                   queue_.spriteVertices.data(), GL_STREAM_DRAW);
+      if (quads > spriteQuadCapacity_) {
+        spriteQuadCapacity_ = std::max(quads, spriteQuadCapacity_ * 2);
+        std::vector<uint32_t> indices;
+        indices.reserve(spriteQuadCapacity_ * 6);
+        for (uint32_t q = 0; q < spriteQuadCapacity_; ++q)
+          for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + k);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+      }
+    }
+    for (const DrawBatch& b : queue_.transparent) {
+      if (b.mesh) {
+        glEnable(GL_CULL_FACE);
+        DrawMeshBatch(b, true);
+      } else {
+        glDisable(GL_CULL_FACE);  // sprites show from both sides
+        DrawSpriteBatch(b);
+      }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::UploadInstances(const std::vector<InstanceData>& instances) {
+  if (instances.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)), instances.data(),
+               GL_STREAM_DRAW);
+}
+
+void GlRenderer::PointInstances(uint32_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
+  for (GLuint i = 0; i < 4; ++i)
+    glVertexAttribPointer(kAttribModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), Offset(base + 16 * i));
+  glVertexAttribPointer(kAttribTint, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), Offset(base + 64));
+}
+
+void GlRenderer::UseProgram(GlProgramKind kind) {
+  GLuint id = programs_[int(kind)].id;
+  if (id == currentProgram_) return;
+  glUseProgram(id);
+  currentProgram_ = id;
+}
+
+void GlRenderer::BindTexture(const Texture* texture, Sampler smooth, Sampler pixel) {
+  glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, textures_.Get(texture, frame_));
+  glBindSampler(kMainTextureUnit, samplers_[!texture || texture->smooth ? smooth : pixel]);
+}
+
+void GlRenderer::DrawMeshBatch(const DrawBatch& b, bool blended) {
+  const GpuMesh* g = meshes_.Get(*b.mesh, frame_);
+  if (!g) return;
+  const Material& m = *b.material;
+  GlProgramKind kind = m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent ? GlProgramKind::MeshLit
+                       : m.shader == ShaderKind::Sky                                      ? GlProgramKind::MeshSky
+                                                                                           : GlProgramKind::MeshUnlit;
+  UseProgram(kind);
+  const GlProgram& p = programs_[int(kind)];
+  glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+  glUniform4f(p.texST, m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
+  glUniform1f(p.blend, blended ? 1.0f : 0.0f);
+  glUniform1f(p.textured, m.mainTexture ? 1.0f : 0.0f);
+  BindTexture(m.mainTexture.get(), kRepeatSmooth, kRepeatPixel);
+  glBindVertexArray(g->vao);
+  PointInstances(b.first);
+  SubMesh range = b.mesh->SubMeshAt(b.subMesh);
+  if (b.mirrored) glFrontFace(GL_CCW);
+  glDrawElementsInstanced(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT, Offset(range.firstIndex * 4u), b.count);
+  if (b.mirrored) glFrontFace(GL_CW);
+  ++stats_.drawCalls;
+  stats_.instances += b.count;
+  stats_.triangles += b.count * range.indexCount / 3;
+}
+
+void GlRenderer::DrawSpriteBatch(const DrawBatch& b) {
+  UseProgram(GlProgramKind::Sprite);
+  BindTexture(b.texture, kClampSmooth, kClampPixel);
+  glBindVertexArray(spriteVao_);
+  // Batches count quads from their first vertex; six indices per quad.
+  glDrawElements(GL_TRIANGLES, b.count * 6, GL_UNSIGNED_INT, Offset(b.first / 4 * 6 * 4u));
+  ++stats_.drawCalls;
+  stats_.sprites += b.count;
+  stats_.triangles += b.count * 2;
+}
+
+void GlRenderer::DrawOverlay(const DrawList2D& list, glm::ivec2 size) {
+  size_t vertexCount = list.vertices.size();
+  bool valid = std::all_of(list.indices.begin(), list.indices.end(), [&](uint32_t i) { return i < vertexCount; }) &&
+               std::all_of(list.commands.begin(), list.commands.end(), [&](const DrawCommand& c) {
+                 return uint64_t(c.firstIndex) + c.indexCount <= list.indices.size();
+               });
+  if (!valid) {
+    if (!reportedOverlay_) Log("the interface's draw list points past its vertices; it is not drawn");
+    reportedOverlay_ = true;
+    return;
+  }
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  UseProgram(GlProgramKind::Overlay);
+  glUniform2f(programs_[int(GlProgramKind::Overlay)].screen, static_cast<float>(size.x), static_cast<float>(size.y));
+  glBindVertexArray(overlayVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex2D)), list.vertices.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * 4), list.indices.data(), GL_STREAM_DRAW);
+  for (const DrawCommand& c : list.commands) {
+    if (c.indexCount == 0) continue;
+    if (c.clip.width > 0) {
+      // Clip rectangles are top-left pixels; scissor boxes count from the bottom.
+      int x0 = std::clamp(static_cast<int>(std::floor(c.clip.x)), 0, size.x);
+      int x1 = std::clamp(static_cast<int>(std::ceil(c.clip.x + c.clip.width)), 0, size.x);
+      int y0 = std::clamp(static_cast<int>(std::floor(c.clip.y)), 0, size.y);
+      int y1 = std::clamp(static_cast<int>(std::ceil(c.clip.y + std::max(c.clip.height, 0.0f))), 0, size.y);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(x0, size.y - y1, x1 - x0, y1 - y0);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    BindTexture(c.texture, kClampSmooth, kClampPixel);
+    glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, Offset(c.firstIndex * 4u));
+    ++stats_.drawCalls;
+    stats_.triangles += c.indexCount / 3;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::CountErrors() {
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    ++stats_.glErrors;
+    if (errorLogs_ < 10) {
+      ++errorLogs_;
+      Log("OpenGL error 0x{:x} in frame {}", e, frame_);
+    }
+  }
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Renderer>> CreateGlRenderer(const std::string& assetsDir, glm::ivec2 outputSize) {
+  auto r = std::make_unique<GlRenderer>(assetsDir, !epoxy_is_desktop_gl());
+  if (auto ok = r->Init(); !ok) return Error{ok.error()};
+  r->SetOutputSize(outputSize);
+  return std::unique_ptr<Renderer>(std::move(r));
+}
+
+}  // namespace eng
