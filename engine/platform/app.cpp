@@ -33,6 +33,7 @@ const char* PlatformName(PlatformKind kind) {
 App::App(AppOptions options) : options_(std::move(options)) {
   world_.app = this;
   world_.input = &input_;
+  physics_.Connect(world_);
   ui_ = std::make_unique<Ui>(world_);
   RegisterEngineTypes();
   world_.MakeActive();

@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/input/sdl_input.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/platform/files.h"
@@ -69,6 +70,7 @@ class App {
   Input& input() { return input_; }
   Ui& ui() { return *ui_; }
   Audio& audio() { return *audio_; }
+  Physics& physics() { return physics_; }
   Renderer& renderer() { return *renderer_; }
   Window* window() { return window_.get(); }  // null when headless
   const AppOptions& options() const { return options_; }
@@ -97,6 +99,7 @@ class App {
 
   AppOptions options_;
   std::string dataDir_;
+  Physics physics_;  // before the world, which must go first
   World world_;
   Input input_;
   SdlInputPump pump_;

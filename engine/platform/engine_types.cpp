@@ -14,6 +14,7 @@ void RegisterEngineTypes() {
   RegisterParticleTypes();
   RegisterUiTypes();
   RegisterRenderTypes();
+  Physics::RegisterTypes();
 }
 
 }  // namespace eng
