@@ -13,7 +13,6 @@
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_NO_SIMD
-#define STBI_MAX_DIMENSIONS 4096
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
