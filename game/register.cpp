@@ -3,10 +3,14 @@
 
 #include "game/progress/keys.h"
 #include "game/progress/kt_player_pref_manager.h"
+#include "kits/ads/ads.h"
 
 namespace game {
 
-void RegisterTypes() { eng::Types::Register<KTPlayerPrefManager>(); }
+void RegisterTypes() {
+  eng::Types::Register<KTPlayerPrefManager>();
+  kit::RegisterAdsTypes();
+}
 
 void Register(eng::Setup& setup) {
   RegisterTypes();
@@ -16,6 +20,7 @@ void Register(eng::Setup& setup) {
                           keys::kRated, keys::kInventoryStoredToLoad, keys::kCashin, keys::kOnfail, keys::kCoins,
                           keys::kDiamonds, keys::kGems})
     setup.prefTypes[key] = T::Int;
+  setup.prefTypes[kit::ConsentScreen::kKey] = T::Int;
   setup.prefTypes[keys::kQuality] = T::Float;
   setup.prefTypes[keys::kSound] = T::Float;
 }
