@@ -58,14 +58,6 @@ SceneObject* SceneObject::Find(std::string_view path) const {
   return const_cast<SceneObject*>(at);
 }
 
-SceneObject* SceneObject::FindInChildren(std::string_view name) const {
-  for (auto& c : children_) {
-    if (!c->removed_ && c->name_ == name) return c.get();
-    if (auto* deeper = c->FindInChildren(name)) return deeper;
-  }
-  return nullptr;
-}
-
 bool SceneObject::IsChildOf(const SceneObject& ancestor) const {
   for (const SceneObject* p = parent_; p; p = p->parent_)
     if (p == &ancestor) return true;

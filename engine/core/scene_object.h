@@ -37,7 +37,6 @@ class SceneObject final : public Tracked {
   size_t ChildCount() const { return children_.size(); }
   SceneObject* Child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
   SceneObject* Find(std::string_view path) const;  // a path of child names below this object
-  SceneObject* FindInChildren(std::string_view name) const;  // first descendant by name, tree order
   void SetParent(SceneObject* parent, bool keepWorldPose = true);
   bool IsChildOf(const SceneObject& ancestor) const;
   // Takes a detached object (one made by World::NewDetached) as the last child, keeping its local pose.

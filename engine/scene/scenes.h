@@ -27,7 +27,6 @@ class Scenes {
 
   // Reads scenes/build.json: {"scenes": ["Splash", "MainMenu", ...]}.
   Result<void> LoadBuildOrder();
-  void SetBuildOrder(std::vector<std::string> names) { buildOrder_ = std::move(names); }
   const std::vector<std::string>& buildOrder() const { return buildOrder_; }
   int IndexOf(std::string_view name) const;  // -1 when not in the build order
 
