@@ -36,6 +36,24 @@ glm::vec4 Rgb(Color c, float scale = 1, float w = 0) { return {c.r * scale, c.g 
 
 void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
+// A vertex array over its own vertex and index buffers, holding interleaved position, uv and colour.
+void MakeVertexArrays(GLuint& vao, GLuint& vbo, GLuint& ibo, GLint positionSize, GLsizei stride, size_t uvOffset,
+                      size_t colorOffset) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glGenBuffers(1, &ibo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  glEnableVertexAttribArray(kAttribPosition);
+  glVertexAttribPointer(kAttribPosition, positionSize, GL_FLOAT, GL_FALSE, stride, Offset(0));
+  glEnableVertexAttribArray(kAttribUv);
+  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride, Offset(uvOffset));
+  glEnableVertexAttribArray(kAttribColor);
+  glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride, Offset(colorOffset));
+  glBindVertexArray(0);
+}
+
 class GlRenderer final : public Renderer {
  public:
   GlRenderer(const std::string& assetsDir, bool es) : Renderer(assetsDir), es_(es) {}
@@ -108,31 +126,8 @@ Result<void> GlRenderer::Init() {
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &emptyVao_);
 
-  glGenVertexArrays(1, &spriteVao_);
-  glGenBuffers(1, &spriteVbo_);
-  glGenBuffers(1, &spriteIbo_);
-  glBindVertexArray(spriteVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);
-  glEnableVertexAttribArray(kAttribPosition);
-  glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), Offset(0));
-  glEnableVertexAttribArray(kAttribUv);
-  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), Offset(12));
-  glEnableVertexAttribArray(kAttribColor);
-  glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), Offset(20));
-
-  glGenVertexArrays(1, &overlayVao_);
-  glGenBuffers(1, &overlayVbo_);
-  glGenBuffers(1, &overlayIbo_);
-  glBindVertexArray(overlayVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo_);
-  glEnableVertexAttribArray(kAttribPosition);
-  glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), Offset(0));
-  glEnableVertexAttribArray(kAttribUv);
-  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), Offset(8));
-  glEnableVertexAttribArray(kAttribColor);
-  glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), Offset(16));
+  MakeVertexArrays(spriteVao_, spriteVbo_, spriteIbo_, 3, sizeof(SpriteVertex), 12, 20);
+  MakeVertexArrays(overlayVao_, overlayVbo_, overlayIbo_, 2, sizeof(Vertex2D), 8, 16);
   glBindVertexArray(0);
 
   glGenSamplers(kSamplerCount, samplers_);
