@@ -496,16 +496,18 @@ SceneObject* World::FindByName(std::string_view name, bool includeInactive) cons
   return found;
 }
 
-SceneObject* World::FindByPath(std::string_view path) const {
+SceneObject* FindByPath(const ObjectList& roots, std::string_view path) {
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);
-  for (auto& r : roots_) {
-    if (r->removed_ || r->name_ != first) continue;
+  for (auto& r : roots) {
+    if (r->removed() || r->name() != first) continue;
     if (slash == std::string_view::npos) return r.get();
     if (SceneObject* o = r->Find(path.substr(slash + 1))) return o;
   }
   return nullptr;
 }
+
+SceneObject* World::FindByPath(std::string_view path) const { return eng::FindByPath(roots_, path); }
 
 SceneObject* World::FindByTag(std::string_view tag) const {
   SceneObject* found = nullptr;

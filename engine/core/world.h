@@ -19,6 +19,9 @@ class Physics;
 
 using ObjectList = std::vector<std::unique_ptr<SceneObject>>;
 
+// "Root/Child/Name" from the first of `roots` that has the path; removed objects are skipped.
+SceneObject* FindByPath(const ObjectList& roots, std::string_view path);
+
 // An object tree that is spawned as copies; its prototype is never in the world and never runs.
 class Template {
  public:

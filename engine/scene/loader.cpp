@@ -120,7 +120,7 @@ class FileContext final : public LoadContext {
   // Resolves the file's references against its own roots, then runs the checks.
   Result<void> Finish(const ObjectList& roots) {
     for (auto& ref : refs_) {
-      SceneObject* target = FindIn(roots, ref.path);
+      SceneObject* target = FindByPath(roots, ref.path);
       if (!target) return Fail(ref.where, "no object \"" + ref.path + "\"");
       if (auto r = ref.assign(target); !r) return Fail(ref.where, r.error());
     }
@@ -130,17 +130,6 @@ class FileContext final : public LoadContext {
   }
 
  private:
-  static SceneObject* FindIn(const ObjectList& roots, std::string_view path) {
-    size_t slash = path.find('/');
-    std::string_view first = path.substr(0, slash);
-    for (auto& r : roots) {
-      if (r->name() != first) continue;
-      if (slash == std::string_view::npos) return r.get();
-      if (SceneObject* o = r->Find(path.substr(slash + 1))) return o;
-    }
-    return nullptr;
-  }
-
   SceneLoader& loader_;
   World& world_;
   std::string file_;
