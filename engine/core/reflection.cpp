@@ -256,6 +256,11 @@ Result<void> Codec<Call>::Load(const Json& j, Call& out, LoadContext& ctx) {
   }
   if (!j.contains("target")) return Error{"a call needs a \"target\" object path"};
   if (auto r = Codec<Ref<SceneObject>>::Load(j["target"], out.target, ctx); !r) return r;
+  if (out.component == Call::kObjectCalls) {
+    if (out.method != "SetActive" || !std::holds_alternative<bool>(out.arg))
+      return Error{fmt::format("call \"{}\": a SceneObject call is SetActive with true or false", out.method)};
+    return {};
+  }
   Call* call = &out;
   ctx.DeferCheck([call]() -> Result<void> {
     if (call->target.IsLate()) return {};
@@ -297,6 +302,11 @@ bool Call::Invoke() const {
   if (!t) {
     Log("call \"{}\": its target is gone", method);
     return false;
+  }
+  if (component == kObjectCalls) {
+    if (!std::holds_alternative<bool>(arg)) return false;
+    t->SetActive(std::get<bool>(arg));
+    return true;
   }
   Component* owner = nullptr;
   const MethodInfo* m = FindBound(*t, component, method, &owner);

@@ -73,8 +73,10 @@ using MeshName = AssetName<struct MeshAssetTag>;
 Result<Value> ArgFromJson(const Json& j);
 Json ArgToJson(const Value& v);
 
-// A method call bound in a scene file (a button's click, an animation event).
+// A method call bound in a scene file (a button's click, an animation event). With component
+// "SceneObject" the one call is SetActive(bool) on the target object itself.
 struct Call {
+  static constexpr const char* kObjectCalls = "SceneObject";
   Ref<SceneObject> target;
   std::string component;  // optional: the class to call; empty = the first behaviour that has the method
   std::string method;

@@ -291,7 +291,6 @@ void Animator::PoseAt(const AnimationClip& clip, float time) {
         it->second = c;
       else
         colors_.emplace_back(track.path, c);
-      continue;
     }
     SceneObject* target = targets_[i].get();
     if (!target) {
@@ -302,6 +301,12 @@ void Animator::PoseAt(const AnimationClip& clip, float time) {
         continue;
       }
       targets_[i] = target;
+    }
+    if (track.property == TrackProperty::Color) {
+      glm::vec4 v = track.Sample(time);
+      for (auto& comp : target->components())
+        if (auto* colored = dynamic_cast<AnimatedColor*>(comp.get())) colored->SetAnimatedColor({v.x, v.y, v.z, v.w});
+      continue;
     }
     glm::vec4 v = track.Sample(time);
     Transform& t = target->transform();

@@ -23,10 +23,18 @@
 namespace eng {
 
 // What a track drives on its target. Rotation keys are local euler angles in degrees, interpolated
-// per angle (so 0 to 360 turns a full circle); Active keys step; Color is read by other components.
+// per angle (so 0 to 360 turns a full circle); Active keys step; Color sets the colour of every
+// AnimatedColor component on the target (and ColorOf reads it back).
 enum class TrackProperty { Position, Rotation, Scale, Active, Color };
 
 void RegisterAnimationTypes();  // lets scene files name Animator
+
+// Mixed into a component whose colour a Color track drives (interface pictures and texts).
+class AnimatedColor {
+ public:
+  virtual ~AnimatedColor() = default;
+  virtual void SetAnimatedColor(const Color& color) = 0;
+};
 
 }  // namespace eng
 ENG_ENUM(eng::TrackProperty, {"Position", eng::TrackProperty::Position}, {"Rotation", eng::TrackProperty::Rotation},

@@ -1,6 +1,9 @@
 // Drawing the laid-out canvases: per object its pictures, then its controls, then its text; children
 // after their parent, so later siblings and later canvases land on top.
 #include <algorithm>
+#include <cmath>
+
+#include <glm/trigonometric.hpp>
 
 #include "engine/core/log.h"
 #include "engine/ui/shapes.h"
@@ -77,6 +80,18 @@ void DrawToggle(DrawList2D& out, const Toggle& t, const Rect& r, const Color& ti
   }
 }
 
+// Turns what was added since `first` about the centre of `r`; positive degrees turn counter-clockwise on
+// screen, as a z rotation does in the world.
+void RotateSince(DrawList2D& out, size_t first, const Rect& r, float degrees) {
+  float a = glm::radians(degrees);
+  float c = std::cos(a), s = std::sin(a);
+  glm::vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  for (size_t i = first; i < out.vertices.size(); ++i) {
+    glm::vec2 d = out.vertices[i].position - centre;
+    out.vertices[i].position = centre + glm::vec2{d.x * c + d.y * s, -d.x * s + d.y * c};
+  }
+}
+
 }  // namespace
 
 void Ui::Draw(DrawList2D& out) {
@@ -100,7 +115,10 @@ void Ui::DrawNode(DrawList2D& out, const Node& n, const Color& tint) {
   for (Image* img : EnabledOf<Image>(o)) {
     const Texture* tex = img->texture();
     if (!tex && !img->sprite.empty()) tex = FindSprite(img->sprite.name);
+    size_t first = out.vertices.size();
     DrawImage(out, *img, tex, n.rect, n.scale, WithAlpha(Multiply(img->color, tint), n.alpha), n.clip);
+    if (o.transform().localRotation() != glm::quat(1, 0, 0, 0))
+      RotateSince(out, first, n.rect, o.transform().localEulerAngles().z);
   }
   for (Slider* s : EnabledOf<Slider>(o)) DrawSlider(out, *s, n.rect, tint, n.alpha, n.clip);
   for (Toggle* t : EnabledOf<Toggle>(o))

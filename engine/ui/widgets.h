@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/reflection.h"
+#include "engine/scene/animation.h"
 #include "engine/ui/text.h"
 
 namespace eng {
@@ -84,8 +85,9 @@ class Widget : public Behaviour {
 
 enum class FillShape { Horizontal, Vertical, Radial };
 
-// A picture (a sprite by name, or a texture set by code) or, without one, a rounded rectangle.
-class Image : public Widget {
+// A picture (a sprite by name, or a texture set by code) or, without one, a rounded rectangle. A z
+// rotation of its object turns it about its rect's centre.
+class Image : public Widget, public AnimatedColor {
   ENG_CLASS(Image)
  public:
   SpriteName sprite;
@@ -101,6 +103,7 @@ class Image : public Widget {
 
   void SetFill(float f) { fill = f; }
   void SetColor(Color c) { color = c; }
+  void SetAnimatedColor(const Color& c) override { color = c; }
   // Overrides the sprite until cleared (null).
   void SetTexture(std::shared_ptr<const Texture> texture) { texture_ = std::move(texture); }
   const Texture* texture() const { return texture_.get(); }
@@ -113,7 +116,7 @@ class Image : public Widget {
 
 // Text in its rect. Setting the same text every frame is cheap: glyphs are laid out again only when
 // the text, size or rect changes.
-class Label : public Widget {
+class Label : public Widget, public AnimatedColor {
   ENG_CLASS(Label)
  public:
   std::string text;
@@ -131,6 +134,7 @@ class Label : public Widget {
     if (t != text) text = std::move(t);
   }
   void SetColor(Color c) { color = c; }
+  void SetAnimatedColor(const Color& c) override { color = c; }
 
   // The glyphs for the current text in the last layout's rect; recomputed only on change.
   const TextLayout& Glyphs(const FontSet& fonts);

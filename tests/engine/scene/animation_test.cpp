@@ -158,6 +158,28 @@ TEST_F(AnimationTest, ActiveKeysStepAndColoursBlend) {
   EXPECT_NEAR(half->a, 0.5f, 1e-5f);
 }
 
+// What takes an animated colour on the target gets it; other components are left alone.
+class Lamp : public eng::Behaviour, public eng::AnimatedColor {
+  ENG_CLASS(Lamp)
+  eng::Color color{0.2f, 0.2f, 0.2f, 1};
+  void SetAnimatedColor(const eng::Color& c) override { color = c; }
+  static void Reflect(eng::ClassBuilder<Lamp>&) {}
+};
+
+TEST_F(AnimationTest, ColourTracksSetTheColourOfWhatTakesOne) {
+  eng::AnimationState s;
+  s.name = "Fade";
+  s.clip.tracks = {Track(TrackProperty::Color, "", {{0, {0, 0, 0, 0}}, {1, {0, 0, 0, 1}}})};
+  auto* a = Make({s});
+  auto* lamp = a->object().Add<Lamp>();
+  a->Play("Fade");
+  Frames(world, 2, 0.25);
+  EXPECT_NEAR(lamp->color.a, 0.5f, 1e-5f);
+  EXPECT_NEAR(lamp->color.r, 0.0f, 1e-5f);
+  Frames(world, 4, 0.25);
+  EXPECT_EQ(lamp->color, (eng::Color{0, 0, 0, 1})) << "held at the last key";
+}
+
 TEST_F(AnimationTest, EventsCallMethodsByNameOncePerLoop) {
   eng::AnimationState s = Slide("Move", true);
   s.clip.events = {{0.5f, "Hit", {}}, {0, "Add", {3}}};

@@ -45,6 +45,28 @@ TEST_F(UiDrawTest, FillsCoverTheirShareOfTheRect) {
   }
 }
 
+// A turned picture keeps its centre; a quarter turn swaps its width and height, an eighth widens it.
+TEST_F(UiDrawTest, AZRotationTurnsAPictureAboutItsCentre) {
+  struct Case {
+    float degrees;
+    glm::vec2 size;
+  };
+  const float diagonal = 300 / std::sqrt(2.0f);
+  const Case cases[] = {{0, {200, 100}}, {90, {100, 200}}, {-90, {100, 200}}, {45, {diagonal, diagonal}}};
+  for (const Case& c : cases) {
+    Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Thing", "rotation": [0, 0, )" + std::to_string(c.degrees) + R"(], "components": [
+        {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [100, 50],
+         "sizeDelta": [200, 100]}, {"type": "Image", "cornerRadius": 0}]}]}]})");
+    Frame();
+    eng::Rect got = VertexBounds(ui.drawList());
+    EXPECT_NEAR(got.x + got.width / 2, 200, 1e-3f) << c.degrees;
+    EXPECT_NEAR(got.y + got.height / 2, 100, 1e-3f) << c.degrees;
+    EXPECT_NEAR(got.width, c.size.x, 1e-3f) << c.degrees;
+    EXPECT_NEAR(got.height, c.size.y, 1e-3f) << c.degrees;
+  }
+}
+
 TEST_F(UiDrawTest, AnEmptyFillOrAClearColourDrawsNothing) {
   for (const char* image : {R"({"type": "Image", "fill": 0})", R"({"type": "Image", "color": "#ffffff00"})",
                             R"({"type": "Image", "enabled": false})"}) {

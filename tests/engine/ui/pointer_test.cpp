@@ -349,3 +349,30 @@ TEST_F(UiPointerTest, AScrollViewClipsWhatItShowsAndWhatThePointerReaches) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button that hides its panel and shows another through the object calls of a binding.
+TEST_F(UiPointerTest, ObjectCallsShowAndHideObjects) {
+  Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Menu", "children": [{"name": "Open", "components": [
+      {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 100]},
+      {"type": "Button", "onClick": [
+        {"target": "Canvas/Menu", "component": "SceneObject", "method": "SetActive", "arg": false},
+        {"target": "Canvas/Panel", "component": "SceneObject", "method": "SetActive", "arg": true}]}]}]},
+    {"name": "Panel", "active": false}]}]})");
+  Frame();
+  Click({50, 50});
+  EXPECT_FALSE(world.FindByPath("Canvas/Menu")->activeSelf());
+  EXPECT_TRUE(world.FindByPath("Canvas/Panel")->activeSelf());
+
+  for (const char* bad : {R"("method": "SetActive", "arg": 1)", R"("method": "Destroy", "arg": true)",
+                          R"("method": "SetActive")"}) {
+    auto r = loader.LoadSceneText("scenes/bad.json", std::string(R"({"objects": [{"name": "A", "components": [
+      {"type": "Button", "onClick": [{"target": "A", "component": "SceneObject", )") + bad + "}]}]}]}");
+    ASSERT_FALSE(r) << bad;
+    EXPECT_NE(r.error().find("SetActive with true or false"), std::string::npos) << r.error();
+  }
+}
+
+}  // namespace
