@@ -112,8 +112,9 @@ void App::RunFrame() {
   input_.BeginFrame(static_cast<float>(dt));
   world_.BeginFrame(dt);
   if (world_.audio) world_.audio->Update(world_.clock);
-  FeedPointers();
+  // A button may load a scene: the switch waits for the frame's end, after the rest of its handler ran.
   scenes_->inFrame = true;
+  FeedPointers();
   scenes_->BeginFrame();
   world_.FixedStage();
   world_.FrameStage();

@@ -86,3 +86,29 @@ TEST_F(AppTest, NotifyUpwardsReachesTheObjectAndItsParents) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rest of a button's handler still runs in the old scene: the new one comes at the frame's end.
+TEST_F(AppTest, ASceneLoadedFromAButtonSwitchesAfterTheHandlerEnds) {
+  auto app = Make(-1);
+  ASSERT_TRUE(app->LoadFirstScene());
+  eng::SceneObject* canvas = app->world().Create("Canvas");
+  canvas->Add<eng::Canvas>();
+  eng::SceneObject* o = app->world().Create("Button", canvas);
+  o->Add<eng::UiRect>()->Stretch();
+  std::string sceneAfterLoad;
+  o->Add<eng::Button>()->Listen([&] {
+    EXPECT_TRUE(app->scenes().Load("Plain"));
+    sceneAfterLoad = app->scenes().activeName();
+  });
+  app->RunFrame();
+  app->input().TouchDown(0, 10, 10);
+  app->RunFrame();
+  app->input().TouchUp(0, 10, 10);
+  app->RunFrame();
+  EXPECT_EQ(sceneAfterLoad, "Empty");
+  EXPECT_EQ(app->scenes().activeName(), "Plain");
+}
+
+}  // namespace
