@@ -1,6 +1,12 @@
 // The game's classes and persistent key types.
 #include "game/register.h"
 
+#include "game/frontend/back_key.h"
+#include "game/frontend/hide_while_shown.h"
+#include "game/frontend/level_grid.h"
+#include "game/frontend/main_menu_pe.h"
+#include "game/frontend/scene_link.h"
+#include "game/frontend/weapon_selection.h"
 #include "game/progress/keys.h"
 #include "game/progress/kt_player_pref_manager.h"
 #include "kits/ads/ads.h"
@@ -9,6 +15,16 @@ namespace game {
 
 void RegisterTypes() {
   eng::Types::Register<KTPlayerPrefManager>();
+  eng::Types::Register<MainMenuPE>();
+  eng::Types::Register<KTMission1>();
+  eng::Types::Register<KTMission2>();
+  eng::Types::Register<GunSelection>();
+  eng::Types::Register<BowSelection>();
+  eng::Types::Register<weapontoggler>();
+  eng::Types::Register<weapontoggler1>();
+  eng::Types::Register<BackKey>();
+  eng::Types::Register<SceneLink>();
+  eng::Types::Register<HideWhileShown>();
   kit::RegisterAdsTypes();
 }
 

@@ -267,7 +267,10 @@ void InterstitialSpot::Reflect(eng::ClassBuilder<InterstitialSpot>& c) {
 void ConsentScreen::Build() {
   eng::SceneObject* p = world().Create("Consent", &object());
   AddFill(*p);
-  p->Add<eng::Image>()->color = eng::style::kPanel;
+  // Nearly opaque: the question must read over a busy first screen.
+  eng::Color shade = eng::style::kPanel;
+  shade.a = 0.94f;
+  p->Add<eng::Image>()->color = shade;
   AddText(world(), *p, "May our ads use data about how you play to pick what they show?", 36);
   auto addButton = [&](const char* name, const char* text, float x, eng::Color color) {
     eng::SceneObject* b = world().Create(name, p);
@@ -322,11 +325,38 @@ void ConsentScreen::Reflect(eng::ClassBuilder<ConsentScreen>& c) {
   c.Method("Decline", &ConsentScreen::Decline);
 }
 
+// --- SplashScreen ---
+
+void SplashScreen::OnStart() {
+  ConsentScreen* c = consent.get();
+  // Answered in an earlier run (or nothing to ask): the wait runs from the start.
+  if (!c || c->answered()) waitFrom_ = clock().realTime;
+}
+
+void SplashScreen::OnFrame() {
+  if (loading_) return;
+  if (waitFrom_ < 0) {
+    ConsentScreen* c = consent.get();
+    if (!c || !c->answered()) return;
+    waitFrom_ = c->answerTime() > 0 ? c->answerTime() : clock().realTime;
+  }
+  if (clock().realTime - waitFrom_ < waitSeconds) return;
+  loading_ = true;
+  if (auto r = app().scenes().Load(nextScene); !r) eng::Log("SplashScreen: {}", r.error());
+}
+
+void SplashScreen::Reflect(eng::ClassBuilder<SplashScreen>& c) {
+  c.Field("consent", &SplashScreen::consent);
+  c.Field("waitSeconds", &SplashScreen::waitSeconds);
+  c.Field("nextScene", &SplashScreen::nextScene);
+}
+
 void RegisterAdsTypes() {
   eng::Types::Register<Ads>();
   eng::Types::Register<BannerSpot>();
   eng::Types::Register<InterstitialSpot>();
   eng::Types::Register<ConsentScreen>();
+  eng::Types::Register<SplashScreen>();
 }
 
 }  // namespace kit

@@ -124,6 +124,25 @@ class ConsentScreen : public eng::Behaviour {
   double answerTime_ = 0;
 };
 
+// The first screen: once consent is answered (or was answered in an earlier run) it waits `waitSeconds`
+// of real time and loads build index `nextScene`.
+class SplashScreen : public eng::Behaviour {
+  ENG_CLASS(SplashScreen)
+ public:
+  eng::Ref<ConsentScreen> consent;  // none: the wait runs from the start
+  float waitSeconds = 6;
+  int nextScene = 1;
+
+  void OnStart() override;
+  void OnFrame() override;
+
+  static void Reflect(eng::ClassBuilder<SplashScreen>& c);
+
+ private:
+  double waitFrom_ = -1;  // real seconds; -1 until consent is answered
+  bool loading_ = false;
+};
+
 // Makes the classes above known to scene files.
 void RegisterAdsTypes();
 

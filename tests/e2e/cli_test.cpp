@@ -22,7 +22,7 @@ using testing_support::RunGameIn;
 using testing_support::TempDir;
 using Type = eng::Store::Type;
 
-const char* kSceneLine = "scene: Sandbox (0)";
+const char* kSceneLine = "scene: Splash (0)";
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -40,7 +40,6 @@ TEST(CliRun, FramesEndsNormallyAfterStartingTheFirstScene) {
   GameRun run = RunGameIn(dir.path(), {"--frames", "3"});
   ASSERT_TRUE(run.ExitedWith(0)) << run.Describe();
   EXPECT_TRUE(HasLine(run.err, kSceneLine)) << run.Describe();
-  EXPECT_TRUE(HasLine(run.err, "initialized PlayerPrefManager")) << run.Describe();
 }
 
 TEST(CliRun, LogFileInTheDataDirHoldsTheSceneLine) {
@@ -213,9 +212,14 @@ TEST(CliErrors, SceneThatCannotBeLoadedFailsNamingIt) {
 
 TEST(CliErrors, NamedSceneFromTheBuildOrderStarts) {
   TempDir dir;
-  GameRun run = RunGameIn(dir.path(), {"--scene", "Sandbox", "--frames", "1"});
+  GameRun run = RunGameIn(dir.path(), {"--scene", "MainMenu", "--frames", "2"});
   ASSERT_TRUE(run.ExitedWith(0)) << run.Describe();
-  EXPECT_TRUE(HasLine(run.err, kSceneLine)) << run.Describe();
+  EXPECT_TRUE(HasLine(run.err, "scene: MainMenu (1)")) << run.Describe();
+  EXPECT_TRUE(HasLine(run.err, "initialized PlayerPrefManager")) << run.Describe();
+  // A scene outside the build order still loads by name, with no index.
+  GameRun sandbox = RunGameIn(dir.path(), {"--scene", "Sandbox", "--frames", "1"});
+  ASSERT_TRUE(sandbox.ExitedWith(0)) << sandbox.Describe();
+  EXPECT_TRUE(HasLine(sandbox.err, "scene: Sandbox (-1)")) << sandbox.Describe();
 }
 
 // --- Scene dumps ---
@@ -223,13 +227,13 @@ TEST(CliErrors, NamedSceneFromTheBuildOrderStarts) {
 TEST(CliDump, WritesTheObjectTreeAtTheRequestedFrame) {
   TempDir dir;
   std::string file = dir.path() + "/scene.json";
-  GameRun run = RunGameIn(dir.path(), {"--dump-scene", file, "--at-frame", "2", "--frames", "4"});
+  GameRun run = RunGameIn(dir.path(), {"--scene", "MainMenu", "--dump-scene", file, "--at-frame", "2", "--frames", "4"});
   ASSERT_TRUE(run.ExitedWith(0)) << run.Describe();
 
   std::string text = ReadWholeFile(file);
   nlohmann::json dump = nlohmann::json::parse(text, nullptr, false);
   ASSERT_FALSE(dump.is_discarded()) << "not JSON:\n" << text;
-  EXPECT_EQ(dump.value("scene", ""), "Sandbox");
+  EXPECT_EQ(dump.value("scene", ""), "MainMenu");
   EXPECT_EQ(dump.value("frame", -1), 2);
   ASSERT_TRUE(dump.contains("objects") && dump["objects"].is_array()) << text;
 

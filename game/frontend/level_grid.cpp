@@ -1,0 +1,233 @@
+// The level grids: page slide-ins, the level choice, and the loading panel before the gameplay scene.
+#include "game/frontend/level_grid.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/platform/app.h"
+#include "game/frontend/main_menu_pe.h"
+#include "game/progress/global_scripts.h"
+#include "game/progress/keys.h"
+#include "kits/tween/tween.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kSlideSeconds = 0.5f;
+constexpr glm::vec2 kHome{0, 0};
+constexpr glm::vec2 kAbove{2, -606};   // where page one leaves to
+constexpr glm::vec2 kRight{1572, 0};   // where every button leaves to on the way back
+
+void SetActive(const eng::Ref<eng::SceneObject>& ref, bool active) {
+  if (eng::SceneObject* o = ref.get()) o->SetActive(active);
+}
+
+void TweenButton(const eng::Ref<eng::SceneObject>& button, glm::vec2 to, kit::Ease ease) {
+  if (eng::SceneObject* o = button.get())
+    if (auto* rect = o->Get<eng::UiRect>()) kit::Tween::Move(*rect, to, kSlideSeconds, ease);
+}
+
+}  // namespace
+
+void LevelGrid::OnStart() {
+  world().clock.SetScale(1);
+  eng::Store& store = app().store();
+  int storedOpen = store.GetInt(keys_.openKey, 0);
+  if (storedOpen > 10) {
+    firsHalfLevel = 9;
+    StartSlideIn();
+    SetActive(leftbutton, true);
+    SetActive(Rightbutton, false);
+  } else {
+    secondhalflevel = firsHalfLevel;
+    firsHalfLevel = 0;
+    StartSlideIn();
+    SetActive(leftbutton, false);
+    SetActive(Rightbutton, true);
+  }
+  if (eng::Slider* s = loadingSlider.get()) s->SetValueQuietly(0);
+  loadcheck = false;
+  if (!store.Has(keys_.levelKey)) store.SetInt(keys_.levelKey, 1);
+  int open = store.GetInt(keys_.openKey, 0);
+  if (open <= 0) open = 1;
+  if (open > keys_.maxOpen) open = keys_.maxOpen;
+  store.SetInt(keys_.openKey, open);
+  levelOpen = open;
+}
+
+void KTMission1::OnStart() {
+  eng::Store& store = app().store();
+  eng::Log("CurrLevel = {}", GlobalScripts::CurrLevelIndex);
+  eng::Log("LevelOpen = {}", store.GetInt(keys::kLevelOpen, 0));
+  eng::Log("Levlssss{}", store.GetInt(keys::kLevelOpen, 0));
+  LevelGrid::OnStart();
+  eng::Log("{}", levelOpen);
+}
+
+void LevelGrid::StartSlideIn() { StartRoutine(SlideIn(firsHalfLevel, secondhalflevel)); }
+
+// The range is taken when the routine starts; scene values beyond the buttons are cut to the ones there.
+eng::Routine LevelGrid::SlideIn(int first, int last) {
+  co_await eng::WaitSeconds(startdelay);
+  first = std::max(first, 0);
+  last = std::min(last, LastButton());
+  for (int i = first; i <= last; ++i) {
+    TweenButton(levelsContent[i], kHome, kit::Ease::Spring);
+    co_await eng::WaitSeconds(Delay);
+  }
+}
+
+void LevelGrid::SecondAnimation() {
+  firsHalfLevel = 10;
+  secondhalflevel = 19;
+  for (int i = 0; i <= std::min(10, LastButton()); ++i) TweenButton(levelsContent[i], kAbove, kit::Ease::OutQuad);
+  startdelay = 0.2f;
+  SetActive(Rightbutton, false);
+  SetActive(leftbutton, true);
+  StartSlideIn();
+}
+
+void LevelGrid::FirstAnimation() {
+  for (int i = 0; i <= std::min(secondhalflevel, LastButton()); ++i)
+    TweenButton(levelsContent[i], kRight, kit::Ease::Spring);
+  startdelay = 0.2f;
+  SetActive(Rightbutton, true);
+  SetActive(leftbutton, false);
+  firsHalfLevel = 0;
+  secondhalflevel = 9;
+  StartSlideIn();
+}
+
+void LevelGrid::OnFrame() {
+  int unlocked = std::min(levelOpen, LastButton() + 1);
+  for (int i = 0; i < unlocked; ++i) {
+    eng::SceneObject* o = levelsContent[i].get();
+    if (!o) continue;
+    if (auto* b = o->Get<eng::Button>()) b->interactable = true;
+    if (eng::SceneObject* lock = o->Child(0)) lock->SetActive(false);
+  }
+  if (!loadcheck) return;
+  if (eng::Slider* s = loadingSlider.get()) {
+    s->SetValueQuietly(s->value + clock().delta * 0.1f);
+    if (eng::Label* text = LoadingText.get()) text->SetText(fmt::format("<size=15>{:.0f}</size>", s->value * 100));
+  }
+  float step = (useTimeScale ? clock().delta : clock().unscaledDelta) * LoadingCircleSpeed;
+  auto turn = [](const eng::Ref<eng::SceneObject>& ref, float degrees) {
+    if (eng::SceneObject* o = ref.get()) o->transform().Rotate({0, 0, degrees});
+  };
+  turn(LoadingCircle, -step);
+  turn(LoadingCircle1, step);
+  turn(LoadingCircle2, step);
+}
+
+// A level button calls ModeSelect, setGlobalIndex and ChangeScene in that order; once a level is loading,
+// later taps change nothing, so the mode, index and level always come from one tap.
+void LevelGrid::ModeSelect(int Mode) {
+  if (loadcheck) return;
+  app().store().SetInt(keys::kMode, Mode);
+}
+
+void LevelGrid::setGlobalIndex(int temp) {
+  if (loadcheck) return;
+  *keys_.globalIndex = temp;
+}
+
+void LevelGrid::ChangeScene(std::string sceneName) {
+  if (loadcheck) return;
+  int n = 0;
+  auto [end, ec] = std::from_chars(sceneName.data(), sceneName.data() + sceneName.size(), n);
+  if (ec != std::errc() || end != sceneName.data() + sceneName.size()) {
+    eng::Log("{}: \"{}\" is not a level number", object().Path(), sceneName);
+    return;
+  }
+  eng::Store& store = app().store();
+  store.SetInt(keys_.levelKey, n);
+  if (auto r = store.Flush(); !r) eng::Log("{}", r.error());
+  if (n < 1 || n > 25) return;
+  world().clock.SetScale(1);
+  SetActive(loading, true);
+  OnLoading();
+  CallLater("waiting", 10);
+}
+
+void LevelGrid::OnLoading() {
+  loadcheck = true;
+  SetActive(loading, true);
+  if (keys_.bow) {
+    SetActive(button_back, false);
+    SetActive(back, false);
+  }
+}
+
+void LevelGrid::waiting() {
+  if (auto r = app().scenes().Load(kGameplayScene); !r) eng::Log("{}", r.error());
+}
+
+// --- The two grids ---
+
+template <class T>
+void LevelGrid::ReflectGrid(eng::ClassBuilder<T>& c) {
+  c.Field("levelsContent", &LevelGrid::levelsContent);
+  c.Field("leftbutton", &LevelGrid::leftbutton);
+  c.Field("Rightbutton", &LevelGrid::Rightbutton);
+  c.Field("startdelay", &LevelGrid::startdelay);
+  c.Field("Delay", &LevelGrid::Delay);
+  c.Field("firsHalfLevel", &LevelGrid::firsHalfLevel).Dumped();
+  c.Field("secondhalflevel", &LevelGrid::secondhalflevel).Dumped();
+  c.Field("loading", &LevelGrid::loading);
+  c.Field("back", &LevelGrid::back);
+  c.Field("button_back", &LevelGrid::button_back);
+  c.Field("loadingSlider", &LevelGrid::loadingSlider);
+  c.Field("LoadingText", &LevelGrid::LoadingText);
+  c.Field("LoadingCircle", &LevelGrid::LoadingCircle);
+  c.Field("LoadingCircle1", &LevelGrid::LoadingCircle1);
+  c.Field("LoadingCircle2", &LevelGrid::LoadingCircle2);
+  c.Field("LoadingCircleSpeed", &LevelGrid::LoadingCircleSpeed);
+  c.Field("useTimeScale", &LevelGrid::useTimeScale);
+  c.Field("levelOpen", &LevelGrid::levelOpen).Dumped();
+  c.Method("ChangeScene", &LevelGrid::ChangeScene);
+  c.Method("setGlobalIndex", &LevelGrid::setGlobalIndex);
+  c.Method("OnLoading", &LevelGrid::OnLoading);
+  c.Method("waiting", &LevelGrid::waiting);
+  c.Method("SecondAnimation", &LevelGrid::SecondAnimation);
+  c.Method("FirstAnimation", &LevelGrid::FirstAnimation);
+  c.Method("OnBtnBack", &T::OnBtnBack);
+  c.Method("ModeSelect", &LevelGrid::ModeSelect);
+}
+
+KTMission2::KTMission2()
+    : LevelGrid({keys::kCurrentLevel1, keys::kLevelOpen1, 20, &GlobalScripts::CurrLevelIndexx, false}) {}
+
+void KTMission2::OnBtnBack() {
+  if (auto r = app().scenes().Load("MainMenu"); !r) eng::Log("{}", r.error());
+  MainMenuPE::gunPanel = true;
+  MainMenuPE::bowPanel = false;
+}
+
+void KTMission2::Reflect(eng::ClassBuilder<KTMission2>& c) { ReflectGrid(c); }
+
+KTMission1::KTMission1()
+    : LevelGrid({keys::kCurrentLevel, keys::kLevelOpen, 24, &GlobalScripts::CurrLevelIndex, true}) {}
+
+void KTMission1::OnBtnBack() {
+  eng::Scenes& scenes = app().scenes();
+  if (auto r = scenes.Load(scenes.activeIndex() - 1); !r) eng::Log("{}", r.error());
+  MainMenuPE::bowPanel = true;
+  MainMenuPE::gunPanel = false;
+}
+
+void KTMission1::Mode1() {
+  if (loadcheck) return;
+  if (auto r = app().scenes().Load(MainMenuPE::kGunGrid); !r) eng::Log("{}", r.error());
+}
+
+void KTMission1::Reflect(eng::ClassBuilder<KTMission1>& c) {
+  ReflectGrid(c);
+  c.Method("Mode1", &KTMission1::Mode1);
+}
+
+}  // namespace game

@@ -1,0 +1,87 @@
+// The level grids of the two modes: twenty level buttons on two pages that slide in, the choice of a
+// level, and the loading panel before the gameplay scene. KTMission2 is the gun grid, KTMission1 the bow
+// grid; they differ only in the keys, the index they set and their back button.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/reflection.h"
+#include "engine/core/routine.h"
+#include "engine/ui/controls.h"
+
+namespace game {
+
+class LevelGrid : public eng::Behaviour {
+ public:
+  // --- Designer fields ---
+  std::vector<eng::Ref<eng::SceneObject>> levelsContent;  // buttons, level 1 first; child 0 is the lock
+  eng::Ref<eng::SceneObject> leftbutton, Rightbutton;
+  float startdelay = 2;  // seconds before the first button slides in
+  float Delay = 0.01f;   // seconds between two buttons
+  int firsHalfLevel = 0;
+  int secondhalflevel = 0;
+  eng::Ref<eng::SceneObject> loading, back, button_back;
+  eng::Ref<eng::Slider> loadingSlider;
+  eng::Ref<eng::Label> LoadingText;
+  eng::Ref<eng::SceneObject> LoadingCircle, LoadingCircle1, LoadingCircle2;
+  float LoadingCircleSpeed = 300;  // degrees per second
+  bool useTimeScale = false;
+
+  // --- Set by code ---
+  int levelOpen = 0;
+  static inline bool loadcheck = false;  // a level is loading
+
+  static constexpr const char* kGameplayScene = "GamePlay 7";
+
+  // --- Bound operations ---
+  void ChangeScene(std::string sceneName);
+  void setGlobalIndex(int temp);
+  void OnLoading();
+  void waiting();
+  void SecondAnimation();
+  void FirstAnimation();
+  virtual void OnBtnBack() = 0;
+  void ModeSelect(int Mode);
+
+  void OnStart() override;
+  void OnFrame() override;
+
+  template <class T>
+  static void ReflectGrid(eng::ClassBuilder<T>& c);
+
+ protected:
+  struct Keys {
+    const char* levelKey;
+    const char* openKey;
+    int maxOpen;       // the open-level key is normalised to 1..maxOpen
+    int32_t* globalIndex;
+    bool bow;
+  };
+  explicit LevelGrid(Keys keys) : keys_(keys) {}
+
+ private:
+  eng::Routine SlideIn(int first, int last);
+  void StartSlideIn();
+  int LastButton() const { return static_cast<int>(levelsContent.size()) - 1; }
+  Keys keys_;
+};
+
+class KTMission2 : public LevelGrid {
+  ENG_CLASS(KTMission2)
+ public:
+  KTMission2();
+  void OnBtnBack() override;  // the main menu, gun panel open
+  static void Reflect(eng::ClassBuilder<KTMission2>& c);
+};
+
+class KTMission1 : public LevelGrid {
+  ENG_CLASS(KTMission1)
+ public:
+  KTMission1();
+  void OnBtnBack() override;  // the scene before this one, bow panel open
+  void Mode1();               // the gun grid, at once
+  void OnStart() override;
+  static void Reflect(eng::ClassBuilder<KTMission1>& c);
+};
+
+}  // namespace game

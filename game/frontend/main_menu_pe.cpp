@@ -1,0 +1,178 @@
+// The home screen's settings, mode choice, grid load, store links and exit dialog.
+#include "game/frontend/main_menu_pe.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/platform/app.h"
+#include "engine/render/quality.h"
+#include "game/progress/keys.h"
+#include "kits/ads/ads.h"
+
+namespace game {
+
+void MainMenuPE::OnCreate() {
+  instance = this;
+  if (gunPanel) {
+    if (eng::SceneObject* p = GunPanel.get()) p->SetActive(true);
+  } else if (bowPanel) {
+    if (eng::SceneObject* p = BowPanel.get()) p->SetActive(true);
+  } else {
+    if (eng::SceneObject* p = GunPanel.get()) p->SetActive(false);
+    if (eng::SceneObject* p = BowPanel.get()) p->SetActive(false);
+  }
+  eng::Store& store = app().store();
+  eng::Log("{}start", store.GetFloat(keys::kQuality, 0));
+  float stored = store.GetFloat(keys::kQuality, 0);
+  world().clock.SetScale(1);
+  if (eng::Slider* q = QSlider.get()) q->SetValueQuietly(stored);
+  if (eng::Slider* s = soundSlider.get())
+    if (eng::SoundSource* src = Sound.get()) s->SetValueQuietly(src->volume);
+  ApplyQuality(stored);
+}
+
+void MainMenuPE::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+// A stored level outside the list (an older build, a hand-edited store) is clamped, never applied raw.
+void MainMenuPE::ApplyQuality(float stored) {
+  int last = static_cast<int>(eng::QualityLevels().size()) - 1;
+  float rounded = std::nearbyint(stored);
+  int level = std::isfinite(rounded) ? static_cast<int>(std::clamp(rounded, 0.0f, static_cast<float>(last))) : 0;
+  app().renderer().SetQuality(level);
+}
+
+void MainMenuPE::Click() {
+  if (auto* source = object().Get<eng::SoundSource>()) source->PlayOnce(buttonSound);
+}
+
+void MainMenuPE::volumeSelector() {
+  eng::Slider* s = soundSlider.get();
+  if (!s) return;  // the stored value comes from the slider, so there is nothing to store without it
+  if (eng::SoundSource* src = Sound.get()) src->volume = s->value;
+  app().store().SetFloat(keys::kSound, s->value);
+}
+
+void MainMenuPE::Qualityset() {
+  eng::Slider* q = QSlider.get();
+  if (!q) return;
+  float rounded = std::nearbyint(q->value);
+  ApplyQuality(rounded);
+  app().store().SetFloat(keys::kQuality, rounded);
+  eng::Log("{}", app().store().GetFloat(keys::kQuality, 0));
+}
+
+// Once a grid is loading the mode it was chosen for stays stored.
+void MainMenuPE::ModeSelect(int Mode) {
+  if (asyncOperation) return;
+  app().store().SetInt(keys::kMode, Mode);
+}
+
+void MainMenuPE::Mode1() { LoadGrid(kGunGrid); }
+void MainMenuPE::Mode2() { LoadGrid(kBowGrid); }
+
+void MainMenuPE::LoadGrid(const char* scene) {
+  if (asyncOperation) return;  // a second tap would start a second load
+  asyncOperation = app().scenes().LoadInBackground(scene);
+  StartRoutine(Loading());
+}
+
+eng::Routine MainMenuPE::Loading() {
+  co_await eng::WaitFrame();
+  std::shared_ptr<eng::SceneLoad> load = asyncOperation;
+  load->activationAllowed = false;
+  eng::Log("Pro :{}", load->progress);
+  while (!load->done && !load->failed) {
+    eng::Slider* bar = myslider.get();
+    if (bar) bar->SetValueQuietly(bar->value + clock().delta * 0.2f);
+    // A bar whose range stops short of 1 still releases the load once it is full.
+    if (load->progress >= 0.9f && (!bar || bar->value >= bar->maximum)) load->activationAllowed = true;
+    co_await eng::WaitFrame();
+  }
+  if (load->failed) eng::Log("{}", load->error);
+}
+
+void MainMenuPE::Buttons() { StartRoutine(CrossFade()); }
+
+eng::Routine MainMenuPE::CrossFade() {
+  if (eng::Animator* a = transition.get()) a->Play(kCrossFadeStart);
+  co_await eng::WaitSeconds(1);
+  if (eng::Animator* a = transition.get()) a->Play(kCrossFadeEnd);
+}
+
+void MainMenuPE::Play() {
+  Click();
+  eng::Scenes& scenes = app().scenes();
+  int next = scenes.activeIndex() + 1;
+  if (next < 0 || next >= static_cast<int>(scenes.buildOrder().size())) {
+    eng::Log("MainMenuPE: no scene after build index {}", scenes.activeIndex());
+    return;
+  }
+  if (auto r = scenes.Load(next); !r) eng::Log("{}", r.error());
+}
+
+void MainMenuPE::Continue() { Play(); }
+
+void MainMenuPE::FeedBack() {
+  Click();
+  if (kit::Ads* ads = kit::Ads::Instance()) ads->Rate();
+}
+
+void MainMenuPE::moreapps() {
+  Click();
+  if (kit::Ads* ads = kit::Ads::Instance()) ads->MoreApps();
+}
+
+void MainMenuPE::ShowMain(bool shown) {
+  for (auto* ref : {&play, &feedback, &exitbt})
+    if (eng::SceneObject* o = ref->get()) o->SetActive(shown);
+}
+
+void MainMenuPE::Exit() {
+  Click();
+  if (eng::SceneObject* d = dialogexit.get()) d->SetActive(true);
+  ShowMain(false);
+}
+
+void MainMenuPE::ButtonYes() {
+  Click();
+  app().Quit();
+}
+
+void MainMenuPE::ButtonNo() {
+  Click();
+  if (eng::SceneObject* d = dialogexit.get()) d->SetActive(false);
+  ShowMain(true);
+}
+
+void MainMenuPE::Reflect(eng::ClassBuilder<MainMenuPE>& c) {
+  c.Field("transition", &MainMenuPE::transition);
+  c.Field("dialogexit", &MainMenuPE::dialogexit);
+  c.Field("play", &MainMenuPE::play);
+  c.Field("feedback", &MainMenuPE::feedback);
+  c.Field("exitbt", &MainMenuPE::exitbt);
+  c.Field("GunPanel", &MainMenuPE::GunPanel);
+  c.Field("BowPanel", &MainMenuPE::BowPanel);
+  c.Field("buttonSound", &MainMenuPE::buttonSound);
+  c.Field("QSlider", &MainMenuPE::QSlider);
+  c.Field("soundSlider", &MainMenuPE::soundSlider);
+  c.Field("Sound", &MainMenuPE::Sound);
+  c.Field("myslider", &MainMenuPE::myslider);
+  c.Method("volumeSelector", &MainMenuPE::volumeSelector);
+  c.Method("Qualityset", &MainMenuPE::Qualityset);
+  c.Method("ModeSelect", &MainMenuPE::ModeSelect);
+  c.Method("Mode1", &MainMenuPE::Mode1);
+  c.Method("Mode2", &MainMenuPE::Mode2);
+  c.Method("Buttons", &MainMenuPE::Buttons);
+  c.Method("Play", &MainMenuPE::Play);
+  c.Method("Continue", &MainMenuPE::Continue);
+  c.Method("FeedBack", &MainMenuPE::FeedBack);
+  c.Method("moreapps", &MainMenuPE::moreapps);
+  c.Method("Exit", &MainMenuPE::Exit);
+  c.Method("ButtonYes", &MainMenuPE::ButtonYes);
+  c.Method("ButtonNo", &MainMenuPE::ButtonNo);
+}
+
+}  // namespace game

@@ -1,0 +1,436 @@
+#!/usr/bin/env python3
+"""Writes the front-end scenes (splash, main menu, the two level grids, the gameplay stand-in) and the
+build order into assets/scenes. Run from anywhere: python3 tools/scenes/frontend.py"""
+
+import math
+import os
+import sys
+
+sys.dont_write_bytecode = True  # keep the repository free of caches
+
+from ranges import SCREEN_W, View, desert_range, meadow_range, sunset_range  # noqa: E402
+from scene_json import (ACCENT, BOW_TILE, DIALOG, GUN_TILE, LOADING, PANEL, SLATE, TRACK, WARN,  # noqa: E402
+                        arrow_button, call, canvas, check, comp, count_meshes, dim_backdrop, dump_scene,
+                        fill_rect, flat, image, label, num, obj, plain_button, rect, show, slider, strip_rect, text)
+from weapons import BOWS, GUNS, turntable  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+OUT = os.path.join(ROOT, "assets", "scenes")
+BUILD_ORDER = ["Splash", "MainMenu", "Mission 1", "Mission 2", "GamePlay 7"]
+
+
+# --- Splash ---
+
+
+def splash_scene():
+    view = View((0, 1.7, -4), 6)
+    consent = "Canvas/Consent"
+    ui = canvas(
+        # Kept clear of the middle, where the consent question appears.
+        text("Title", "TARGET RANGE", 104, rect(pos=(0, -205), size=(1100, 140)), edge_size=4),
+        text("Subtitle", "Bottles, plates and paper targets - with guns and bows", 34,
+             rect(pos=(0, -105), size=(1100, 60))),
+        obj("Loading", rect((0.5, 1), (0, -150), (600, 60)), label("Loading...", 36), comp("Animator",
+            defaultState="Pulse", states=[{"name": "Pulse", "unscaledTime": True, "clip": {"loop": True, "tracks": [{
+                "path": "", "property": "Color", "keys": [{"time": 0, "value": "#ffffffff"},
+                                                         {"time": 0.7, "value": "#ffffff50"},
+                                                         {"time": 1.4, "value": "#ffffffff"}]}]}}])),
+        obj("Banner", comp("BannerSpot", message="Target Range - new ranges every update!")),
+        # Last, so the question sits over everything; it builds its own panel.
+        obj("Consent", comp("ConsentScreen")),
+    )
+    return [
+        obj("Ads", comp("Ads")),
+        obj("Splash", comp("SplashScreen", consent=consent, waitSeconds=6, nextScene=1)),
+        view.camera(),
+        *desert_range(),
+        ui,
+    ]
+
+
+# --- Main menu ---
+
+MENU = "MainMenu"
+CLICK = call(MENU, "PlayOnce", "click", component="SoundSource")
+MENU_VIEW = View((0, 1.6, -5), 5)
+MODEL_ZONE = (516, 1160)  # reference pixels from the left: the weapon panels' arrows frame it
+
+
+def mode_button(name, caption, icon, x, panel):
+    return obj(name, rect(pos=(x, 0), size=(300, 220)), image(ACCENT, radius=22),
+               comp("Button", onClick=[call(MENU, "Buttons"), show(f"Canvas/{panel}")]),
+               children=[icon, text("Text", caption, 56, rect((0.5, 1), (0, -18), (280, 70)), edge_size=3)])
+
+
+def gun_icon():
+    ink = "#fff3e3"
+    return obj("Icon", rect((0.5, 0), (0, 22), (160, 120)), children=[
+        obj("Slide", rect(pos=(8, -22), size=(124, 30)), image(ink, radius=6, raycast=False)),
+        obj("Barrel", rect(pos=(78, -20), size=(22, 16)), image(ink, radius=4, raycast=False)),
+        obj("Grip", rect(pos=(-32, 18), size=(34, 62)), image(ink, radius=8, raycast=False), rot=(0, 0, -14)),
+        obj("Guard", rect(pos=(0, 8), size=(34, 8)), image(ink, radius=4, raycast=False)),
+    ])
+
+
+def bow_icon():
+    ink = "#fff3e3"
+    # The grip bows out towards the target, on the arrow head's side.
+    pts = [(22 * (1 - (s / 3) ** 2) - 16, -52 * s / 3) for s in range(-3, 4)]
+    bars = []
+    for i, (a, b) in enumerate(zip(pts, pts[1:])):
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        bars.append(obj(f"Limb {i + 1}", rect(pos=((a[0] + b[0]) / 2, (a[1] + b[1]) / 2),
+                                              size=(math.hypot(dx, dy) + 6, 10)),
+                        image(ink, radius=5, raycast=False), rot=(0, 0, -math.degrees(math.atan2(dy, dx)))))
+    return obj("Icon", rect((0.5, 0), (0, 22), (160, 120)), children=bars + [
+        obj("String", rect(pos=(-16, 0), size=(3, 104)), image(ink, radius=1, raycast=False)),
+        obj("Arrow", rect(pos=(16, 0), size=(72, 5)), image(ink, radius=2, raycast=False)),
+        obj("Head", rect(pos=(52, 0), size=(16, 16)), image(ink, radius=2, raycast=False), rot=(0, 0, 45)),
+    ])
+
+
+# Four short hints per weapon panel, browsed with their own small arrows.
+GUN_HINTS = ["Tap FIRE to shoot", "Plates fly: aim ahead of them", "Count your rounds", "The rifle's scope zooms"]
+BOW_HINTS = ["Hold to draw, let go to shoot", "A full draw flies flatter", "Aim above far targets",
+             "Birds turn: wait for it"]
+
+
+def tips_card():
+    tips = ["Break the targets before the clock runs out", "Win levels 6, 11 and 16 to unlock new weapons",
+            "Hold the bow to draw, release to shoot"]
+    card = "Canvas/Main/Tips"
+    return obj("Tips", rect(pos=(0, 105), size=(820, 150)), image(PANEL, radius=18),
+               comp("weapontoggler", icons=[f"{card}/Tip {i + 1}" for i in range(3)]),
+               children=[
+                   text("Caption", "TIPS", 30, rect((0.5, 0), (0, 10), (300, 40)), color=ACCENT),
+                   *[text(f"Tip {i + 1}", t, 28, fill_rect(92, 50, 92, 14), wrap=True, active=i == 0)
+                     for i, t in enumerate(tips)],
+                   arrow_button("Previous", "left", rect((0, 0.5), (14, 0), (72, 110)),
+                                [call(card, "arrowbackward"), CLICK], color=SLATE),
+                   arrow_button("Next", "right", rect((1, 0.5), (-14, 0), (72, 110)),
+                                [call(card, "arrowforward"), CLICK], color=SLATE),
+               ])
+
+
+def main_group():
+    return obj("Main", children=[
+        text("Title", "TARGET RANGE", 68, rect((0.5, 0), (0, 22), (900, 90)), edge_size=3),
+        obj("Modes", rect(pos=(0, -90), size=(660, 220)), children=[
+            mode_button("Gun", "GUN", gun_icon(), -170, "GunPanel"),
+            mode_button("Bow", "BOW", bow_icon(), 170, "BowPanel"),
+        ]),
+        tips_card(),
+        plain_button("MoreGames", "MORE GAMES", rect((0, 1), (24, -24), (260, 90)), [call(MENU, "moreapps")]),
+        plain_button("Settings", "SETTINGS", rect((0, 1), (300, -24), (240, 90)),
+                     [show("Canvas/Settings"), CLICK]),
+        plain_button("Rate", "RATE", rect((1, 1), (-220, -24), (200, 90)), [call(MENU, "FeedBack")]),
+        plain_button("Exit", "EXIT", rect((1, 1), (-24, -24), (180, 90)), [call(MENU, "Exit")], color=SLATE),
+    ])
+
+
+def settings_panel():
+    names = ["Lowest", "Low", "Medium", "High", "Higher", "Best"]
+    width, knob = 640, 48
+    step = (width - knob) / 5
+    levels = [text(n, n, 24, rect((0.5, 0), (-width / 2 + knob / 2 + i * step, 214), (120, 32)),
+                   color="#cfd6e0", edge="None")
+              for i, n in enumerate(names)]
+    return obj("Settings", active=False, children=[
+        dim_backdrop(),
+        obj("Panel", rect(size=(820, 520)), image(DIALOG, radius=20), children=[
+            text("Title", "SETTINGS", 48, rect((0.5, 0), (0, 22), (600, 64))),
+            text("QualityLabel", "Quality", 32, rect((0, 0), (90, 100), (300, 44)), align="Left"),
+            slider("Quality", rect((0.5, 0), (0, 156), (width, knob)), 0, 5, 0, [call(MENU, "Qualityset")],
+                   whole=True),
+            obj("Levels", children=levels),
+            text("SoundLabel", "Sound", 32, rect((0, 0), (90, 266), (300, 44)), align="Left"),
+            slider("Sound", rect((0.5, 0), (0, 322), (width, knob)), 0, 1, 0.6, [call(MENU, "volumeSelector")]),
+            plain_button("Close", "CLOSE", rect((0.5, 1), (0, -24), (260, 90)),
+                         [show("Canvas/Settings", False), CLICK], color=SLATE),
+        ]),
+    ])
+
+
+def exit_dialog():
+    return obj("ExitDialog", active=False, children=[
+        dim_backdrop(),
+        obj("Panel", rect(size=(660, 320)), image(DIALOG, radius=20), children=[
+            text("Question", "Do you want to quit?", 44, rect((0.5, 0), (0, 40), (600, 110))),
+            plain_button("No", "NO", rect((0.5, 1), (-140, -36), (240, 96)), [call(MENU, "ButtonNo")], color=SLATE,
+                         size=40),
+            plain_button("Yes", "YES", rect((0.5, 1), (140, -36), (240, 96)), [call(MENU, "ButtonYes")], size=40),
+        ]),
+    ])
+
+
+def menu_loading():
+    return obj("Loading", fill_rect(), image(LOADING, radius=0), active=False, children=[
+        text("Title", "LOADING", 64, rect(pos=(0, -90), size=(800, 90)), edge_size=3),
+        slider("Bar", rect(pos=(0, 20), size=(760, 44)), 0, 1, 0, interactable=False),
+        text("Hint", "Break every target before the clock runs out", 30, rect(pos=(0, 110), size=(1000, 50)),
+             color="#cfd6e0"),
+    ])
+
+
+def crossfade():
+    def fade(name, a, b):
+        return {"name": name, "unscaledTime": True, "clip": {"tracks": [{
+            "path": "", "property": "Color", "keys": [{"time": 0, "value": a}, {"time": 0.4, "value": b}]}]}}
+    return obj("CrossFade", fill_rect(), image("#00000000", radius=0, raycast=False),
+               comp("Animator", states=[fade("CrossFade_Start", "#00000000", "#000000ff"),
+                                        fade("CrossFade_End", "#000000ff", "#00000000")]))
+
+
+def specs_panel(index, name, rows):
+    children = [text("Name", name.upper(), 38, rect((0.5, 0), (0, 14), (330, 50)), color=ACCENT)]
+    for r, (caption, value) in enumerate(rows):
+        y = 76 + r * 82
+        children.append(text(caption, caption, 28, rect((0, 0), (24, y), (312, 36)), align="Left", edge="None"))
+        children.append(obj(f"{caption} Bar", rect((0, 0), (24, y + 42), (312, 20)), image(TRACK, radius=10,
+                                                                                         raycast=False),
+                            children=[obj("Fill", fill_rect(), image(ACCENT, radius=10, raycast=False,
+                                                                        fill=value))]))
+    return obj(f"Specs {index + 1}", image(PANEL, radius=18), active=False, children=children)
+
+
+def weapon_panel(kind):
+    gun = kind == "gun"
+    panel_name = "GunPanel" if gun else "BowPanel"
+    panel = f"Canvas/{panel_name}"
+    selection = "GunSelection" if gun else "BowSelection"
+    weapons = GUNS if gun else BOWS
+    rate_caption = "Fire rate" if gun else "Draw speed"
+    # The model sits in the middle of the free space between the arrows, guns about 400 px long.
+    left, right = MODEL_ZONE
+    centre_x, centre_y = (left + right) / 2, 345
+    models = []
+    for name, build, length, _ in weapons:
+        distance = 2.0 * length if gun else 1.1
+        models.append(turntable(name, build(), MENU_VIEW.at_screen(centre_x, centre_y, distance)))
+    key_light_at = MENU_VIEW.at_screen(centre_x - 120, 150, 0.35)
+    models.append(obj("Key Light", comp("Light", kind="Point", color="#fff6e8", intensity=0.5, range=2.5),
+                      pos=key_light_at))
+
+    specs = [specs_panel(i, name, [("Damage", s[0]), (rate_caption, s[1]), ("Accuracy", s[2])])
+             for i, (name, _, _, s) in enumerate(weapons)]
+    hints = GUN_HINTS if gun else BOW_HINTS
+    chips_path = f"{panel}/Left/Chips"
+    chips = [text(f"Chip {i + 1}", hint, 24, fill_rect(56, 4, 56, 4), wrap=True, active=i == 0)
+             for i, hint in enumerate(hints)]
+    chips += [plain_button("Previous", "<", rect((0, 0.5), (6, 0), (44, 64)),
+                           [call(chips_path, "arrowbackward"), CLICK], color=SLATE, size=30),
+              plain_button("Next", ">", rect((1, 0.5), (-6, 0), (44, 64)),
+                           [call(chips_path, "arrowforward"), CLICK], color=SLATE, size=30)]
+    select_calls = [call(panel, "ButtonNexLevel"), call(MENU, "ModeSelect", 0 if gun else 1),
+                    show("Canvas/Loading"), call(MENU, "Mode1" if gun else "Mode2")]
+    back_calls = [call(MENU, "Buttons"), show(panel, False)]
+    # The main screen's buttons would show through the see-through middle.
+    return obj(panel_name, comp("HideWhileShown", objects=["Canvas/Main"]), comp(selection,
+                                GOList=[f"{panel}/Models/{w[0]}" for w in weapons],
+                                Specs=[f"{panel}/Left/Specs/Specs {i + 1}" for i in range(len(weapons))],
+                                nextbtn=f"{panel}/Bottom/Select", textselect=f"{panel}/Bottom/LockText"),
+               active=False, children=[
+                   obj("Header", strip_rect(0, 104), image(PANEL, radius=0)),
+                   text("Title", "CHOOSE YOUR GUN" if gun else "CHOOSE YOUR BOW", 50,
+                        rect((0.5, 0), (0, 12), (700, 80)), edge_size=3),
+                   plain_button("Back", "BACK", rect((0, 0), (20, 7), (200, 90)), back_calls, color=SLATE),
+                   obj("Left", rect((0, 0.5), (24, 4), (360, 420)), children=[
+                       obj("Chips", rect((0, 0), (0, 0), (360, 76)), image(PANEL, radius=24), comp("weapontoggler1",
+                                                                          icons=[f"{chips_path}/Chip {i + 1}"
+                                                                                 for i in range(4)]),
+                           children=chips),
+                       obj("Specs", rect((0, 1), (0, 0), (360, 334)), children=specs),
+                   ]),
+                   arrow_button("Previous", "left", rect((0, 0.5), (left - 96, -15), (96, 150)),
+                                [call(panel, "ShowPrevious"), CLICK]),
+                   arrow_button("Next", "right", rect((1, 0.5), (right + 96 - SCREEN_W, -15), (96, 150)),
+                                [call(panel, "ShowNext"), CLICK]),
+                   # Under the model, between the arrows.
+                   obj("Bottom", comp("UiRect", anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1],
+                                      anchoredPosition=[num((left - (SCREEN_W - right)) / 2), -24],
+                                      sizeDelta=[-(left + SCREEN_W - right), 100]),
+                       children=[
+                           obj("LockText", rect((0.5, 0.5), size=(640, 96)), image("#000000b0", radius=18,
+                                                                                   raycast=False),
+                               label("", 32, color=WARN), active=False),
+                           plain_button("Select", "SELECT", rect((0.5, 0.5), size=(320, 100)), select_calls, size=44),
+                       ]),
+                   obj("Models", children=models),
+               ])
+
+
+
+
+def menu_scene():
+    ui = canvas(
+        main_group(),
+        weapon_panel("gun"),
+        weapon_panel("bow"),
+        settings_panel(),
+        exit_dialog(),
+        menu_loading(),
+        crossfade(),
+    )
+    back_buttons = ["Canvas/ExitDialog/Panel/No", "Canvas/Settings/Panel/Close", "Canvas/GunPanel/Back",
+                    "Canvas/BowPanel/Back", "Canvas/Main/Exit"]
+    return [
+        obj(MENU, comp("MainMenuPE", transition="Canvas/CrossFade", dialogexit="Canvas/ExitDialog",
+                       play="Canvas/Main/Modes", feedback="Canvas/Main/Rate", exitbt="Canvas/Main/Exit",
+                       GunPanel="Canvas/GunPanel", BowPanel="Canvas/BowPanel", buttonSound="click",
+                       QSlider="Canvas/Settings/Panel/Quality", soundSlider="Canvas/Settings/Panel/Sound",
+                       Sound=MENU, myslider="Canvas/Loading/Bar"),
+            comp("SoundSource", clip="menu_music", volume=0.6, loop=True, playOnEnable=True, spatial=False)),
+        obj("PlayerPrefManager", comp("KTPlayerPrefManager")),
+        obj("BackKey", comp("BackKey", buttons=back_buttons)),
+        MENU_VIEW.camera(),
+        *meadow_range(),
+        ui,
+    ]
+
+
+# --- Level grids ---
+
+GRID_SIZE = (5 * 150 + 4 * 30, 2 * 150 + 30)
+BOARD_Y = 40
+
+
+def padlock():
+    ink = "#e8ecf2"
+    return obj("Padlock", rect((1, 0), (-8, 6), (34, 44)), children=[
+        obj("Shackle L", rect((0.5, 0), (-10, 2), (6, 24)), image(ink, radius=3, raycast=False)),
+        obj("Shackle R", rect((0.5, 0), (10, 2), (6, 24)), image(ink, radius=3, raycast=False)),
+        obj("Shackle Top", rect((0.5, 0), (0, 0), (26, 6)), image(ink, radius=3, raycast=False)),
+        obj("Body", rect((0.5, 1), (0, 0), (34, 26)), image(ink, radius=6, raycast=False)),
+        obj("Keyhole", rect((0.5, 1), (0, -9), (6, 10)), image("#3a3f4a", radius=3, raycast=False)),
+    ])
+
+
+def level_button(i, grid, mode, color):
+    level = i + 1
+    slot = i % 10
+    col, row = slot % 5, slot // 5
+    anchor = ((75 + col * 180) / GRID_SIZE[0], (75 + row * 180) / GRID_SIZE[1])
+    calls = [call(grid, "ModeSelect", mode), call(grid, "setGlobalIndex", i), call(grid, "ChangeScene", str(level))]
+    return obj(f"Level {level}", rect(anchor, (1572, 0), (150, 150), pivot=(0.5, 0.5)), image(color, radius=22),
+               comp("Button", interactable=False, lockedTint="#b8b8b8", onClick=calls),
+               children=[
+                   obj("Lock", fill_rect(), image("#14181fa0", radius=22, raycast=False), children=[padlock()]),
+                   text("Number", str(level), 64, fill_rect(0, 14, 0, 0), edge_size=3),
+               ])
+
+
+def loading_circles():
+    rings = []
+    for name, size, color in (("LoadingCircle", 120, ACCENT), ("LoadingCircle1", 90, "#ffffff"),
+                              ("LoadingCircle2", 60, "#5aa9e6")):
+        rings.append(obj(name, rect(size=(size, size)), image(color, fill=0.75, shape="Radial", raycast=False)))
+        # A disc of the panel's colour over the middle turns the pie into a ring.
+        rings.append(obj(name.replace("LoadingCircle", "Hole"), rect(size=(size - 16, size - 16)),
+                         image(LOADING, shape="Radial", raycast=False)))
+    return obj("Circles", rect(pos=(0, -60), size=(120, 120)), children=rings)
+
+
+def grid_loading(hint):
+    return obj("Loading", fill_rect(), image(LOADING, radius=0), active=False, children=[
+        text("Title", "LOADING LEVEL", 60, rect(pos=(0, -200), size=(900, 90)), edge_size=3),
+        loading_circles(),
+        slider("Bar", rect(pos=(0, 80), size=(760, 40)), 0, 1, 0, interactable=False),
+        text("LoadingText", "", 30, rect(pos=(0, 130), size=(300, 44))),
+        text("Hint", hint, 30, rect((0.5, 1), (0, -60), (1100, 50)), color="#cfd6e0"),
+    ])
+
+
+def grid_scene(kind):
+    gun = kind == "gun"
+    grid = "LevelMenu"
+    behaviour = "KTMission2" if gun else "KTMission1"
+    mode = 0 if gun else 1
+    color = GUN_TILE if gun else BOW_TILE
+    buttons = [level_button(i, grid, mode, color) for i in range(20)]
+    top_right = []
+    if not gun:
+        top_right.append(plain_button("GunMode", "GUN MODE", rect((1, 0), (-24, 24), (260, 90)),
+                                      [call(grid, "ModeSelect", 0), call(grid, "Mode1")]))
+    ui = canvas(
+        # Below the middle, so the board clears the top buttons on wide phones too.
+        obj("Backdrop", rect(pos=(0, BOARD_Y), size=(980, 475)), image(PANEL if gun else "#0f1a16c8", radius=24)),
+        text("Title", "GUN RANGE - CHOOSE A LEVEL" if gun else "ARCHERY - CHOOSE A LEVEL", 42,
+             rect(pos=(0, BOARD_Y - 192.5), size=(900, 60)), edge_size=3),
+        obj("Grid", rect(pos=(0, BOARD_Y + 42.5), size=GRID_SIZE), children=buttons),
+        arrow_button("Left", "left", rect((0, 0.5), (16, BOARD_Y + 42.5), (96, 150)), [call(grid, "FirstAnimation")]),
+        arrow_button("Right", "right", rect((1, 0.5), (-16, BOARD_Y + 42.5), (96, 150)),
+                     [call(grid, "SecondAnimation")]),
+        plain_button("Back", "BACK", rect((0, 0), (24, 24), (200, 90)), [call(grid, "OnBtnBack")], color=SLATE),
+        *top_right,
+        grid_loading("Tip: aim for the centre of the paper targets" if gun else
+                     "Tip: hold to draw the bow, release to let the arrow fly"),
+    )
+    view = View((0, 1.8, -4), 6) if gun else View((0, 1.7, -4.5), 4)
+    fields = dict(
+        levelsContent=[f"Canvas/Grid/Level {i + 1}" for i in range(20)],
+        leftbutton="Canvas/Left", Rightbutton="Canvas/Right",
+        startdelay=0.6, Delay=0.05, firsHalfLevel=9, secondhalflevel=19,
+        loading="Canvas/Loading", back="Canvas/Backdrop", button_back="Canvas/Back",
+        loadingSlider="Canvas/Loading/Bar", LoadingText="Canvas/Loading/LoadingText",
+        LoadingCircle="Canvas/Loading/Circles/LoadingCircle", LoadingCircle1="Canvas/Loading/Circles/LoadingCircle1",
+        LoadingCircle2="Canvas/Loading/Circles/LoadingCircle2", LoadingCircleSpeed=300, useTimeScale=False)
+    return [
+        obj(grid, comp(behaviour, **fields)),
+        obj("BackKey", comp("BackKey", buttons=["Canvas/Back"])),
+        view.camera(),
+        *(desert_range() if gun else meadow_range()),
+        ui,
+    ]
+
+
+# --- Gameplay stand-in ---
+
+
+def gameplay_scene():
+    view = View((0, 1.8, -6), 6)
+    ui = canvas(
+        # Low on the screen, so the lanes and targets stay in view.
+        obj("Panel", rect(pos=(0, 150), size=(780, 320)), image(PANEL, radius=20), children=[
+            text("Message", "Level ready - the range opens in the next update", 40,
+                 rect((0.5, 0), (0, 30), (680, 130)), wrap=True),
+            obj("MainMenu", rect((0.5, 1), (0, -36), (320, 96)), image(ACCENT, radius=14),
+                comp("Button", onClick=[call("Canvas/Panel/MainMenu", "Open")]), comp("SceneLink", scene="MainMenu"),
+                children=[text("Text", "MAIN MENU", 40, fill_rect(10, 4, 10, 4))]),
+        ]),
+    )
+    return [
+        obj("BackKey", comp("BackKey", buttons=["Canvas/Panel/MainMenu"])),
+        view.camera(),
+        *sunset_range(),
+        ui,
+    ]
+
+
+# --- Writing ---
+
+
+def write(name, body):
+    path = os.path.join(OUT, name + ".json")
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(body)
+    return path
+
+
+def main():
+    scenes = {
+        "Splash": splash_scene(),
+        "MainMenu": menu_scene(),
+        "Mission 1": grid_scene("bow"),
+        "Mission 2": grid_scene("gun"),
+        "GamePlay 7": gameplay_scene(),
+    }
+    for name, objects in scenes.items():
+        check(name, objects)
+    os.makedirs(OUT, exist_ok=True)
+    for name, objects in scenes.items():
+        print(write(name, dump_scene(objects)), f"({count_meshes(objects)} meshes)")
+    print(write("build", flat({"scenes": BUILD_ORDER}) + "\n"))
+
+
+if __name__ == "__main__":
+    main()
