@@ -128,6 +128,7 @@ TEST_F(MainMenuTest, ThePanelFlagsPickThePanelShownAtStart) {
     ASSERT_EQ(session->scene(), "MainMenu");
     EXPECT_EQ(MainMenuPE::instance->GunPanel->activeSelf(), c.gunShown);
     EXPECT_EQ(MainMenuPE::instance->BowPanel->activeSelf(), c.bowShown);
+    EXPECT_EQ(session->Shown("Canvas/Main"), !c.gunShown && !c.bowShown) << "a panel covers the main screen";
     EXPECT_EQ(MainMenuPE::gunPanel, c.gun) << "the menu never resets the flags";
   }
 }
@@ -197,6 +198,7 @@ TEST_F(MainMenuTest, ABarThatStopsShortOfOneStillReleasesTheLoad) {
   menu().myslider->maximum = 0.5f;
   menu().ModeSelect(keys::kGunMode);
   menu().Mode1();
+  menu().Mode2();  // a second load is refused
   double took = s.Until([&] { return s.scene() == MainMenuPE::kGunGrid; }, 8);
   EXPECT_GT(took, 2.3);
   EXPECT_LT(took, 2.8);
@@ -218,6 +220,15 @@ TEST_F(MainMenuTest, PlayLoadsTheNextSceneInTheBuildOrder) {
   menu().Play();
   s.Frames(2);
   EXPECT_EQ(s.scene(), "Mission 1");
+
+  // From the last scene of the build order there is nothing to load.
+  s.Load("GamePlay 7");
+  auto* last = s.world().Create("Menu")->Add<MainMenuPE>();
+  s.Frames(1);
+  last->Continue();
+  s.Frames(2);
+  EXPECT_EQ(s.scene(), "GamePlay 7");
+  EXPECT_TRUE(log.Has("no scene after build index 4"));
 }
 
 }  // namespace
