@@ -110,6 +110,7 @@ void App::RunFrame() {
   ScriptActions scripted = script_.Apply(input_, world_.clock.frame + 1);
   if (scripted.quit) Quit();
   input_.BeginFrame(static_cast<float>(dt));
+  http_.Poll();
   world_.BeginFrame(dt);
   if (world_.audio) world_.audio->Update(world_.clock);
   // A button may load a scene: the switch waits for the frame's end, after the rest of its handler ran.

@@ -1,4 +1,4 @@
-// The application: the services behind the frame loop (store, files, scenes, links) and the loop itself.
+// The application: the services behind the frame loop (store, files, HTTP, scenes, links) and the loop itself.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/platform/files.h"
+#include "engine/platform/http.h"
 #include "engine/platform/store.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
@@ -67,6 +68,7 @@ class App {
   Scenes& scenes() { return *scenes_; }
   Store& store() { return *store_; }
   Files& files() { return *files_; }
+  Http& http() { return http_; }  // polled once a frame, right after input
   Input& input() { return input_; }
   Ui& ui() { return *ui_; }
   Audio& audio() { return *audio_; }
@@ -111,6 +113,7 @@ class App {
   std::unique_ptr<Scenes> scenes_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Files> files_;
+  Http http_;
   std::vector<std::string> openedLinks_;
   PlatformKind platform_ = PlatformKind::Desktop;
   bool quitting_ = false;

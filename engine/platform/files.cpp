@@ -1,4 +1,4 @@
-// Data-folder files: name checks, whole-file reads and atomic replace-by-rename writes.
+// Data-folder files: name checks, whole-file reads, atomic replace-by-rename writes and deletes.
 #include "engine/platform/files.h"
 
 #include <fcntl.h>
@@ -134,6 +134,14 @@ Result<void> Files::Write(std::string_view name, std::string_view bytes) {
     ::unlink(tempPath.c_str());
     return Error{fmt::format("cannot write {}: {}", path, ErrnoText(err))};
   }
+  SyncDirectory(dir_.empty() ? std::string(".") : dir_);
+  return {};
+}
+
+Result<void> Files::Delete(std::string_view name) {
+  if (!IsSafeName(name)) return Error{fmt::format("refusing to delete unsafe file name '{}'", name)};
+  std::string path = PathOf(name);
+  if (::unlink(path.c_str()) != 0) return Error{fmt::format("cannot delete {}: {}", path, ErrnoText(errno))};
   SyncDirectory(dir_.empty() ? std::string(".") : dir_);
   return {};
 }

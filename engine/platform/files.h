@@ -1,4 +1,4 @@
-// Whole-file reads and atomic writes of plain-named files inside the data folder.
+// Whole-file reads, atomic writes and deletes of plain-named files inside the data folder.
 #pragma once
 #include <string>
 #include <string_view>
@@ -22,6 +22,8 @@ class Files {
   // Atomic: a temp file in the same folder is written, fsynced and renamed over the target,
   // so readers see either the old or the new bytes, never a mix.
   Result<void> Write(std::string_view name, std::string_view bytes);
+  // Removes the file; an error naming it for unsafe names, a missing file or a refusal.
+  Result<void> Delete(std::string_view name);
 
   const std::string& dir() const { return dir_; }
 

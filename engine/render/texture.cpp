@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 // The library's own code is not held to our warnings.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -18,14 +20,15 @@
 
 namespace eng {
 
-Result<std::shared_ptr<Texture>> DecodeTexture(std::string_view bytes, std::string name) {
+Result<std::shared_ptr<Texture>> DecodeTexture(std::string_view bytes, std::string name, int maxSide) {
+  maxSide = std::min(maxSide, Texture::kMaxSize);
   if (bytes.empty() || bytes.size() > (64u << 20)) return Error{name + ": not a picture"};
   auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   int len = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return Error{name + ": not a PNG or JPEG picture"};
-  if (w <= 0 || h <= 0 || w > Texture::kMaxSize || h > Texture::kMaxSize)
-    return Error{fmt::format("{}: {}x{} is larger than {}x{}", name, w, h, Texture::kMaxSize, Texture::kMaxSize)};
+  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide)
+    return Error{fmt::format("{}: {}x{} is larger than {}x{}", name, w, h, maxSide, maxSide)};
   stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
   if (!pixels) return Error{fmt::format("{}: broken picture ({})", name, stbi_failure_reason())};
   auto t = std::make_shared<Texture>();

@@ -26,8 +26,10 @@ class Texture {
   mutable uint32_t gpuVersion = 0;
 };
 
-// PNG or JPEG bytes; corrupt data or a picture over kMaxSize is an error, never a crash.
-Result<std::shared_ptr<Texture>> DecodeTexture(std::string_view bytes, std::string name);
+// PNG or JPEG bytes; corrupt data or a picture over maxSide (never more than kMaxSize) on either side
+// is an error, never a crash. The size comes from the header, so a refused picture is never decoded.
+Result<std::shared_ptr<Texture>> DecodeTexture(std::string_view bytes, std::string name,
+                                               int maxSide = Texture::kMaxSize);
 // A solid colour, for placeholders and tests.
 std::shared_ptr<Texture> SolidTexture(std::string name, int width, int height, uint32_t rgba);
 

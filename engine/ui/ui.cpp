@@ -171,7 +171,9 @@ void Ui::LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inheri
   int index = static_cast<int>(nodes_.size());
   nodes_.push_back({&o, parent, rect, inh.clip, scale, inh.alpha, hittable && inh.blocks});
 
-  if (const ScrollView* sv = Enabled<ScrollView>(o); sv && sv->clip) {
+  const ScrollView* sv = Enabled<ScrollView>(o);
+  const UiGroup* group = o.Get<UiGroup>();
+  if ((sv && sv->clip) || (group && group->clip)) {
     inh.clip = inh.clip.width > 0 ? Intersect(inh.clip, rect) : rect;
     if (inh.clip.width <= 0 || inh.clip.height <= 0) return;  // nothing below can show
   }

@@ -46,6 +46,7 @@ void UiGroup::Reflect(ClassBuilder<UiGroup>& c) {
   c.Field("alpha", &UiGroup::alpha);
   c.Field("interactable", &UiGroup::interactable);
   c.Field("blocksPointer", &UiGroup::blocksPointer);
+  c.Field("clip", &UiGroup::clip);
 }
 
 void Image::Reflect(ClassBuilder<Image>& c) {

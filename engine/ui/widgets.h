@@ -67,6 +67,7 @@ class UiGroup : public Component {
   float alpha = 1;
   bool interactable = true;   // false: controls below look dimmed and ignore the pointer
   bool blocksPointer = true;  // false: the pointer goes through everything below
+  bool clip = false;          // true: what is below draws, and takes the pointer, only inside this rect
 
   static void Reflect(ClassBuilder<UiGroup>& c);
 };

@@ -102,11 +102,36 @@ TEST(FilesTest, UnsafeNamesAreRefusedByEveryCall) {
     EXPECT_FALSE(files.Exists(name));
     EXPECT_FALSE(files.Read(name).ok());
     EXPECT_FALSE(files.Write(name, "payload").ok());
+    EXPECT_FALSE(files.Delete(name).ok());
   }
   EXPECT_TRUE(Listing(inner).empty());
   auto outside = Listing(parent.path());
   std::sort(outside.begin(), outside.end());
   EXPECT_EQ(outside, (std::vector<std::string>{"data", "escape"}));
+}
+
+TEST(FilesTest, DeleteRemovesOnlyTheNamedFile) {
+  TempFolder dir;
+  Files files(dir.path());
+  ASSERT_TRUE(files.Write("icon.png", "png").ok());
+  ASSERT_TRUE(files.Write("keep.png", "png").ok());
+  fs::create_directory(dir.path() + "/sub");
+
+  Result<void> deleted = files.Delete("icon.png");
+  ASSERT_TRUE(deleted.ok()) << deleted.error();
+  EXPECT_FALSE(files.Exists("icon.png"));
+  EXPECT_TRUE(files.Exists("keep.png"));
+
+  for (const char* name : {"icon.png", "never-there.png", "sub"}) {
+    SCOPED_TRACE(name);
+    Result<void> again = files.Delete(name);
+    ASSERT_FALSE(again.ok());
+    EXPECT_NE(again.error().find(dir.path() + "/" + name), std::string::npos) << again.error();
+  }
+  EXPECT_TRUE(fs::is_directory(dir.path() + "/sub"));
+  Result<void> unsafe = files.Delete("../keep.png");
+  ASSERT_FALSE(unsafe.ok());
+  EXPECT_NE(unsafe.error().find("'../keep.png'"), std::string::npos) << unsafe.error();
 }
 
 TEST(MakeDirectoriesTest, MakesNestedFoldersOrExplainsWhyNot) {

@@ -60,4 +60,38 @@ TEST(TextureTest, BadPicturesAreErrorsNamingThePicture) {
   }
 }
 
+TEST(TextureTest, MaxSideRefusesLargerPicturesFromTheHeader) {
+  testing_support::TempDir dir;
+  std::string wide = PngBytes(dir, 1100, 10, 0x336699ffu);
+  std::string tall = PngBytes(dir, 10, 1100, 0x336699ffu);
+  std::string edge = PngBytes(dir, 1024, 10, 0x336699ffu);
+  std::string huge = edge;  // the header claims 5000 pixels across
+  huge[16] = 0, huge[17] = 0, huge[18] = 0x13, huge[19] = static_cast<char>(0x88);
+  struct Row {
+    const char* name;
+    const std::string& bytes;
+    int maxSide;
+    const char* message;  // empty: decoded
+  };
+  const Row rows[] = {
+      {"too wide", wide, 1024, "icon: 1100x10 is larger than 1024x1024"},
+      {"too tall", tall, 1024, "icon: 10x1100 is larger than 1024x1024"},
+      {"on the limit", edge, 1024, ""},
+      {"the default limit", wide, eng::Texture::kMaxSize, ""},
+      {"a limit above the largest picture", huge, 1 << 20, "5000x10 is larger than 4096x4096"},
+      {"small limit", edge, 16, "1024x10 is larger than 16x16"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto t = eng::DecodeTexture(r.bytes, "icon", r.maxSide);
+    if (*r.message == '\0') {
+      ASSERT_TRUE(t) << t.error();
+      EXPECT_GT((*t)->width, 0);
+    } else {
+      ASSERT_FALSE(t);
+      EXPECT_NE(t.error().find(r.message), std::string::npos) << t.error();
+    }
+  }
+}
+
 }  // namespace

@@ -376,3 +376,23 @@ TEST_F(UiPointerTest, ObjectCallsShowAndHideObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clipping group: a child sliding past its edge neither draws nor takes taps outside it.
+TEST_F(UiPointerTest, AClippingGroupCutsWhatIsBelowToItsRect) {
+  Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Slot", "components": [
+      {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [100, 100],
+       "sizeDelta": [200, 100]}, {"type": "UiGroup", "clip": true}],
+     "children": [{"name": "Icon", "components": [
+      {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [150, 0],
+       "sizeDelta": [200, 100]}, {"type": "Image"}, {"type": "Button"}]}]}]}]})");
+  Frame();
+  ASSERT_FALSE(ui.drawList().commands.empty());
+  for (auto& cmd : ui.drawList().commands) EXPECT_EQ(cmd.clip, (eng::Rect{100, 100, 200, 100}));
+  EXPECT_NE(ui.HitTest({280, 150}), nullptr);
+  EXPECT_EQ(ui.HitTest({350, 150}), nullptr) << "the part outside the slot";
+}
+
+}  // namespace
