@@ -1,15 +1,20 @@
 // The game's classes and persistent key types.
 #include "game/register.h"
 
+#include "engine/scene/loader.h"
 #include "game/frontend/back_key.h"
 #include "game/frontend/hide_while_shown.h"
 #include "game/frontend/level_grid.h"
 #include "game/frontend/main_menu_pe.h"
 #include "game/frontend/scene_link.h"
 #include "game/frontend/weapon_selection.h"
+#include "game/gameplay/slow_motion.h"
 #include "game/progress/keys.h"
 #include "game/progress/kt_player_pref_manager.h"
+#include "game/promotion/mini_add_icon.h"
+#include "game/promotion/store_links.h"
 #include "kits/ads/ads.h"
+#include "kits/slowmo/slow_motion.h"
 
 namespace game {
 
@@ -25,7 +30,15 @@ void RegisterTypes() {
   eng::Types::Register<BackKey>();
   eng::Types::Register<SceneLink>();
   eng::Types::Register<HideWhileShown>();
+  eng::Types::Register<MiniADdIcon_script>();
+  eng::Types::Register<MoreGames>();
+  eng::Types::Register<RateUS>();
+  eng::Types::Register<hideBanner>();
+  eng::Types::Register<privacypolicy>();
+  eng::Types::Register<ApplyingSlowMotion>();
+  eng::Types::Register<TimeManager>();
   kit::RegisterAdsTypes();
+  kit::RegisterSlowMotionTypes();
 }
 
 void Register(eng::Setup& setup) {
@@ -39,6 +52,16 @@ void Register(eng::Setup& setup) {
   setup.prefTypes[kit::ConsentScreen::kKey] = T::Int;
   setup.prefTypes[keys::kQuality] = T::Float;
   setup.prefTypes[keys::kSound] = T::Float;
+  setup.options.push_back({"--promo-list", true,
+                           "a JSON array of promoted icon addresses instead of the built-in (empty) list",
+                           [](const std::string& file) -> eng::Result<void> {
+                             auto text = eng::ReadTextFile(file);
+                             if (!text) return eng::Error{"--promo-list: " + text.error()};
+                             auto list = kit::ParsePromoList(*text, file);
+                             if (!list) return eng::Error{"--promo-list: " + list.error()};
+                             kit::Ads::UsePromoList(std::move(*list));
+                             return {};
+                           }});
 }
 
 }  // namespace game

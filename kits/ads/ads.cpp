@@ -2,8 +2,10 @@
 #include "kits/ads/ads.h"
 
 #include <cctype>
+#include <optional>
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/platform/app.h"
 #include "engine/scene/loader.h"
 #include "engine/ui/style.h"
@@ -39,7 +41,7 @@ eng::Label* AddText(eng::World& world, eng::SceneObject& parent, const std::stri
 
 }  // namespace
 
-bool IsPackageId(std::string_view id) {
+bool IsPackageId(std::string_view id, int minSegments) {
   if (id.empty() || id.size() > kMaxPackageId) return false;
   int segments = 0;
   size_t start = 0;
@@ -53,7 +55,7 @@ bool IsPackageId(std::string_view id) {
     ++segments;
     start = end + 1;
   }
-  return segments >= 2;
+  return segments >= minSegments;
 }
 
 std::string EncodeForLink(std::string_view text) {
@@ -136,30 +138,54 @@ void Ads::MoreApps() {
                                                         : "https://play.google.com/store/search?q=" + query);
 }
 
-eng::Result<void> Ads::LoadPromoList() {
-  promotedIcons_.clear();
-  const std::string& file = promoListAsset;
-  auto fail = [&file](const std::string& why) -> eng::Result<void> {
-    eng::Log("Ads: {}: {}", file, why);
-    return eng::Error{file + ": " + why};
-  };
-  if (!eng::SceneLoader::IsSafeAssetName(file)) return fail("not an asset name");
-  if (!world().app) return fail("no application to read it from");
-  auto text = eng::ReadTextFile(app().options().assetsDir + "/" + file);
-  if (!text) return fail("cannot be read");
+namespace {
+std::optional<std::vector<std::string>>& ProcessPromoList() {
+  static std::optional<std::vector<std::string>> list;
+  return list;
+}
+}  // namespace
+
+eng::Result<std::vector<std::string>> ParsePromoList(std::string_view text, const std::string& label) {
   eng::Json j;
   try {
-    j = eng::Json::parse(*text);
+    j = eng::Json::parse(text);
   } catch (const eng::Json::parse_error& e) {
-    return fail(std::string("not JSON: ") + e.what());
+    return eng::Error{label + ": not JSON: " + e.what()};
   }
-  if (!j.is_array()) return fail("expected a list of address texts");
+  if (!j.is_array()) return eng::Error{label + ": expected a list of address texts"};
   std::vector<std::string> list;
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_string()) return fail("[" + std::to_string(i) + "] is not a text");
+    if (!j[i].is_string()) return eng::Error{label + ": [" + std::to_string(i) + "] is not a text"};
     list.push_back(j[i].get<std::string>());
   }
-  promotedIcons_ = std::move(list);
+  return list;
+}
+
+void Ads::UsePromoList(std::vector<std::string> list) { ProcessPromoList() = std::move(list); }
+
+std::string Ads::RandomPromotedIcon() const {
+  if (promotedIcons_.empty()) return "";
+  return promotedIcons_[eng::Random::Range(0, static_cast<int>(promotedIcons_.size()))];
+}
+
+eng::Result<void> Ads::LoadPromoList() {
+  promotedIcons_.clear();
+  if (ProcessPromoList()) {
+    promotedIcons_ = *ProcessPromoList();
+    return {};
+  }
+  const std::string& file = promoListAsset;
+  auto fail = [&file](const std::string& why) -> eng::Result<void> {
+    eng::Log("Ads: {}", why);
+    return eng::Error{why};
+  };
+  if (!eng::SceneLoader::IsSafeAssetName(file)) return fail(file + ": not an asset name");
+  if (!world().app) return fail(file + ": no application to read it from");
+  auto text = eng::ReadTextFile(app().options().assetsDir + "/" + file);
+  if (!text) return fail(file + ": cannot be read");
+  auto list = ParsePromoList(*text, file);
+  if (!list) return fail(list.error());
+  promotedIcons_ = std::move(*list);
   return {};
 }
 

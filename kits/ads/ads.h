@@ -12,11 +12,13 @@
 
 namespace kit {
 
-// A store package id: dot-separated segments (two at least) of ASCII letters, digits and '_', each
-// starting with a letter; 255 characters at most.
-bool IsPackageId(std::string_view id);
+// A store package id: dot-separated segments (`minSegments` at least) of ASCII letters, digits and '_',
+// each starting with a letter; 255 characters at most.
+bool IsPackageId(std::string_view id, int minSegments = 2);
 // Percent-encodes every byte outside A-Z a-z 0-9 - . _ ~ (a space becomes %20).
 std::string EncodeForLink(std::string_view text);
+// A promoted list file's text: a JSON array of address texts. `label` names the file in errors.
+eng::Result<std::vector<std::string>> ParsePromoList(std::string_view text, const std::string& label);
 
 // The game's one link to its store pages and banner state; a root object kept across scene loads.
 class Ads : public eng::Behaviour {
@@ -39,8 +41,13 @@ class Ads : public eng::Behaviour {
 
   const std::vector<std::string>& promotedIcons() const { return promotedIcons_; }
   void SetPromotedIcons(std::vector<std::string> list) { promotedIcons_ = std::move(list); }
-  // Reads promoListAsset; on an error (logged, naming the file) the list is empty.
+  // One address of the list chosen at random (the seeded generator); empty when the list is.
+  std::string RandomPromotedIcon() const;
+  // Reads promoListAsset, or the process's list when one was given; on an error (logged, naming the
+  // file) the list is empty.
   eng::Result<void> LoadPromoList();
+  // A list for every Ads of this process instead of the asset (the --promo-list option).
+  static void UsePromoList(std::vector<std::string> list);
 
   void OnCreate() override;
 

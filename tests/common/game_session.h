@@ -3,9 +3,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -63,6 +65,18 @@ class GameSession {
       app_->RunFrame();
     }
     return -1;
+  }
+
+  // Frames until `done` holds, letting real time pass too (for downloads); false after `realSeconds`.
+  template <class F>
+  bool UntilReal(F done, double realSeconds = 5) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      app_->RunFrame();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
   }
 
   eng::SceneObject* Find(const std::string& path) { return world().FindByPath(path); }

@@ -320,3 +320,31 @@ TEST(CliScript, BadLineFailsWithItsNumber) {
   EXPECT_FALSE(HasLine(run.err, kSceneLine)) << run.Describe();
 }
 }  // namespace
+
+// --- The promoted list ---
+
+TEST(CliPromo, APromoListReachesTheIconAndABadOneFailsNamingIt) {
+  TempDir dir;
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c : {Case{"{\"a\": 1}", "expected a list of address texts"}, Case{"[1]", "[0] is not a text"},
+                        Case{"[", "not JSON"}}) {
+    std::ofstream(dir.File("bad.json")) << c.text;
+    GameRun run = RunGameIn(dir.path(), {"--promo-list", dir.File("bad.json"), "--frames", "1"});
+    EXPECT_EQ(run.status, 2) << run.Describe();
+    EXPECT_TRUE(Contains(run.err, "bad.json")) << run.Describe();
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.Describe();
+  }
+  GameRun missing = RunGameIn(dir.path(), {"--promo-list", dir.File("none.json"), "--frames", "1"});
+  EXPECT_EQ(missing.status, 2) << missing.Describe();
+
+  // Port 9 refuses at once: the icon tries its one address and gives up for this run.
+  std::ofstream(dir.File("list.json")) << R"(["http://127.0.0.1:9/icons/com.maker.alpha.png"])";
+  GameRun run = RunGameIn(dir.path(), {"--scene", "MainMenu", "--promo-list", dir.File("list.json"), "--frames", "600"});
+  ASSERT_TRUE(run.ExitedWith(0)) << run.Describe();
+  EXPECT_TRUE(HasLine(run.err, "this run")) << run.Describe();
+  GameRun plain = RunGameIn(dir.path(), {"--scene", "MainMenu", "--frames", "90"});
+  EXPECT_FALSE(HasLine(plain.err, "this run")) << "the built-in list is empty\n" << plain.Describe();
+}

@@ -125,7 +125,60 @@ def main_group():
                      [show("Canvas/Settings"), CLICK]),
         plain_button("Rate", "RATE", rect((1, 1), (-220, -24), (200, 90)), [call(MENU, "FeedBack")]),
         plain_button("Exit", "EXIT", rect((1, 1), (-24, -24), (180, 90)), [call(MENU, "Exit")], color=SLATE),
+        promo_widget(),
     ])
+
+
+def promo_widget():
+    # The window clips the slide; the icon's first child waits one icon to the right with the next app.
+    icon = "Canvas/Main/Promo/Icon"
+    side = 110
+    return obj("Promo", rect((0.5, 1), (0, -14), (side, side)), comp("UiGroup", clip=True), children=[
+        obj("Icon", rect((0, 0), (0, 0), (side, side), pivot=(0, 0)), image("#ffffff", radius=18),
+            comp("Button", onClick=[call(icon, "OnMiniaddicon")]),
+            comp("MiniADdIcon_script", switchadicon=True, quadmesh="quad"),
+            children=[
+                obj("Next", rect((0, 0), (side, 0), (side, side), pivot=(0, 0)), image("#ffffff", radius=18)),
+                plain_button("Close", "X", rect((1, 0), (-4, 4), (30, 30), pivot=(1, 0)),
+                             [call(icon, "OnCrossbtn")], color=SLATE, size=20),
+            ]),
+    ])
+
+
+PRIVACY_TEXT = (
+    "Target Range keeps your progress and settings (the levels you opened, the weapons you chose, the "
+    "graphics quality, the music volume and your answer to the ads question) in a small file on this device "
+    "only. None of it leaves the device.\n\n"
+    "The game shows no ads from other companies. Its banner and promotion panels show only its own pictures "
+    "and texts, which come with the game.\n\n"
+    "When the game is given a list of its publisher's other apps to promote, it downloads their icon pictures "
+    "from the addresses in that list and keeps them on this device, so they are not downloaded again. The "
+    "list is empty in this version, so the game downloads nothing.\n\n"
+    "The game collects no personal data, sends no usage data and has no accounts. RATE and MORE GAMES open "
+    "the store's own pages, where the store's terms apply.\n\n"
+    "Uninstalling the game, or clearing its data, removes everything it stored.")
+
+
+def privacy_view():
+    view = "Canvas/PrivacyView"
+    return [
+        obj("PrivacyView", active=False, children=[
+            dim_backdrop(),
+            obj("Panel", rect(size=(980, 620)), image(DIALOG, radius=20), children=[
+                text("Title", "PRIVACY POLICY", 44, rect((0.5, 0), (0, 18), (700, 60))),
+                obj("Scroll", fill_rect(40, 96, 40, 30), comp("ScrollView", content=f"{view}/Panel/Scroll/Text"),
+                    children=[obj("Text", rect((0, 0), (0, 0), (0, 760), pivot=(0, 0), anchor_max=(1, 0)),
+                                  label(PRIVACY_TEXT, 28, align="TopLeft", edge="None", wrap=True, bold=False))]),
+            ]),
+        ]),
+        plain_button("PrivacyClose", "CLOSE", rect(pos=(400, -260), size=(150, 64)),
+                     [call("Canvas/Settings", "OnExitButtonClicked"), CLICK], color=SLATE, active=False),
+    ]
+
+
+def with_component(o, component):
+    o["components"].append(component)
+    return o
 
 
 def settings_panel():
@@ -135,7 +188,11 @@ def settings_panel():
     levels = [text(n, n, 24, rect((0.5, 0), (-width / 2 + knob / 2 + i * step, 214), (120, 32)),
                    color="#cfd6e0", edge="None")
               for i, n in enumerate(names)]
-    return obj("Settings", active=False, children=[
+    row = lambda i: rect((0, 1), (20 + i * 200, -24), (180, 80))  # noqa: E731
+    return obj("Settings", comp("BannerSpot", message="Target Range - thanks for playing!"), comp("hideBanner"),
+               comp("privacypolicy", scrollview="Canvas/PrivacyView", crossbt="Canvas/PrivacyClose",
+                    privacyButton="Canvas/Settings/Panel/Privacy"),
+               active=False, children=[
         dim_backdrop(),
         obj("Panel", rect(size=(820, 520)), image(DIALOG, radius=20), children=[
             text("Title", "SETTINGS", 48, rect((0.5, 0), (0, 22), (600, 64))),
@@ -145,8 +202,11 @@ def settings_panel():
             obj("Levels", children=levels),
             text("SoundLabel", "Sound", 32, rect((0, 0), (90, 266), (300, 44)), align="Left"),
             slider("Sound", rect((0.5, 0), (0, 322), (width, knob)), 0, 1, 0.6, [call(MENU, "volumeSelector")]),
-            plain_button("Close", "CLOSE", rect((0.5, 1), (0, -24), (260, 90)),
-                         [show("Canvas/Settings", False), CLICK], color=SLATE),
+            plain_button("Privacy", "PRIVACY", row(0), [call("Canvas/Settings", "OnPrivacyButtonClicked"), CLICK],
+                         color=SLATE, size=26),
+            with_component(plain_button("RateUs", "RATE US", row(1), [CLICK], size=26), comp("RateUS")),
+            with_component(plain_button("More", "MORE GAMES", row(2), [CLICK], size=26), comp("MoreGames")),
+            plain_button("Close", "CLOSE", row(3), [show("Canvas/Settings", False), CLICK], color=SLATE, size=26),
         ]),
     ])
 
@@ -267,11 +327,12 @@ def menu_scene():
         weapon_panel("gun"),
         weapon_panel("bow"),
         settings_panel(),
+        *privacy_view(),
         exit_dialog(),
         menu_loading(),
         crossfade(),
     )
-    back_buttons = ["Canvas/ExitDialog/Panel/No", "Canvas/Settings/Panel/Close", "Canvas/GunPanel/Back",
+    back_buttons = ["Canvas/ExitDialog/Panel/No", "Canvas/PrivacyClose", "Canvas/Settings/Panel/Close", "Canvas/GunPanel/Back",
                     "Canvas/BowPanel/Back", "Canvas/Main/Exit"]
     return [
         obj(MENU, comp("MainMenuPE", transition="Canvas/CrossFade", dialogexit="Canvas/ExitDialog",

@@ -1,0 +1,47 @@
+// Small hooks from screens to the advertising kit and to the in-scene privacy notice: a more-apps and a
+// rate button, a banner hidden when its panel goes, and the privacy notice's open and close.
+#pragma once
+#include "engine/core/reflection.h"
+#include "engine/ui/controls.h"
+
+namespace game {
+
+// On a button: a tap opens the publisher's page (beside whatever the designer bound).
+class MoreGames : public eng::Behaviour {
+  ENG_CLASS(MoreGames)
+ public:
+  eng::Ref<eng::Button> MoreAppsButton;
+  void OnCreate() override;
+  static void Reflect(eng::ClassBuilder<MoreGames>& c);
+};
+
+// On a button: a tap opens this game's store page for rating.
+class RateUS : public eng::Behaviour {
+  ENG_CLASS(RateUS)
+ public:
+  eng::Ref<eng::Button> RateUSButton;
+  void OnCreate() override;
+  static void Reflect(eng::ClassBuilder<RateUS>& c);
+};
+
+// Hides the banner when its object is disabled, deactivated or leaves with its scene.
+class hideBanner : public eng::Behaviour {
+  ENG_CLASS(hideBanner)
+ public:
+  void OnDisable() override;
+  static void Reflect(eng::ClassBuilder<hideBanner>&) {}
+};
+
+class privacypolicy : public eng::Behaviour {
+  ENG_CLASS(privacypolicy)
+ public:
+  eng::Ref<eng::SceneObject> scrollview;     // the policy text
+  eng::Ref<eng::SceneObject> crossbt;        // closes it
+  eng::Ref<eng::SceneObject> privacyButton;  // opens it
+
+  void OnPrivacyButtonClicked();
+  void OnExitButtonClicked();
+  static void Reflect(eng::ClassBuilder<privacypolicy>& c);
+};
+
+}  // namespace game
