@@ -196,6 +196,23 @@ TEST_F(PromoTest, TheNextSwitchWaitsTwoSecondsPerListingOfTheAppShown) {
   EXPECT_NEAR(nextAt - endedAt, 6, 0.2) << "three listings of beta";
 }
 
+// Offline or failing, the next icon is asked for again only after a switch interval, doubling each time.
+TEST_F(PromoTest, AFailingNextIconIsRetriedWithBackOff) {
+  Serve("com.maker.alpha", {.body = Png(32, 32)});
+  Serve("com.maker.beta", {.body = Png(32, 32)});
+  GameSession& s = Open({Address("com.maker.alpha"), Address("com.maker.beta")});
+  ASSERT_TRUE(s.UntilReal([&] { return IconShown(); }));
+  std::string other = widget->tempaddpackage == "com.maker.alpha" ? "com.maker.beta" : "com.maker.alpha";
+  Serve(other, {.status = 503});
+  // Picked at 2 s, then asked again 2 s and 4 s after each failure: by 11 s three asks, never a flood.
+  double until = s.world().clock.realTime + 11;
+  s.UntilReal([&] { return s.world().clock.realTime >= until; }, 10);
+  EXPECT_GE(RequestsFor(other), 2);
+  EXPECT_LE(RequestsFor(other), 3);
+  EXPECT_TRUE(Active()) << "the shown icon stays";
+  EXPECT_FALSE(std::filesystem::exists(CachePath(other)));
+}
+
 TEST_F(PromoTest, CloseHidesForElevenSecondsOfGameTime) {
   Serve("com.maker.alpha", {.body = Png(32, 32)});
   GameSession& s = Open({Address("com.maker.alpha")});
