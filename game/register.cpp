@@ -9,6 +9,7 @@
 #include "game/frontend/scene_link.h"
 #include "game/frontend/weapon_selection.h"
 #include "game/gameplay/slow_motion.h"
+#include "game/gameplay/sounds_plinkshot.h"
 #include "game/progress/keys.h"
 #include "game/progress/kt_player_pref_manager.h"
 #include "game/promotion/mini_add_icon.h"
@@ -37,6 +38,7 @@ void RegisterTypes() {
   eng::Types::Register<privacypolicy>();
   eng::Types::Register<ApplyingSlowMotion>();
   eng::Types::Register<TimeManager>();
+  eng::Types::Register<SoundsPlinkshot>();
   kit::RegisterAdsTypes();
   kit::RegisterSlowMotionTypes();
 }
