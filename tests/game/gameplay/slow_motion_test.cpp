@@ -22,15 +22,9 @@ namespace {
 using kit::SlowMotionController;
 using testing_support::Frame;
 using testing_support::Frames;
+using testing_support::Segments;
 
 constexpr double kStep = 0.125;  // seconds; a binary fraction, so scaled sums are exact
-
-// A scale timeline from (frames, scale) runs.
-std::vector<float> Segments(std::initializer_list<std::pair<int, float>> parts) {
-  std::vector<float> all;
-  for (auto [frames, s] : parts) all.insert(all.end(), frames, s);
-  return all;
-}
 
 class SlowMotionSceneTest : public ::testing::Test {
  protected:
