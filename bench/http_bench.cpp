@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +20,12 @@
 #include "tests/common/http_server.h"
 
 namespace {
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 using testing_support::HttpAnswer;
 using testing_support::HttpServer;
@@ -120,7 +127,8 @@ void HttpIcons1000(benchmark::State& state) {
     std::vector<Fetch> inFlight;
     int issued = 0, succeeded = 0, failed = 0, unexpected = 0;
     int64_t frames = 0;
-    double worstMs = 0, totalMs = 0;
+    double worstMs = 0, totalMs = 0, worstCpuMs = 0;
+    int over2ms = 0;
     while (issued < kFetches || !inFlight.empty()) {
       while (issued < kFetches && static_cast<int>(inFlight.size()) < kInFlight) {
         int pick = static_cast<int>(random() % static_cast<unsigned>(totalWeight));
@@ -136,8 +144,12 @@ void HttpIcons1000(benchmark::State& state) {
         ++issued;
       }
       auto start = Clock::now();
+      double cpuStart = ThreadCpuMs();
       http.Poll();
       double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      // Wall time includes being preempted on a busy machine; the thread's CPU time is the Poll's own work.
+      worstCpuMs = std::max(worstCpuMs, ThreadCpuMs() - cpuStart);
+      over2ms += ms > 2;
       worstMs = std::max(worstMs, ms);
       totalMs += ms;
       ++frames;
@@ -151,6 +163,8 @@ void HttpIcons1000(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the rest of the frame
     }
     state.counters["worst_poll_ms"] = worstMs;
+    state.counters["worst_poll_cpu_ms"] = worstCpuMs;
+    state.counters["polls_over_2ms"] = over2ms;
     state.counters["mean_poll_ms"] = totalMs / static_cast<double>(frames);
     state.counters["succeeded"] = succeeded;
     state.counters["failed"] = failed;
