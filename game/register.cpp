@@ -8,8 +8,14 @@
 #include "game/frontend/main_menu_pe.h"
 #include "game/frontend/scene_link.h"
 #include "game/frontend/weapon_selection.h"
+#include "game/gameplay/level_manger.h"
+#include "game/gameplay/objective_handler.h"
+#include "game/gameplay/game_manager1.h"
+#include "game/gameplay/breakable_object.h"
 #include "game/gameplay/slow_motion.h"
 #include "game/gameplay/sounds_plinkshot.h"
+#include "game/gameplay/target_models.h"
+#include "game/gameplay/time_controller.h"
 #include "game/progress/keys.h"
 #include "game/progress/kt_player_pref_manager.h"
 #include "game/promotion/mini_add_icon.h"
@@ -39,6 +45,18 @@ void RegisterTypes() {
   eng::Types::Register<ApplyingSlowMotion>();
   eng::Types::Register<TimeManager>();
   eng::Types::Register<SoundsPlinkshot>();
+  eng::Types::Register<BreakableObject>();
+  eng::Types::Register<BreakObjects>();
+  eng::Types::Register<DestroyByTime>();
+  eng::Types::Register<DestroyObject>();
+  eng::Types::Register<TimeController>();
+  eng::Types::Register<starFxController>();
+  eng::Types::Register<GameManager1>();
+  eng::Types::Register<GameDialogs>();
+  eng::Types::Register<LevelManger>();
+  eng::Types::Register<ObjectiveHandler>();
+  eng::Types::Register<LevelIntro>();
+  eng::Types::Register<successout>();
   kit::RegisterAdsTypes();
   kit::RegisterSlowMotionTypes();
 }
@@ -64,6 +82,11 @@ void Register(eng::Setup& setup) {
                              kit::Ads::UsePromoList(std::move(*list));
                              return {};
                            }});
+  // Target meshes are made by code; compose with any start-up step added before.
+  setup.onStart = [before = std::move(setup.onStart)](eng::App& app) {
+    if (before) before(app);
+    RegisterTargetModels(app.renderer().assets());
+  };
 }
 
 }  // namespace game

@@ -42,6 +42,16 @@ class GameSession {
     Frames(1);
   }
 
+  // The process-wide state goes back to a fresh process's, for the tests that follow in this one.
+  ~GameSession() {
+    app_.reset();
+    game::MainMenuPE::gunPanel = game::MainMenuPE::bowPanel = false;
+    game::LevelGrid::loadcheck = false;
+    game::GlobalScripts::CurrLevelIndex = game::GlobalScripts::CurrLevelIndexx = 0;
+  }
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
   eng::App& app() { return *app_; }
   eng::World& world() { return app_->world(); }
   eng::Store& store() { return app_->store(); }

@@ -1,0 +1,452 @@
+// The play controller and the in-game dialogs of the gameplay scene.
+#include "game/gameplay/game_manager1.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/platform/app.h"
+#include "game/frontend/main_menu_pe.h"
+#include "game/gameplay/time_controller.h"
+#include "game/progress/global_scripts.h"
+#include "game/progress/keys.h"
+
+namespace game {
+
+namespace {
+
+void SetActive(const eng::Ref<eng::SceneObject>& ref, bool active) {
+  if (eng::SceneObject* o = ref.get()) o->SetActive(active);
+}
+
+void PlayOn(eng::SoundSource* source, const eng::SoundName& clip) {
+  if (source) source->PlayOnce(clip);
+}
+
+eng::SoundSource* MainCameraSource(eng::World& world) {
+  eng::SceneObject* camera = world.FindByTag("MainCamera");
+  return camera ? camera->Get<eng::SoundSource>() : nullptr;
+}
+
+// Copies the name first: a load between frames switches at once and rewrites the active name.
+void LoadNow(eng::Scenes& scenes, std::string name) {
+  if (auto r = scenes.Load(name); !r) eng::Log("could not load scene \"{}\": {}", name, r.error());
+}
+
+void Flush(eng::Store& store) {
+  if (auto r = store.Flush(); !r) eng::Log("{}", r.error());
+}
+
+struct ModeKeys {
+  const char* levelKey;
+  const char* openKey;
+  int32_t* levelIndex;
+  const char* grid;
+  bool* panelFlag;   // set on the way to the main menu
+  bool* otherFlag;   // cleared then
+};
+
+// Null for a mode that is neither gun nor bow.
+const ModeKeys* KeysFor(int mode) {
+  static const ModeKeys gun{keys::kCurrentLevel1, keys::kLevelOpen1, &GlobalScripts::CurrLevelIndexx,
+                            MainMenuPE::kGunGrid, &MainMenuPE::gunPanel, &MainMenuPE::bowPanel};
+  static const ModeKeys bow{keys::kCurrentLevel, keys::kLevelOpen, &GlobalScripts::CurrLevelIndex,
+                            MainMenuPE::kBowGrid, &MainMenuPE::bowPanel, &MainMenuPE::gunPanel};
+  if (mode == keys::kGunMode) return &gun;
+  if (mode == keys::kBowMode) return &bow;
+  return nullptr;
+}
+
+}  // namespace
+
+// --- GameManager1 ---
+
+void GameManager1::OnCreate() {
+  restart = false;
+  addcall = 0;
+  instance = this;
+}
+
+void GameManager1::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameManager1::OnStart() { StartRoutine(StartStep()); }
+
+eng::Routine GameManager1::StartStep() {
+  co_await eng::WaitSeconds(0.5f);
+  StratGameAfterIntro();
+}
+
+void GameManager1::OnQuit() { app().store().SetInt(keys::kInventoryStoredToLoad, 1); }
+
+void GameManager1::StartGame() {
+  PlayOn(object().Get<eng::SoundSource>(), buttonSound);
+  StartTheGamePlay();
+  if (GameDialogs* d = GameDialogs::instance) SetActive(d->RccCanvas, true);
+}
+
+void GameManager1::StartTheGamePlay() {
+  world().clock.SetScale(1);
+  if (GameDialogs* d = GameDialogs::instance) d->ShowUI();
+  GamePlayed = true;
+}
+
+void GameManager1::StratGameAfterIntro() {
+  GameDialogs* d = GameDialogs::instance;
+  if (d) SetActive(d->RccCanvas, false);
+  SetActive(PlayButton, true);
+  if (d) SetActive(d->PauseBtn, true);
+  world().clock.SetScale(0);
+}
+
+void GameManager1::OnTapPause() {
+  GameDialogs* d = GameDialogs::instance;
+  if (d) d->ClearUI();
+  world().clock.SetScale(0);
+  if (d) d->Dia_Paused();
+}
+
+void GameManager1::OnTapResume() {
+  world().clock.SetScale(1);
+  if (GameDialogs* d = GameDialogs::instance) d->Dia_Resume();
+}
+
+void GameManager1::OnTapRestart() {
+  if (restart) return;
+  restart = true;
+  world().clock.SetScale(1);
+  if (GameDialogs* d = GameDialogs::instance) d->Btn_Restart();
+  eng::Scenes& scenes = app().scenes();
+  auto load = scenes.LoadInBackground(std::string(scenes.activeName()));
+  if (load->failed) eng::Log("could not reload scene \"{}\": {}", load->name, load->error);
+}
+
+void GameManager1::OnTapMain() {
+  MainMenuPE::gunPanel = false;
+  MainMenuPE::bowPanel = false;
+  if (GameDialogs* d = GameDialogs::instance) d->Btn_Main();
+  eng::World& w = world();  // a load between frames destroys this behaviour
+  if (auto r = app().scenes().Load(1); !r) eng::Log("could not load the main menu: {}", r.error());
+  w.clock.SetScale(1);
+}
+
+void GameManager1::OnTapNext() {
+  eng::World& w = world();  // a load between frames destroys this behaviour
+  if (GameDialogs* d = GameDialogs::instance) d->Btn_Next();
+  w.clock.SetScale(1);
+}
+
+// The clock stops at the win, so a level won in its last seconds cannot run out while the dialog waits.
+void GameManager1::OnSuccessAfter(std::optional<bool> NoNext) {
+  TimeController::isGamePaused = true;
+  GameDialogs* d = GameDialogs::instance;
+  if (!NoNext) {
+    if (d) SetActive(d->PauseBtn, false);
+    CallLater("OnSuccess", 5);
+    return;
+  }
+  if (*NoNext) SetActive(ContinueBtn, false);
+  if (d) {
+    SetActive(d->mobileControls, false);
+    SetActive(d->PauseBtn, false);
+  }
+  CallLater("OnSuccess", 1);
+}
+
+void GameManager1::OnSuccess() {
+  if (successDone_) return;
+  successDone_ = true;
+  if (GameDialogs* d = GameDialogs::instance) d->Dia_Success();
+}
+
+void GameManager1::OnFailAfter(float time) { CallLater("OnFail", time); }
+
+void GameManager1::OnFail() {
+  if (GameDialogs* d = GameDialogs::instance) d->Dia_Failed();
+}
+
+void GameManager1::HideAttempts() { SetActive(AttemptImage, false); }
+
+void GameManager1::closeCAdds() {
+  GameDialogs* d = GameDialogs::instance;
+  eng::SceneObject* o = obj1.get();
+  if (o && o->activeInHierarchy() && d && d->mobileControls.get()) SetActive(d->mobileControls, true);
+  SetActive(CAdd, false);
+  if (d) SetActive(d->PauseBtn, true);
+  world().clock.SetScale(1);
+}
+
+void GameManager1::ShowAltAddsAfter() {
+  if (GameDialogs* d = GameDialogs::instance) {
+    SetActive(d->mobileControls, false);
+    SetActive(d->PauseBtn, false);
+  }
+  eng::Store& store = app().store();
+  int rateSeen = store.GetInt(keys::kRateSeen, 0);
+  int rated = store.GetInt(keys::kRated, 0);
+  const char* chosen = "ShowAltAdds";
+  if (addcall == 2 && rateSeen < 2 && rated != 1) {
+    eng::Log("rateShow");
+    chosen = "OnSuccessRate";
+  } else if (addcall == 2 && rateSeen < 2 && rated == 1) {
+    chosen = "ShowAltAdds";
+  } else if (addcall == 5 && rateSeen <= 1 && rated != 1) {
+    chosen = "OnSuccessRate";
+  }
+  CallLater(chosen, 5);
+}
+
+void GameManager1::ShowAltAdds() {
+  if (GameDialogs* d = GameDialogs::instance) d->ShowAdd();
+  addcall += 1;
+}
+
+void GameManager1::OnSuccessRate() {}
+
+void GameManager1::OnRated() {
+  GameDialogs::rateUsFlag = true;
+  app().store().SetInt(keys::kRated, 1);
+}
+
+void GameManager1::OnLater() {
+  eng::Store& store = app().store();
+  store.SetInt(keys::kRateSeen, store.GetInt(keys::kRateSeen, 0) + 1);
+}
+
+void GameManager1::Reflect(eng::ClassBuilder<GameManager1>& c) {
+  c.Field("PlayButton", &GameManager1::PlayButton);
+  c.Field("AttemptImage", &GameManager1::AttemptImage);
+  c.Field("CAdd", &GameManager1::CAdd);
+  c.Field("buttonSound", &GameManager1::buttonSound);
+  c.Field("obj1", &GameManager1::obj1);
+  c.Field("ContinueBtn", &GameManager1::ContinueBtn);
+  c.Field("GamePlayed", &GameManager1::GamePlayed).Dumped();
+  c.Field("addcall", &GameManager1::addcall).Dumped();
+  c.Field("restart", &GameManager1::restart).Dumped();
+  c.Method("StartGame", &GameManager1::StartGame);
+  c.Method("StartTheGamePlay", &GameManager1::StartTheGamePlay);
+  c.Method("StratGameAfterIntro", &GameManager1::StratGameAfterIntro);
+  c.Method("OnTapPause", &GameManager1::OnTapPause);
+  c.Method("OnTapResume", &GameManager1::OnTapResume);
+  c.Method("OnTapRestart", &GameManager1::OnTapRestart);
+  c.Method("OnTapMain", &GameManager1::OnTapMain);
+  c.Method("OnTapNext", &GameManager1::OnTapNext);
+  c.Method("OnSuccessAfter", &GameManager1::OnSuccessAfter);
+  c.Method("OnSuccess", &GameManager1::OnSuccess);
+  c.Method("OnFailAfter", &GameManager1::OnFailAfter);
+  c.Method("OnFail", &GameManager1::OnFail);
+  c.Method("HideAttempts", &GameManager1::HideAttempts);
+  c.Method("closeCAdds", &GameManager1::closeCAdds);
+  c.Method("ShowAltAddsAfter", &GameManager1::ShowAltAddsAfter);
+  c.Method("ShowAltAdds", &GameManager1::ShowAltAdds);
+  c.Method("OnSuccessRate", &GameManager1::OnSuccessRate);
+  c.Method("OnRated", &GameManager1::OnRated);
+  c.Method("OnLater", &GameManager1::OnLater);
+}
+
+// --- GameDialogs ---
+
+void GameDialogs::OnCreate() { instance = this; }
+
+void GameDialogs::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameDialogs::OnStart() {
+  isGameOver = false;
+  diaCalled = false;
+  levelStart = false;
+  rateUsFlag = false;
+}
+
+void GameDialogs::Click(const eng::SoundName& clip) { PlayOn(object().Get<eng::SoundSource>(), clip); }
+
+void GameDialogs::ClearUI() {
+  SetActive(PauseBtn, false);
+  SetActive(GameControls, false);
+}
+
+void GameDialogs::ShowUI() {
+  if (!PauseBtn.get()) return;
+  SetActive(PauseBtn, true);
+  SetActive(GameControls, true);
+}
+
+void GameDialogs::ShowAdd() {}
+
+void GameDialogs::Dia_Paused() {
+  Click(buttonSound);
+  world().clock.SetScale(0);
+  SetActive(GameControls, false);
+  SetActive(pausedPanel, true);
+  ClearUI();
+}
+
+void GameDialogs::Dia_Resume() {
+  Click(buttonSound);
+  ShowUI();
+  SetActive(PauseBtn, true);
+  if (GameControls.get()) SetActive(pausedPanel, false);
+}
+
+void GameDialogs::Btn_Resume() {
+  eng::Log("btn_resue");
+  Click(buttonSound);
+  SetActive(PauseBtn, true);
+  world().clock.SetScale(1);
+  if (eng::SoundSource* s = MainCameraSource(world())) s->Play();
+}
+
+void GameDialogs::Dia_Success() {
+  if (successRun_) return;
+  successRun_ = true;
+  // The weapon kits that count shots left come later; until then none are reported.
+  eng::Log(" {}", 0);
+  object().SetActive(false);
+  SetActive(Ui, false);
+  SetActive(successcam, true);
+  SetActive(Ui1, false);
+
+  eng::Store& store = app().store();
+  store.SetInt(keys::kInventoryStoredToLoad, 0);
+  eng::Log("misionsucess");
+  store.SetInt(keys::kCashin, store.GetInt(keys::kCashin, 0) + 50);
+  eng::Log("Tank2{}", store.GetInt(keys::kCashin, 0));
+  eng::Log("CurrLevelIndex{}", GlobalScripts::CurrLevelIndex);
+
+  if (!diaCalled) {
+    diaCalled = true;
+    isGameOver = true;
+    ClearUI();
+    // This object was just hidden, so its own source would refuse to play.
+    eng::SoundSource* source = lvlCompleteSource.get();
+    PlayOn(source ? source : object().Get<eng::SoundSource>(), lvlComplete);
+    SetActive(successPanel, true);
+    SetActive(PauseBtn, false);
+  }
+  SetActive(SuccessUi, true);
+}
+
+void GameDialogs::Dia_Failed() {
+  if (eng::SoundSource* s = MainCameraSource(world())) s->Stop();
+  if (diaCalled) return;
+  diaCalled = true;
+  isGameOver = true;
+  Click(lvlFail);
+  SetActive(GameControls, false);
+  ClearUI();
+  SetActive(failedPanel, true);
+  eng::Store& store = app().store();
+  int fails = store.GetInt(keys::kOnfail, 0);
+  store.SetInt(keys::kOnfail, fails < 4 ? fails + 1 : 0);
+  SetActive(PauseBtn, false);
+  world().clock.SetScale(0);
+}
+
+void GameDialogs::Dia_TimesUp() {
+  app().store().SetInt(keys::kInventoryStoredToLoad, 0);
+  StopAllRoutines();
+  world().clock.SetScale(0);
+  SetActive(GameControls, false);
+  SetActive(PauseBtn, false);
+  ClearUI();
+  SetActive(failedPanel, true);
+}
+
+void GameDialogs::Dia_CommercialBreak() {
+  ClearUI();
+  SetActive(commercialpanel, true);
+  rateUsFlag = false;
+}
+
+void GameDialogs::Btn_Main() { Click(buttonSound); }
+
+void GameDialogs::Btn_Restart() {
+  Click(buttonSound);
+  world().clock.SetScale(1);
+}
+
+void GameDialogs::Advance() {
+  eng::Store& store = app().store();
+  const ModeKeys* k = KeysFor(store.GetInt(keys::kMode, 0));
+  if (!k) return;
+  *k->levelIndex += 1;
+  int level = store.GetInt(k->levelKey, 0) + 1;
+  store.SetInt(k->levelKey, level);
+  Flush(store);
+  eng::Log("Next Press");
+  Click(buttonSound);
+  if (level < 1 || level > 20) return;
+  int open = store.GetInt(k->openKey, 0);
+  eng::Log("LevelOpen{}", open);
+  eng::Log("{}{}", k->levelKey, level - 1);
+  if (level - 1 == open) {
+    store.SetInt(k->openKey, open + 1);
+    eng::Log("LevelOpen Increment {}", open + 1);
+    Flush(store);
+  }
+}
+
+void GameDialogs::Btn_Next() {
+  if (nextDone_) return;
+  nextDone_ = true;
+  Advance();
+  // A load between frames destroys this behaviour at once: only these references are used after it.
+  eng::Store& store = app().store();
+  eng::Scenes& scenes = app().scenes();
+  const ModeKeys* k = KeysFor(store.GetInt(keys::kMode, 0));
+  if (!k) return;
+  int open = store.GetInt(k->openKey, 0);
+  if (open == 6 || open == 11 || open == 16 || open == 20) {
+    *k->panelFlag = true;
+    *k->otherFlag = false;
+    LoadNow(scenes, "MainMenu");
+    return;
+  }
+  bool last = store.GetInt(k->levelKey, 0) == 20;
+  LoadNow(scenes, k->grid);
+  if (last) store.SetInt(k->levelKey, 20);
+}
+
+void GameDialogs::resetLevel() {
+  eng::Log("Restet");
+  LoadNow(app().scenes(), app().scenes().activeName());
+  if (GameManager1* m = GameManager1::instance) m->StartGame();
+}
+
+void GameDialogs::Reflect(eng::ClassBuilder<GameDialogs>& c) {
+  c.Field("Ui", &GameDialogs::Ui);
+  c.Field("Ui1", &GameDialogs::Ui1);
+  c.Field("SuccessUi", &GameDialogs::SuccessUi);
+  c.Field("successcam", &GameDialogs::successcam);
+  c.Field("successPanel", &GameDialogs::successPanel);
+  c.Field("failedPanel", &GameDialogs::failedPanel);
+  c.Field("pausedPanel", &GameDialogs::pausedPanel);
+  c.Field("commercialpanel", &GameDialogs::commercialpanel);
+  c.Field("GameControls", &GameDialogs::GameControls);
+  c.Field("PauseBtn", &GameDialogs::PauseBtn);
+  c.Field("mobileControls", &GameDialogs::mobileControls);
+  c.Field("lvlComplete", &GameDialogs::lvlComplete);
+  c.Field("lvlFail", &GameDialogs::lvlFail);
+  c.Field("buttonSound", &GameDialogs::buttonSound);
+  c.Field("RccCanvas", &GameDialogs::RccCanvas);
+  c.Field("lvlCompleteSource", &GameDialogs::lvlCompleteSource);
+  c.Field("diaCalled", &GameDialogs::diaCalled).Dumped();
+  c.Field("levelStart", &GameDialogs::levelStart).Dumped();
+  c.Method("ClearUI", &GameDialogs::ClearUI);
+  c.Method("ShowUI", &GameDialogs::ShowUI);
+  c.Method("ShowAdd", &GameDialogs::ShowAdd);
+  c.Method("Dia_Paused", &GameDialogs::Dia_Paused);
+  c.Method("Dia_Resume", &GameDialogs::Dia_Resume);
+  c.Method("Btn_Resume", &GameDialogs::Btn_Resume);
+  c.Method("Dia_Success", &GameDialogs::Dia_Success);
+  c.Method("Dia_Failed", &GameDialogs::Dia_Failed);
+  c.Method("Dia_TimesUp", &GameDialogs::Dia_TimesUp);
+  c.Method("Dia_CommercialBreak", &GameDialogs::Dia_CommercialBreak);
+  c.Method("Btn_Main", &GameDialogs::Btn_Main);
+  c.Method("Btn_Restart", &GameDialogs::Btn_Restart);
+  c.Method("Btn_Next", &GameDialogs::Btn_Next);
+  c.Method("resetLevel", &GameDialogs::resetLevel);
+}
+
+}  // namespace game

@@ -1,0 +1,141 @@
+// The level's countdown and the star display that reads the minutes left.
+#include "game/gameplay/time_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/app.h"
+#include "game/gameplay/game_manager1.h"
+#include "game/progress/global_scripts.h"
+#include "game/progress/keys.h"
+
+namespace game {
+
+// --- TimeController ---
+
+void TimeController::OnCreate() { instance = this; }
+
+void TimeController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+float TimeController::LevelTime() const {
+  if (timeToCompleteLevels.empty()) return 0;
+  size_t index = std::min(static_cast<size_t>(remainder), timeToCompleteLevels.size() - 1);
+  return static_cast<float>(timeToCompleteLevels[index]);
+}
+
+void TimeController::OnStart() {
+  bool gunMode = app().store().GetInt(keys::kMode, keys::kGunMode) == keys::kGunMode;
+  int32_t level = gunMode ? GlobalScripts::CurrLevelIndexx : GlobalScripts::CurrLevelIndex;
+  if (level < 0) eng::Log("{}: TimeController: negative level index {}", object().Path(), level);
+  remainder = ((level % 10) + 10) % 10;
+  if (timeToCompleteLevels.empty())
+    eng::Log("{}: TimeController: no level times; the clock starts at 0", object().Path());
+  else if (static_cast<size_t>(remainder) >= timeToCompleteLevels.size())
+    eng::Log("{}: TimeController: no time for level {}; using the table's last entry", object().Path(), remainder);
+  isAttackMode = false;
+  timeToCompleteLevel = LevelTime();
+  isTimeOver = false;
+  isGamePaused = false;
+}
+
+void TimeController::OnFrame() {
+  float t = timeToCompleteLevel;
+  int minutes = static_cast<int>(std::fabs(t / 60));
+  int seconds = static_cast<int>(t) % 60;
+  if (t >= 0 && !isGamePaused) timeToCompleteLevel -= clock().delta;
+  if (timeToCompleteLevel <= LevelTime() - 10) isAttackMode = true;
+  if (timeToCompleteLevel < 0 && !isTimeOver) {
+    if (eng::Label* up = TimeUptext.get()) {
+      if (eng::SceneObject* box = up->object().parent()) box->SetActive(true);
+      up->SetText("Time's Up You Are Late ");
+    }
+    if (GameManager1* manager = GameManager1::instance)
+      manager->OnFailAfter(0);
+    else
+      eng::Log("{}: TimeController: no GameManager1; no failure dialog", object().Path());
+    isTimeOver = true;
+  }
+  if (eng::Label* text = timecounterText.get())
+    text->SetText("0" + std::to_string(minutes) + ":" + (seconds <= 9 ? "0" : "") + std::to_string(seconds));
+  Count = minutes;
+  eng::Log("Timeeeee ={}", minutes);
+}
+
+void TimeController::starton_failtime() {
+  timeToCompleteLevel = 10;
+  isAttackMode = false;
+  isTimeOver = false;
+  isGamePaused = false;
+}
+
+void TimeController::Reflect(eng::ClassBuilder<TimeController>& c) {
+  c.Field("timecounterText", &TimeController::timecounterText);
+  c.Field("TimeUptext", &TimeController::TimeUptext);
+  c.Field("timeToCompleteLevels", &TimeController::timeToCompleteLevels);
+  c.Method("starton_failtime", &TimeController::starton_failtime);
+  c.Method("Stars", &TimeController::Stars);
+}
+
+// --- starFxController ---
+
+void starFxController::OnCreate() {
+  myStarFxController = this;
+  TimeController* clock = TimeController::instance;
+  if (!clock) {
+    eng::Log("{}: starFxController: no TimeController; {} stars", object().Path(), ea);
+    return;
+  }
+  if (time.size() < 3) eng::Log("{}: starFxController: {} star times of 3", object().Path(), time.size());
+  for (size_t i = 0; i < time.size() && i < 3; ++i)
+    if (clock->Count == time[i]) {
+      ea = 3 - static_cast<int32_t>(i);
+      return;
+    }
+}
+
+void starFxController::OnDestroy() {
+  if (myStarFxController == this) myStarFxController = nullptr;
+}
+
+void starFxController::OnStart() {
+  for (auto& star : starFX)
+    if (eng::SceneObject* o = star.get()) o->SetActive(false);
+  currentEa = 0;
+  isEnd = false;
+  currentDelay = delay;
+}
+
+void starFxController::OnFrame() {
+  if (isEnd) return;
+  currentDelay -= clock().delta;
+  if (currentDelay > 0) return;
+  currentDelay = delay;
+  // >= rather than ==: a negative designer count must not reveal forever
+  if (currentEa >= ea) {
+    isEnd = true;
+    currentEa = 0;
+    return;
+  }
+  if (static_cast<size_t>(currentEa) < starFX.size() && starFX[currentEa].get())
+    starFX[currentEa].get()->SetActive(true);
+  else
+    eng::Log("{}: starFxController: no star {} to show", object().Path(), currentEa);
+  ++currentEa;
+}
+
+void starFxController::Reflect(eng::ClassBuilder<starFxController>& c) {
+  c.Field("time", &starFxController::time);
+  c.Field("starFX", &starFxController::starFX);
+  c.Field("ea", &starFxController::ea);
+  c.Field("currentEa", &starFxController::currentEa);
+  c.Field("delay", &starFxController::delay);
+  c.Field("currentDelay", &starFxController::currentDelay);
+  c.Field("isEnd", &starFxController::isEnd);
+}
+
+}  // namespace game
