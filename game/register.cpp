@@ -6,9 +6,9 @@
 #include "game/frontend/hide_while_shown.h"
 #include "game/frontend/level_grid.h"
 #include "game/frontend/main_menu_pe.h"
-#include "game/frontend/scene_link.h"
 #include "game/frontend/weapon_selection.h"
 #include "game/gameplay/level_manger.h"
+#include "game/gameplay/mode_rig.h"
 #include "game/gameplay/objective_handler.h"
 #include "game/gameplay/game_manager1.h"
 #include "game/gameplay/breakable_object.h"
@@ -35,7 +35,6 @@ void RegisterTypes() {
   eng::Types::Register<weapontoggler>();
   eng::Types::Register<weapontoggler1>();
   eng::Types::Register<BackKey>();
-  eng::Types::Register<SceneLink>();
   eng::Types::Register<HideWhileShown>();
   eng::Types::Register<MiniADdIcon_script>();
   eng::Types::Register<MoreGames>();
@@ -54,6 +53,7 @@ void RegisterTypes() {
   eng::Types::Register<GameManager1>();
   eng::Types::Register<GameDialogs>();
   eng::Types::Register<LevelManger>();
+  eng::Types::Register<ModeRig>();
   eng::Types::Register<ObjectiveHandler>();
   eng::Types::Register<LevelIntro>();
   eng::Types::Register<successout>();

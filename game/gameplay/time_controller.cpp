@@ -62,8 +62,10 @@ void TimeController::OnFrame() {
   }
   if (eng::Label* text = timecounterText.get())
     text->SetText("0" + std::to_string(minutes) + ":" + (seconds <= 9 ? "0" : "") + std::to_string(seconds));
+  // Said when the minute changes, not sixty times a second.
+  if (minutes != Count || !minuteLogged_) eng::Log("Timeeeee ={}", minutes);
+  minuteLogged_ = true;
   Count = minutes;
-  eng::Log("Timeeeee ={}", minutes);
 }
 
 void TimeController::starton_failtime() {

@@ -36,7 +36,8 @@ class TimeController : public eng::Behaviour {
   static void Reflect(eng::ClassBuilder<TimeController>& c);
 
  private:
-  float LevelTime() const;  // the table's time for this level: 0 if empty, its last entry past a short one
+  float LevelTime() const;
+  bool minuteLogged_ = false;  // the table's time for this level: 0 if empty, its last entry past a short one
 };
 
 class starFxController : public eng::Behaviour {

@@ -27,12 +27,15 @@ class GameSession {
   static constexpr double kFrame = 1.0 / 60.0;  // the headless frame time
 
   // Starts a fresh process state; `dataDir` keeps the store, so a second session there is a restart.
-  GameSession(const std::string& dataDir, const std::string& scene, const Prefs& prefs = {}) {
+  // `prepare` runs after the process-wide state is reset and before the first scene loads.
+  GameSession(const std::string& dataDir, const std::string& scene, const Prefs& prefs = {},
+              const std::function<void()>& prepare = {}) {
     eng::Setup setup;
     game::Register(setup);
     game::MainMenuPE::gunPanel = game::MainMenuPE::bowPanel = false;
     game::LevelGrid::loadcheck = false;
     game::GlobalScripts::CurrLevelIndex = game::GlobalScripts::CurrLevelIndexx = 0;
+    if (prepare) prepare();
     app_ = std::make_unique<eng::App>(
         eng::AppOptions{.headless = true, .scene = scene, .dataDir = dataDir, .setPrefs = prefs});
     auto started = app_->Start(setup.prefTypes);

@@ -8,7 +8,7 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the repository free of caches
 
-from ranges import SCREEN_W, View, desert_range, meadow_range, sunset_range  # noqa: E402
+from ranges import SCREEN_W, View, desert_range, meadow_range  # noqa: E402
 from scene_json import (ACCENT, BOW_TILE, DIALOG, GUN_TILE, LOADING, PANEL, SLATE, TRACK, WARN,  # noqa: E402
                         arrow_button, call, canvas, check, comp, count_meshes, dim_backdrop, dump_scene,
                         fill_rect, flat, image, label, num, obj, plain_button, rect, show, slider, strip_rect, text)
@@ -444,32 +444,6 @@ def grid_scene(kind):
     ]
 
 
-# --- Gameplay stand-in ---
-
-
-def gameplay_scene():
-    view = View((0, 1.8, -6), 6)
-    ui = canvas(
-        # Low on the screen, so the lanes and targets stay in view.
-        obj("Panel", rect(pos=(0, 150), size=(780, 320)), image(PANEL, radius=20), children=[
-            text("Message", "Level ready - the range opens in the next update", 40,
-                 rect((0.5, 0), (0, 30), (680, 130)), wrap=True),
-            obj("MainMenu", rect((0.5, 1), (0, -36), (320, 96)), image(ACCENT, radius=14),
-                comp("Button", onClick=[call("Canvas/Panel/MainMenu", "Open")]), comp("SceneLink", scene="MainMenu"),
-                children=[text("Text", "MAIN MENU", 40, fill_rect(10, 4, 10, 4))]),
-        ]),
-    )
-    return [
-        obj("BackKey", comp("BackKey", buttons=["Canvas/Panel/MainMenu"])),
-        view.camera(),
-        *sunset_range(),
-        ui,
-    ]
-
-
-# --- Writing ---
-
-
 def write(name, body):
     path = os.path.join(OUT, name + ".json")
     with open(path, "w", encoding="utf-8", newline="\n") as f:
@@ -483,7 +457,6 @@ def main():
         "MainMenu": menu_scene(),
         "Mission 1": grid_scene("bow"),
         "Mission 2": grid_scene("gun"),
-        "GamePlay 7": gameplay_scene(),
     }
     for name, objects in scenes.items():
         check(name, objects)

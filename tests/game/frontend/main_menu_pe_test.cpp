@@ -135,10 +135,11 @@ TEST_F(MainMenuTest, ThePanelFlagsPickThePanelShownAtStart) {
 
 TEST_F(MainMenuTest, AMenuEnteredFromAPausedGameRuns) {
   session.emplace(data.path(), "GamePlay 7");
-  session->world().clock.SetScale(0);
-  eng::Button* home = session->ButtonCalling("Open");
-  ASSERT_TRUE(home);
-  session->Tap(home->object());
+  session->Seconds(1);
+  session->Tap("UiCanvas/HUD/Pause");
+  ASSERT_TRUE(session->Shown("UiCanvas/Paused"));
+  ASSERT_EQ(session->world().clock.scale, 0);
+  session->Tap("UiCanvas/Paused/Panel/Menu");
   session->Frames(2);
   ASSERT_EQ(session->scene(), "MainMenu");
   EXPECT_EQ(session->world().clock.scale, 1);

@@ -1,0 +1,150 @@
+// The real gameplay scene: every level of both modes builds its place, sky, targets and goal; a level is
+// won target by target (hits simulated through the damage message) and Next saves and leaves; the clock
+// fails a level.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "game/gameplay/breakable_object.h"
+#include "game/gameplay/game_manager1.h"
+#include "game/gameplay/level_manger.h"
+#include "game/gameplay/objective_handler.h"
+#include "game/gameplay/time_controller.h"
+#include "game/progress/global_scripts.h"
+#include "game/progress/keys.h"
+#include "tests/common/game_session.h"
+
+namespace game {
+namespace {
+
+using testing_support::GameSession;
+
+struct LevelChoice {
+  bool bow;
+  int level;
+};
+
+// The game as a level grid leaves it: the mode, the level key and the run's index.
+void Play(std::optional<GameSession>& s, const testing_support::TempDir& data, LevelChoice c) {
+  s.emplace(data.path(), "GamePlay 7",
+            testing_support::Prefs{{keys::kMode, c.bow ? "1" : "0"},
+                                   {c.bow ? keys::kCurrentLevel : keys::kCurrentLevel1, std::to_string(c.level)},
+                                   {c.bow ? keys::kLevelOpen : keys::kLevelOpen1, std::to_string(c.level)}},
+            [c] { (c.bow ? GlobalScripts::CurrLevelIndex : GlobalScripts::CurrLevelIndexx) = c.level - 1; });
+}
+
+int NumberIn(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (std::isdigit(static_cast<unsigned char>(text[i]))) return std::atoi(text.c_str() + i);
+  return -1;
+}
+
+TEST(GameplayScene, EveryLevelBuildsItsPlaceAndItsGoal) {
+  testing_support::LogCapture log;
+  for (bool bow : {false, true})
+    for (int level = 1; level <= 20; ++level) {
+      SCOPED_TRACE(::testing::Message() << (bow ? "bow " : "gun ") << level);
+      testing_support::TempDir data;
+      std::optional<GameSession> session;
+      Play(session, data, {bow, level});
+      GameSession& s = *session;
+      const LevelManger::Row* row = LevelManger::FindRow(bow, level);
+      ASSERT_TRUE(row);
+      LevelManger* setup = LevelManger::Inatance;
+      ASSERT_TRUE(setup);
+      EXPECT_EQ(setup->textStatment->text, row->text);
+      int env = LevelManger::EnvironmentFor(bow, level);
+      EXPECT_TRUE(s.world().FindByName("Environment " + std::to_string(env)));
+      for (int sky = 0; sky < 5; ++sky) EXPECT_EQ(s.Shown("Skies/Sky " + std::to_string(sky)), sky == row->sky);
+      eng::SceneObject* group = s.world().FindByName("Level Targets");
+      ASSERT_TRUE(group);
+      ObjectiveHandler* h = ObjectiveHandler::instance;
+      ASSERT_TRUE(h);
+      ASSERT_LT(h->currentLevel, static_cast<int>(h->AllObjectives.size()));
+      const Objective& first = h->AllObjectives[h->currentLevel].All.at(0);
+      EXPECT_EQ(first.type, ObjectiveTypes::Kill);
+      int wanted = NumberIn(row->text);
+      EXPECT_EQ(static_cast<int>(first.AsociatedObjects.size()), wanted);
+      for (int k = 1; k <= wanted; ++k) {
+        eng::SceneObject* t = group->Find("Target " + std::to_string(k));
+        ASSERT_TRUE(t) << "Target " << k;
+        EXPECT_TRUE(t->Get<BreakableObject>()) << "Target " << k;
+        EXPECT_EQ(first.AsociatedObjects[k - 1].AObject.get(), t);
+      }
+    }
+}
+
+struct WinCase {
+  LevelChoice choice;
+  const char* grid;
+};
+
+class GameplayWinTest : public ::testing::TestWithParam<WinCase> {};
+
+// Frozen behind Play, then every target broken by the damage message; the success dialog 5 s after the
+// last, 50 more "cashin", and Next opens the next level and goes to the grid.
+TEST_P(GameplayWinTest, ALevelIsWonTargetByTargetAndNextSaves) {
+  const WinCase& c = GetParam();
+  testing_support::TempDir data;
+  testing_support::LogCapture log;
+  std::optional<GameSession> session;
+  Play(session, data, c.choice);
+  GameSession& s = *session;
+  s.Seconds(0.6);
+  EXPECT_EQ(s.world().clock.scale, 0) << "frozen behind Play";
+  ASSERT_TRUE(s.Shown("UiCanvas/Play"));
+  s.Tap("UiCanvas/Play");
+  EXPECT_EQ(s.world().clock.scale, 1);
+  s.Seconds(2);  // the intro
+  ObjectiveHandler& h = *ObjectiveHandler::instance;
+  ASSERT_TRUE(h.Started);
+  int wanted = h.Enemies;
+  ASSERT_GT(wanted, 0);
+  eng::SceneObject* group = s.world().FindByName("Level Targets");
+  for (int k = 1; k <= wanted; ++k) {
+    eng::SceneObject* t = group->Find("Target " + std::to_string(k));
+    ASSERT_TRUE(t);
+    s.world().Notify(*t, "ApplyDamage", eng::Value{1.0f});
+    s.Frames(10);
+    EXPECT_EQ(h.Enemies, wanted - k);
+  }
+  EXPECT_TRUE(s.Shown("Celebration"));
+  EXPECT_FALSE(s.Shown("UiCanvas/Success/Panel"));
+  s.Seconds(5.2);
+  EXPECT_TRUE(s.Shown("UiCanvas/Success/Panel"));
+  EXPECT_EQ(s.store().GetInt(keys::kCashin, 0), 50);
+  s.Tap("UiCanvas/Success/Panel/Next");
+  s.Frames(2);
+  EXPECT_EQ(s.scene(), c.grid);
+  const char* levelKey = c.choice.bow ? keys::kCurrentLevel : keys::kCurrentLevel1;
+  const char* openKey = c.choice.bow ? keys::kLevelOpen : keys::kLevelOpen1;
+  EXPECT_EQ(s.store().GetInt(levelKey, 0), c.choice.level + 1);
+  EXPECT_EQ(s.store().GetInt(openKey, 0), c.choice.level + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneOfEachMode, GameplayWinTest,
+                         ::testing::Values(WinCase{{false, 7}, "Mission 2"}, WinCase{{true, 3}, "Mission 1"}));
+
+TEST(GameplayScene, TheClockRunningOutFailsTheLevelAndStopsTime) {
+  testing_support::TempDir data;
+  testing_support::LogCapture log;
+  std::optional<GameSession> session;
+  Play(session, data, {false, 1});
+  GameSession& s = *session;
+  s.Seconds(0.6);
+  s.Tap("UiCanvas/Play");
+  TimeController* clock = TimeController::instance;
+  ASSERT_TRUE(clock);
+  float limit = clock->timeToCompleteLevel;
+  EXPECT_LT(limit, 600);
+  s.Seconds(limit + 1);
+  EXPECT_TRUE(s.Shown("UiCanvas/Failed"));
+  EXPECT_EQ(s.world().clock.scale, 0);
+  EXPECT_EQ(s.store().GetInt(keys::kOnfail, -1), 1);
+  EXPECT_EQ(clock->timecounterText->text, "00:00");
+}
+
+}  // namespace
+}  // namespace game

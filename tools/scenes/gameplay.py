@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""Writes the gameplay scene "GamePlay 7": the level setup with its tables, the play controller and
+dialogs, objectives, countdown, sound board, the player with the weapon view models, skies, anchors and the
+whole in-game interface. Environments and target groups are templates (environments.py, targets.py).
+Run from anywhere: python3 tools/scenes/gameplay.py"""
+
+import os
+import sys
+
+sys.dont_write_bytecode = True  # keep the repository free of caches
+
+from environments import skies  # noqa: E402
+from scene_json import (ACCENT, DIALOG, DIM, PANEL, SLATE, WARN, call, comp, dump_scene, fill_rect,  # noqa: E402
+                        image, label, obj, plain_button, rect, show, text)
+from weapons import BOWS, GUNS, centred  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+OUT = os.path.join(ROOT, "assets", "scenes", "GamePlay 7.json")
+
+UI = "UiCanvas"
+PLAY = "Play"
+DIALOGS = "Dialogs"
+CLICK = call("Sounds", "PlayOnce", "button", component="SoundSource")
+
+# Targets per level number, the same in both modes (the objective table is shared by level index).
+TARGETS = [3, 6, 8, 6, 6, 6, 8, 5, 8, 12, 8, 8, 5, 4, 8, 5, 6, 10, 8, 6, 5, 4, 8, 10]
+# Seconds per level index modulo 10: long enough that a fair win leaves well over 5 s.
+TIME_LIMITS = [90, 100, 110, 120, 120, 130, 140, 150, 150, 180]
+PLAYER_HOME = (1.5, 1.56, 7.3)
+
+
+def objective_table():
+    levels = []
+    for count in TARGETS:
+        objects = [{"AObject": f"*/Level Targets/Target {k}"} for k in range(1, count + 1)]
+        levels.append({"All": [{"type": "Kill", "AsociatedObjects": objects}]})
+    return levels
+
+
+def view_models():
+    """The first-person weapons, pointing along +Z at the bottom right of the view, hidden until chosen."""
+    guns = [obj(name, active=False, pos=(0.22, -0.2, 0.55), rot=(0, -90, 0), children=centred(parts()))
+            for name, parts, _, _ in GUNS]
+    # Bows are drawn in their own xy plane: seen from behind, held a little left of the sight line.
+    bows = [obj(name, active=False, pos=(-0.16, -0.08, 0.8), rot=(0, 0, -14), scale=(0.8, 0.8, 0.8),
+                children=centred(parts()))
+            for name, parts, _, _ in BOWS]
+    return [obj("Guns", comp("ModeRig", bow=False), children=guns), obj("Bows", comp("ModeRig", bow=True), children=bows)]
+
+
+def player():
+    camera = obj("Camera", comp("Camera", fieldOfView=55, clear="Sky"), comp("SoundListener"), tag="MainCamera",
+                 children=view_models())
+    return obj("Player", comp("SoundSource", volume=0.4), pos=PLAYER_HOME,
+               children=[camera, obj("Aim", tag="Targett", pos=(0, 0, 1))])
+
+
+def anchors():
+    looks = [obj(f"Look {i}", rot=(0, (i - 2) * 12, 0)) for i in range(5)]
+    return obj("Anchors", children=[
+        obj("pos1", pos=(0.5, 3.5, 20)), obj("pos2", pos=(1.5, 3.5, 18)), obj("pos3", pos=(3, 3.5, 22)),
+        *looks])
+
+
+def celebration():
+    confetti = comp("ParticleSystem", emissionRate=0, playOnEnable=True, looping=False, duration=2,
+                    bursts=[{"time": 0, "count": 80}], minSpeed=2, maxSpeed=5, minLifetime=1.5, maxLifetime=2.5,
+                    startSize=0.12, gravityModifier=0.4, startColor="#ffd23f")
+    return obj("Celebration", confetti, active=False, pos=(1.5, 3.5, 18))
+
+
+# --- Interface ---
+
+
+def hud():
+    return obj("HUD", fill_rect(), children=[
+        obj("Top", rect((0.5, 0), (60, 12), (600, 64)), image(PANEL, radius=18), children=[
+            text("Objective", "", 34, fill_rect(16, 0, 16, 0))]),
+        obj("Clock", rect((0, 0), (24, 12), (170, 64), pivot=(0, 0)), image(PANEL, radius=18), children=[
+            text("Text", "00:00", 38, fill_rect(10, 0, 10, 0))]),
+        obj("Targets", rect((0, 0), (206, 12), (140, 64), pivot=(0, 0)), image(PANEL, radius=18), children=[
+            obj("Icon", rect((0, 0.5), (14, 0), (34, 34), pivot=(0, 0.5)), image("#e0483a", radius=17), children=[
+                obj("Inner", rect(size=(18, 18)), image("#ffffff", radius=9), children=[
+                    obj("Bull", rect(size=(8, 8)), image("#e0483a", radius=4))])]),
+            text("Count", "0", 38, fill_rect(56, 0, 10, 0))]),
+        plain_button("Pause", "II", rect((1, 0), (-24, 12), (84, 84), pivot=(1, 0)),
+                     [call(PLAY, "OnTapPause")], color=SLATE, size=40),
+    ])
+
+
+def crosshair(name, color):
+    bar = lambda n, pos, size: obj(n, rect(pos=pos, size=size), image(color, radius=2, raycast=False))  # noqa
+    return obj(name, rect(size=(64, 64)), active=False, children=[
+        bar("Left", (-20, 0), (18, 4)), bar("Right", (20, 0), (18, 4)), bar("Up", (0, -20), (4, 18)),
+        bar("Down", (0, 20), (4, 18)), bar("Dot", (0, 0), (6, 6))])
+
+
+def control(name, caption, pos, size=150, active=False):
+    return obj(name, rect((1, 1), pos, (size, size), pivot=(1, 1)), image("#f08a24c8", radius=size / 2),
+               comp("Button"), active=active, children=[text("Text", caption, 30, fill_rect())])
+
+
+def gauge(name, pos):
+    return obj(name, rect((1, 1), pos, (190, 190), pivot=(1, 1)), image("#ffd23f", radius=95, fill=0, shape="Radial",
+                                                                        raycast=False), active=False)
+
+
+def controls():
+    """The on-screen controls by index: 0 and 2 the bow's, 3 to 5 the gun's, 6 the watermelon sign, 7 and 8
+    the bow's draw gauges."""
+    return obj("Controls", fill_rect(), children=[
+        control("Bow Fire", "SHOOT", (-40, -40), 170),
+        control("Spare", "", (-250, -60), 110),
+        control("Bow Zoom", "ZOOM", (-230, -190), 110),
+        control("Fire", "FIRE", (-40, -40), 170),
+        control("Reload", "RELOAD", (-230, -60), 120),
+        control("Zoom", "ZOOM", (-230, -200), 110),
+        obj("Melon Sign", rect((0.5, 0.5), (0, 80), (300, 54)), image(PANEL, radius=16), active=False,
+            children=[text("Text", "WATERMELON!", 30, fill_rect(), color=WARN)]),
+        gauge("Draw Gauge", (-30, -30)),
+        gauge("Draw Gauge 2", (-30, -30)),
+    ])
+
+
+def dialog(name, title, buttons, extra=(), title_color="#ffffff"):
+    panel = obj("Panel", rect(size=(700, 460)), image(DIALOG, radius=22), children=[
+        text("Title", title, 54, rect((0.5, 0), (0, 28), (640, 70)), color=title_color), *extra, *buttons])
+    return obj(name, fill_rect(), active=False, children=[obj("Dim", fill_rect(), image(DIM, radius=0)), panel])
+
+
+def row_button(name, caption, i, n, calls, color=ACCENT):
+    width = 200
+    x = (i - (n - 1) / 2) * (width + 24)
+    return plain_button(name, caption, rect((0.5, 1), (x, -36), (width, 90)), calls + [CLICK], color=color, size=32)
+
+
+def stars():
+    star = lambda i: obj(f"Star {i + 1}", rect(pos=((i - 1) * 110, 0), size=(90, 90)),  # noqa: E731
+                         image(WARN, radius=45), active=False,
+                         children=[text("Text", "*", 80, fill_rect(), color="#ffffff")])
+    return obj("Stars", rect((0.5, 0), (0, 150), (360, 100)),
+               comp("starFxController", time=[2, 1, 0], starFX=[f"{UI}/Success/Panel/Stars/Star {i + 1}" for i in range(3)],
+                    ea=3, delay=0.5),
+               children=[star(i) for i in range(3)])
+
+
+def interface():
+    menu = call(PLAY, "OnTapMain")
+    restart = call(PLAY, "OnTapRestart")
+    success = dialog("Success", "LEVEL COMPLETE", [
+        row_button("Menu", "MENU", 0, 3, [menu], SLATE), row_button("Restart", "RETRY", 1, 3, [restart], SLATE),
+        row_button("Next", "NEXT", 2, 3, [call(PLAY, "OnTapNext")])], extra=[stars()], title_color=WARN)
+    # The success group holds the panel: the dialog shows the panel, then the group.
+    success_group = obj("Success", fill_rect(), active=False, children=[*success["children"]])
+    failed = dialog("Failed", "LEVEL FAILED", [
+        row_button("Menu", "MENU", 0, 2, [menu], SLATE), row_button("Restart", "RETRY", 1, 2, [restart])],
+        extra=[text("Hint", "Out of time or out of shots. Try again!", 30, rect((0.5, 0), (0, 140), (620, 60)))])
+    paused = dialog("Paused", "PAUSED", [
+        row_button("Menu", "MENU", 0, 3, [menu], SLATE), row_button("Restart", "RETRY", 1, 3, [restart], SLATE),
+        row_button("Resume", "RESUME", 2, 3, [call(PLAY, "OnTapResume")])])
+    commercial = dialog("Commercial", "TAKE A BREAK", [row_button("Continue", "CONTINUE", 0, 1, [call(PLAY, "closeCAdds")])],
+                        extra=[obj("Promotion", rect((0.5, 0), (0, 130), (620, 200)), comp("InterstitialSpot"))])
+    play_button = plain_button("Play", "PLAY", rect((0.5, 0.5), (0, 90), (320, 120)),
+                               [call(PLAY, "StartGame"), show(f"{UI}/Play", False)],
+                               size=56, active=False)
+    guide = obj("Guide", rect((0.5, 0), (0, 170), (760, 70)), image(PANEL, radius=18), active=False,
+                children=[text("Text", "Hold SHOOT to draw the bow, let go to loose the arrow", 28, fill_rect(16, 0, 16, 0),
+                               wrap=True)])
+    intro = obj("Intro", rect((0.5, 0.5), (0, -120), (600, 90)), active=False,
+                children=[text("Text", "GET READY", 64, fill_rect(), color=WARN, edge_size=4)])
+    time_up = obj("TimeUp", rect((0.5, 0.5), (0, -170), (760, 90)), image(PANEL, radius=18), active=False,
+                  children=[text("Text", "", 44, fill_rect(), color=WARN)])
+    highlight = obj("Highlight", rect((0.5, 0), (0, 96), (760, 60)), image("#ffd23fd0", radius=16), active=False,
+                    children=[text("Text", "", 30, fill_rect(12, 0, 12, 0), color="#1a1a1a", edge="None")])
+    fade = obj("Fade", fill_rect(), image("#ffffff00", radius=0, raycast=False), active=False)
+    flash = obj("Flash", fill_rect(), image("#ffffff00", radius=0, raycast=False))
+    attempt = obj("Attempt", rect(size=(400, 80)), image(PANEL, radius=16), active=False,
+                  children=[text("Text", "ONE MORE TRY", 36, fill_rect())])
+    back = comp("BackKey", buttons=[f"{UI}/Paused/Panel/Resume", f"{UI}/Success/Panel/Next", f"{UI}/Failed/Panel/Restart",
+                                    f"{UI}/HUD/Pause"])
+    return obj(UI, comp("Canvas"), comp("SoundSource"), back, children=[
+        hud(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), guide, intro,
+        time_up, highlight, play_button, attempt, paused, success_group, failed, commercial, fade, flash])
+
+
+def scene():
+    level = comp(
+        "LevelManger",
+        skybox=[f"Skies/Sky {i}" for i in range(5)],
+        gun=[f"Player/Camera/Guns/{g[0]}" for g in GUNS], bows=[f"Player/Camera/Bows/{b[0]}" for b in BOWS],
+        gameplayBtns=[f"{UI}/Controls/{n}" for n in ("Bow Fire", "Spare", "Bow Zoom", "Fire", "Reload", "Zoom",
+                                                     "Melon Sign", "Draw Gauge", "Draw Gauge 2")],
+        GuidePanel=f"{UI}/Guide", player="Player",
+        ActiveLevels=[f"gun_group_{n}" for n in range(1, 25)], ActiveLevels1=[f"bow_group_{n}" for n in range(1, 23)],
+        mode2=[f"Anchors/Look {i}" for i in range(5)], Celebration="Celebration",
+        pos1="Anchors/pos1", pos2="Anchors/pos2", pos3="Anchors/pos3",
+        textStatment=f"{UI}/HUD/Top/Objective", texttarget=f"{UI}/HUD/Targets/Count",
+        texttarget1=f"{UI}/Success/Panel/Title", clip="star",
+        Environments=[f"environment_{n}" for n in range(7)],
+        crosshair=[f"{UI}/Crosshair Gun", f"{UI}/Crosshair Bow"], img=f"{UI}/Flash")
+    return [
+        obj("Level", level, comp("SoundSource")),
+        obj("Objectives", comp("ObjectiveHandler", AllObjectives=objective_table(), toFade=f"{UI}/Fade",
+                               lastcheckpointtext=f"{UI}/Highlight/Text")),
+        obj(PLAY, comp("GameManager1", PlayButton=f"{UI}/Play", AttemptImage=f"{UI}/Attempt", CAdd=f"{UI}/Commercial",
+                       obj1=f"{UI}/Controls", ContinueBtn=f"{UI}/Success/Panel/Next", buttonSound="button"),
+            comp("SoundSource")),
+        obj(DIALOGS, comp("GameDialogs", Ui=f"{UI}/HUD", Ui1=f"{UI}/Controls", SuccessUi=f"{UI}/Success",
+                          successcam="Success Camera", successPanel=f"{UI}/Success/Panel", failedPanel=f"{UI}/Failed",
+                          pausedPanel=f"{UI}/Paused", commercialpanel=f"{UI}/Commercial",
+                          GameControls=f"{UI}/Controls", PauseBtn=f"{UI}/HUD/Pause", mobileControls=f"{UI}/Controls",
+                          lvlComplete="level_win", lvlFail="level_fail", buttonSound="button",
+                          RccCanvas=f"{UI}/Controls", lvlCompleteSource="Sounds"),
+            comp("SoundSource")),
+        obj("Clock", comp("TimeController", timecounterText=f"{UI}/HUD/Clock/Text", TimeUptext=f"{UI}/TimeUp/Text",
+                          timeToCompleteLevels=TIME_LIMITS)),
+        obj("Intro", comp("LevelIntro", Cam="Player/Camera", ToEnable=[f"{UI}/Intro"], delay=1.5)),
+        obj("Sounds", comp("SoundsPlinkshot", ShootingPlayer="Player", CanvasAudioSource=UI, BreathSound="breath_loop",
+                           WindSound="wind_loop", AppreciationSoundAry=[f"cheer_{i}" for i in range(1, 6)],
+                           clapSound="clap", GirlKilled="scream"),
+            comp("SoundSource")),
+        obj("SlowMotion", comp("SlowMotionController")),
+        obj("PlayerPrefManager", comp("KTPlayerPrefManager")),
+        obj("Debris"),
+        obj("Skies", children=skies()),
+        player(),
+        obj("Success Camera", comp("Camera", fieldOfView=50, depth=1, clear="Sky"), active=False,
+            pos=(1.5, 2.4, 6.3), rot=(6, 0, 0)),
+        anchors(),
+        celebration(),
+        interface(),
+    ]
+
+
+def main():
+    with open(OUT, "w", encoding="utf-8", newline="\n") as f:
+        f.write(dump_scene(scene()))
+    print(OUT)
+
+
+if __name__ == "__main__":
+    main()
