@@ -57,6 +57,9 @@ struct PhysicsPart {
   Motion motion = Motion::Static;
   bool trigger = false;
   bool placeholder = false;  // collides with nothing; only carries a body's mass and velocity
+  // From the object's origin to the body's centre of mass: a moving body spins about the middle of its
+  // shapes even when they sit away from the object's origin (a chunk of a model, say).
+  btTransform principal = btTransform::getIdentity();
 
   bool live() const { return rigid != nullptr; }
 };

@@ -27,6 +27,7 @@ void Body::Reflect(ClassBuilder<Body>& c) {
   c.Field("useGravity", &Body::useGravity_);
   c.Field("drag", &Body::drag_);
   c.Field("angularDrag", &Body::angularDrag_);
+  c.Field("maxAngularVelocity", &Body::maxAngularVelocity_);
   c.Field("freezeRotation", &Body::freezeRotation_);
   c.Field("freezeRotationAxes", &Body::freezeRotationAxes_);
   c.Field("freezePositionAxes", &Body::freezePositionAxes_);
@@ -84,6 +85,8 @@ void Body::SetAngularDrag(float perSecond) {
   angularDrag_ = perSecond;
   Changed(false);
 }
+
+void Body::SetMaxAngularVelocity(float radiansPerSecond) { maxAngularVelocity_ = radiansPerSecond; }
 
 void Body::SetFreezeRotation(bool freeze) {
   freezeRotation_ = freeze;

@@ -42,6 +42,9 @@ class Body final : public Behaviour {
   void SetDrag(float perSecond);
   float angularDrag() const { return angularDrag_; }
   void SetAngularDrag(float perSecond);
+  // Spin is held to this many radians per second (negative: no limit), so light pieces stay in view.
+  float maxAngularVelocity() const { return maxAngularVelocity_; }
+  void SetMaxAngularVelocity(float radiansPerSecond);
   bool freezeRotation() const { return freezeRotation_; }  // every axis
   void SetFreezeRotation(bool freeze);
   AxisFlags freezeRotationAxes() const { return freezeRotationAxes_; }
@@ -84,6 +87,7 @@ class Body final : public Behaviour {
   bool useGravity_ = true;
   float drag_ = 0;
   float angularDrag_ = 0.05f;
+  float maxAngularVelocity_ = 7;
   bool freezeRotation_ = false;
   AxisFlags freezeRotationAxes_;
   AxisFlags freezePositionAxes_;

@@ -237,11 +237,13 @@ void Physics::Rebuild(PhysicsActor& a) {
   BuildPart(a, a.trigger, true, motion == Motion::Static ? Motion::Static : Motion::Kinematic);
 
   btTransform pose = PoseOf(t);
-  for (int i = 0; i < 2; ++i)
-    if (btRigidBody* r = Parts(a, i)->rigid.get()) {
-      r->setWorldTransform(pose);
-      r->setInterpolationWorldTransform(pose);
+  for (int i = 0; i < 2; ++i) {
+    PhysicsPart& part = *Parts(a, i);
+    if (btRigidBody* r = part.rigid.get()) {
+      r->setWorldTransform(pose * part.principal);
+      r->setInterpolationWorldTransform(pose * part.principal);
     }
+  }
   if (motion == Motion::Dynamic && a.solid.rigid) {
     if (!carried) {
       velocity = ToBt(a.body->velocity_);
@@ -273,6 +275,22 @@ void Physics::BuildPart(PhysicsActor& a, PhysicsPart& part, bool trigger, Motion
     }
     btTransform local(btQuaternion::getIdentity(), ToBt(s.offset));
     part.children.push_back({c, std::move(s.shape), std::move(s.mesh), local});
+  }
+
+  part.principal.setIdentity();
+  if (motion == Motion::Dynamic && !part.children.empty()) {
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (auto& child : part.children) {
+      btVector3 cmin, cmax;
+      child.shape->getAabb(child.local, cmin, cmax);
+      lo.setMin(cmin);
+      hi.setMax(cmax);
+    }
+    btVector3 centre = (lo + hi) * 0.5f;
+    if (centre.length2() > btScalar(1e-8)) {
+      part.principal.setOrigin(centre);
+      for (auto& child : part.children) child.local.setOrigin(child.local.getOrigin() - centre);
+    }
   }
 
   btCollisionShape* root = nullptr;
@@ -408,9 +426,9 @@ void Physics::SyncPose(PhysicsActor& a) {
     PhysicsPart& part = *Parts(a, i);
     btRigidBody* r = part.rigid.get();
     if (!r) continue;
-    r->setWorldTransform(pose);
+    r->setWorldTransform(pose * part.principal);
     // A kinematic body keeps its previous pose there, so Bullet derives its velocity from the move.
-    if (part.motion != Motion::Kinematic) r->setInterpolationWorldTransform(pose);
+    if (part.motion != Motion::Kinematic) r->setInterpolationWorldTransform(pose * part.principal);
     if (part.motion == Motion::Dynamic) r->activate(true);
     bullet_->world->updateSingleAabb(r);
   }
@@ -422,12 +440,18 @@ void Physics::ApplyPending(PhysicsActor& a, float seconds) {
   const glm::vec3 zero(0);
   if (b.force_ != zero) r.applyCentralForce(ToBt(b.force_));
   if (b.impulse_ != zero) r.applyCentralImpulse(ToBt(b.impulse_));
-  if (b.torque_ != zero) r.applyTorque(ToBt(b.torque_));
-  if (b.torqueImpulse_ != zero) r.applyTorqueImpulse(ToBt(b.torqueImpulse_));
   glm::vec3 dv = b.deltaVelocity_ + b.acceleration_ * seconds;
   if (dv != zero) r.setLinearVelocity(r.getLinearVelocity() + ToBt(dv) * r.getLinearFactor());
+  // Torques become spin here rather than inside the step, so the spin limit holds before anything turns:
+  // a light chunk given a big torque would otherwise whirl off within one step.
+  btVector3 spin = r.getAngularVelocity();
+  btVector3 turn = ToBt(b.torque_) * seconds + ToBt(b.torqueImpulse_);
+  if (!turn.isZero()) spin += r.getInvInertiaTensorWorld() * turn * r.getAngularFactor();
   glm::vec3 dw = b.deltaAngular_ + b.angularAcceleration_ * seconds;
-  if (dw != zero) r.setAngularVelocity(r.getAngularVelocity() + ToBt(dw) * r.getAngularFactor());
+  if (dw != zero) spin += ToBt(dw) * r.getAngularFactor();
+  if (btScalar limit = b.maxAngularVelocity_; limit >= 0 && spin.length2() > limit * limit)
+    spin *= limit / spin.length();
+  r.setAngularVelocity(spin);
   r.activate(true);
   b.ClearPending();
 }
@@ -445,7 +469,7 @@ void Physics::WriteBack() {
     bool moved = r->isActive() || a.awake;
     a.awake = r->isActive();
     if (!moved) continue;
-    const btTransform& w = r->getWorldTransform();
+    const btTransform w = r->getWorldTransform() * a.solid.principal.inverse();
     glm::vec3 position = ToGlm(w.getOrigin());
     glm::quat rotation = ToGlm(w.getRotation());
     Transform& t = a.object->transform();

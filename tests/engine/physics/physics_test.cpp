@@ -151,6 +151,7 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityByMassAndStep) {
     auto* b = o->Add<eng::Body>();
     b->SetMass(2);
     b->SetAngularDrag(0);
+    b->SetMaxAngularVelocity(-1);
     if (r.angular)
       b->AddTorque({10, 0, 0}, r.mode);
     else
@@ -167,6 +168,62 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityByMassAndStep) {
   Steps(1);
   for (size_t i = 0; i < bodies.size(); ++i)
     EXPECT_NEAR(along(i).x, rows[i].change, rows[i].change * 1e-4f) << rows[i].what << " applies once";
+}
+
+// Light pieces given a big turn spin at the limit (7 rad/s unless set), about the axis they were turned.
+TEST_F(PhysicsTest, SpinIsHeldToTheBodysLimit) {
+  struct Row {
+    float limit;  // negative: none
+    float want;   // rad/s after one torque impulse of 10 on a 2 kg ball of radius 0.5 (inertia 0.2)
+  };
+  physics.SetGravity({0, 0, 0});
+  const Row rows[] = {{7, 7}, {20, 20}, {-1, 50}, {100, 50}};
+  std::vector<eng::Body*> bodies;
+  float z = 0;
+  for (const Row& r : rows) {
+    eng::SceneObject* o = Object("Ball", {0, 0, z += 3});
+    o->Add<eng::SphereCollider>()->SetRadius(0.5f);
+    auto* b = o->Add<eng::Body>();
+    b->SetMass(2);
+    b->SetAngularDrag(0);
+    if (r.limit != 7) b->SetMaxAngularVelocity(r.limit);
+    b->AddTorque({0, 10, 0}, eng::ForceMode::Impulse);
+    bodies.push_back(b);
+  }
+  Steps(1);
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    EXPECT_NEAR(bodies[i]->angularVelocity().y, rows[i].want, 1e-3f) << "limit " << rows[i].limit;
+    EXPECT_NEAR(glm::length(bodies[i]->angularVelocity()), rows[i].want, 1e-3f);
+  }
+}
+
+// A body whose shape sits away from its object's origin (a chunk of a model) turns about the middle of the
+// shape: the shape stays where it is while the origin swings round it, and it rests on the ground on it.
+TEST_F(PhysicsTest, ABodyTurnsAboutTheMiddleOfItsShapes) {
+  physics.SetGravity({0, 0, 0});
+  eng::SceneObject* o = Object("Chunk", {0, 5, 0});
+  auto* sphere = o->Add<eng::SphereCollider>();
+  sphere->SetRadius(0.5f);
+  sphere->SetCenter({2, 0, 0});
+  auto* b = o->Add<eng::Body>();
+  b->SetAngularDrag(0);
+  b->AddTorque({0, 3, 0}, eng::ForceMode::VelocityChange);
+  Steps(25);  // half a second at 3 rad/s: 1.5 rad
+  glm::vec3 middle = o->transform().position() + o->transform().rotation() * glm::vec3(2, 0, 0);
+  EXPECT_NEAR(glm::distance(middle, glm::vec3(2, 5, 0)), 0, 1e-3f) << "the shape stays put";
+  EXPECT_GT(glm::distance(o->transform().position(), glm::vec3(0, 5, 0)), 1) << "the origin swings round it";
+
+  physics.SetGravity({0, -9.81f, 0});
+  eng::SceneObject* ground = Object("Ground", {0, -0.5f, 0});
+  AddBox(ground, {20, 1, 20});
+  eng::SceneObject* drop = Object("Drop", {0, 3, 0});
+  auto* low = drop->Add<eng::SphereCollider>();
+  low->SetRadius(0.25f);
+  low->SetCenter({0, -2, 0});  // the shape hangs two metres under the origin
+  drop->Add<eng::Body>();
+  Steps(150);
+  glm::vec3 ball = drop->transform().position() + drop->transform().rotation() * glm::vec3(0, -2, 0);
+  EXPECT_NEAR(ball.y, 0.25f, 0.05f) << "it rests on its shape";
 }
 
 TEST_F(PhysicsTest, ForceAtAPointPushesAndTurns) {
