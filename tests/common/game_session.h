@@ -40,6 +40,7 @@ class GameSession {
         eng::AppOptions{.headless = true, .scene = scene, .dataDir = dataDir, .setPrefs = prefs});
     auto started = app_->Start(setup.prefTypes);
     EXPECT_TRUE(started) << started.error();
+    if (setup.onStart) setup.onStart(*app_);
     auto loaded = app_->LoadFirstScene();
     EXPECT_TRUE(loaded) << loaded.error();
     Frames(1);

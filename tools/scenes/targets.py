@@ -58,8 +58,8 @@ def sphere_collider(radius, centre):
 
 GLASS = ["Default", "Transparent"]
 # A chunk's push acts over one 0.02 s physics step: speed = push * 0.02 / chunk mass, about 3 m/s here.
-# The spin torque meets a chunk's tiny inertia: 0.02 tumbles it; whole numbers throw it hundreds of metres.
-SPIN = 0.02
+# The spin torque meets a chunk's tiny inertia; the bodies' spin limit (7 rad/s) keeps the tumble in view.
+SPIN = 20
 KINDS = {
     "bottle_green": Kind("Green Bottle", (-0.04, 0, -0.04), (0.04, 0.3, 0.04), None, "#3aa35a",
                          ["glass_break_1", "glass_break_2", "glass_break_3"], 0.05, 8, materials=GLASS, least=1.5),
