@@ -75,16 +75,16 @@ TEST_F(SoundBoardTest, EachBrokenTargetCheersOnTheCanvasWithAPickFromTheList) {
 TEST_F(SoundBoardTest, LoopsStartOnTheirSources) {
   struct Case {
     const char* what;
-    void (SoundsPlinkshot::*op)();
+    const char* method;  // called by name, as a button or an animation event does
     bool enabled;
     bool onPlayer;  // else on the canvas
     bool loops;
   };
   const Case cases[] = {
-      {"breath", &SoundsPlinkshot::PlayPlayerBreathSound, true, true, true},
-      {"wind", &SoundsPlinkshot::PlayWindSound, true, false, true},
-      {"breath on \"Player\"", &SoundsPlinkshot::ApplySoundClipOnPlayer, true, true, true},
-      {"breath on \"Player\", board disabled", &SoundsPlinkshot::ApplySoundClipOnPlayer, false, true, false},
+      {"breath", "PlayPlayerBreathSound", true, true, true},
+      {"wind", "PlayWindSound", true, false, true},
+      {"breath on \"Player\"", "ApplySoundClipOnPlayer", true, true, true},
+      {"breath on \"Player\", board disabled", "ApplySoundClipOnPlayer", false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,7 +92,7 @@ TEST_F(SoundBoardTest, LoopsStartOnTheirSources) {
     s->Stop();
     s->SetLoop(!c.loops);
     board->SetEnabled(c.enabled);
-    (board->*c.op)();
+    EXPECT_TRUE(board->Call(c.method));
     EXPECT_TRUE(s->isPlaying());
     EXPECT_EQ(s->loop, c.loops);
     EXPECT_EQ(s->clip.name, "menu_music");
