@@ -1,4 +1,4 @@
-// The weapon screens on the main menu's panels: browse the models and their specification panels, show
+// The weapon screens on the main menu's panels: browse the models and their stats panels, show
 // the lock message of a weapon not yet earned, store the chosen one. GunSelection and BowSelection differ
 // only in their keys. weapontoggler and weapontoggler1 are small icon carousels on arrow buttons.
 #pragma once

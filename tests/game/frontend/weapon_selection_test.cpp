@@ -134,7 +134,7 @@ TEST_F(WeaponSelectionTest, ShortOrEmptyListsAreNeverReadPastTheirEnd) {
   auto* o = session->world().Create("Bare Selection");
   auto* w = o->Add<GunSelection>();
   auto* model = session->world().Create("Only Model", o);
-  w->GOList = {model};  // one model, no specification panels, no button, no text
+  w->GOList = {model};  // one model, no stats panels, no button, no text
   session->Frames(2);
   for (int i = 0; i < 5; ++i) w->ShowNext();
   for (int i = 0; i < 5; ++i) w->ShowPrevious();
