@@ -20,6 +20,13 @@ void InitCurlOnce() {
   (void)done;
 }
 
+// Zero would mean "no limit" to libcurl, so a tiny or negative setting still bounds the wait.
+long Millis(float seconds) { return std::max(1L, static_cast<long>(seconds * 1000.0f)); }
+
+std::string TooLarge(size_t maxBytes) { return fmt::format("too large: over {} bytes", maxBytes); }
+
+}  // namespace
+
 bool IsHttpUrl(std::string_view url) {
   size_t colon = url.find("://");
   if (colon == std::string_view::npos) return false;
@@ -27,13 +34,6 @@ bool IsHttpUrl(std::string_view url) {
   for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return scheme == "http" || scheme == "https";
 }
-
-// Zero would mean "no limit" to libcurl, so a tiny or negative setting still bounds the wait.
-long Millis(float seconds) { return std::max(1L, static_cast<long>(seconds * 1000.0f)); }
-
-std::string TooLarge(size_t maxBytes) { return fmt::format("too large: over {} bytes", maxBytes); }
-
-}  // namespace
 
 struct Http::Impl {
   struct Transfer {

@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
+
+// An address with the http or https scheme (in any case): the only ones Get will fetch.
+bool IsHttpUrl(std::string_view url);
 
 struct HttpOptions {
   float connectTimeout = 5;         // seconds to get a connection

@@ -2,7 +2,6 @@
 #include "game/promotion/mini_add_icon.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -15,13 +14,6 @@
 namespace game {
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  return true;
-}
 
 std::string CacheName(const std::string& package) { return package + ".png"; }
 
@@ -38,7 +30,7 @@ std::shared_ptr<const eng::Sprite> MakeSprite(const std::shared_ptr<const eng::T
 }  // namespace
 
 std::optional<std::string> IconPackageId(std::string_view address) {
-  if (!StartsWithNoCase(address, "http://") && !StartsWithNoCase(address, "https://")) return std::nullopt;
+  if (!eng::IsHttpUrl(address)) return std::nullopt;
   std::string_view id = address;
   if (address.find('/') != std::string_view::npos && address.find('.') != std::string_view::npos) {
     id = address.substr(address.rfind('/') + 1);
@@ -59,8 +51,7 @@ std::vector<std::string> MiniADdIcon_script::Addresses() const {
   return usable;
 }
 
-std::string MiniADdIcon_script::Pick() const {
-  std::vector<std::string> list = Addresses();
+std::string MiniADdIcon_script::Pick(const std::vector<std::string>& list) {
   if (list.empty()) return "";
   return list[eng::Random::Range(0, static_cast<int>(list.size()))];
 }
@@ -138,7 +129,7 @@ void MiniADdIcon_script::OnImmediateGui() {
     std::vector<std::string> list = Addresses();
     if (app().platform() == eng::PlatformKind::Android) eng::Log("Count-{}", list.size());
     if (!list.empty()) {
-      tempurl = Pick();
+      tempurl = Pick(list);
       if (switchadicon) {
         StartRoutine(Timer(kFirstPickSeconds, &MiniADdIcon_script::NextPick));
         StartRoutine(Timer(kFirstSwitchSeconds, &MiniADdIcon_script::SwitchDecision));
@@ -227,9 +218,10 @@ void MiniADdIcon_script::Show(const std::shared_ptr<const eng::Texture>& tex) {
 // --- Rotation ---
 
 void MiniADdIcon_script::NextPick() {
+  const std::vector<std::string> list = Addresses();
   while (true) {
     if (isNicon || !switchadicon) return;
-    switchurl = Pick();
+    switchurl = Pick(list);
     ++recursivecalls;
     if (IconPackageId(switchurl).value_or("") != tempaddpackage || recursivecalls >= kMaxPicks) break;
   }

@@ -72,7 +72,7 @@ class MiniADdIcon_script : public eng::Behaviour {
 
  private:
   std::vector<std::string> Addresses() const;  // the promoted addresses that name a package
-  std::string Pick() const;
+  static std::string Pick(const std::vector<std::string>& list);  // one at random, empty for none
   void Deactivate();
   float SwitchInterval() const;
   void NextPick();
