@@ -135,4 +135,9 @@ T* Ref<T>::get() const {
   return target;
 }
 
+// Shows or hides the object a reference names; a reference left unset or gone is skipped.
+inline void SetActive(const Ref<SceneObject>& ref, bool active) {
+  if (SceneObject* o = ref.get()) o->SetActive(active);
+}
+
 }  // namespace eng

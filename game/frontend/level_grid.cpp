@@ -22,10 +22,6 @@ constexpr glm::vec2 kHome{0, 0};
 constexpr glm::vec2 kAbove{2, -606};   // where page one leaves to
 constexpr glm::vec2 kRight{1572, 0};   // where every button leaves to on the way back
 
-void SetActive(const eng::Ref<eng::SceneObject>& ref, bool active) {
-  if (eng::SceneObject* o = ref.get()) o->SetActive(active);
-}
-
 void TweenButton(const eng::Ref<eng::SceneObject>& button, glm::vec2 to, kit::Ease ease) {
   if (eng::SceneObject* o = button.get())
     if (auto* rect = o->Get<eng::UiRect>()) kit::Tween::Move(*rect, to, kSlideSeconds, ease);
@@ -40,14 +36,14 @@ void LevelGrid::OnStart() {
   if (storedOpen > 10) {
     firsHalfLevel = 9;
     StartSlideIn();
-    SetActive(leftbutton, true);
-    SetActive(Rightbutton, false);
+    eng::SetActive(leftbutton, true);
+    eng::SetActive(Rightbutton, false);
   } else {
     secondhalflevel = firsHalfLevel;
     firsHalfLevel = 0;
     StartSlideIn();
-    SetActive(leftbutton, false);
-    SetActive(Rightbutton, true);
+    eng::SetActive(leftbutton, false);
+    eng::SetActive(Rightbutton, true);
   }
   if (eng::Slider* s = loadingSlider.get()) s->SetValueQuietly(0);
   loadcheck = false;
@@ -86,8 +82,8 @@ void LevelGrid::SecondAnimation() {
   secondhalflevel = 19;
   for (int i = 0; i <= std::min(10, LastButton()); ++i) TweenButton(levelsContent[i], kAbove, kit::Ease::OutQuad);
   startdelay = 0.2f;
-  SetActive(Rightbutton, false);
-  SetActive(leftbutton, true);
+  eng::SetActive(Rightbutton, false);
+  eng::SetActive(leftbutton, true);
   StartSlideIn();
 }
 
@@ -95,8 +91,8 @@ void LevelGrid::FirstAnimation() {
   for (int i = 0; i <= std::min(secondhalflevel, LastButton()); ++i)
     TweenButton(levelsContent[i], kRight, kit::Ease::Spring);
   startdelay = 0.2f;
-  SetActive(Rightbutton, true);
-  SetActive(leftbutton, false);
+  eng::SetActive(Rightbutton, true);
+  eng::SetActive(leftbutton, false);
   firsHalfLevel = 0;
   secondhalflevel = 9;
   StartSlideIn();
@@ -149,17 +145,17 @@ void LevelGrid::ChangeScene(std::string sceneName) {
   if (auto r = store.Flush(); !r) eng::Log("{}", r.error());
   if (n < 1 || n > 25) return;
   world().clock.SetScale(1);
-  SetActive(loading, true);
+  eng::SetActive(loading, true);
   OnLoading();
   CallLater("waiting", 10);
 }
 
 void LevelGrid::OnLoading() {
   loadcheck = true;
-  SetActive(loading, true);
+  eng::SetActive(loading, true);
   if (keys_.bow) {
-    SetActive(button_back, false);
-    SetActive(back, false);
+    eng::SetActive(button_back, false);
+    eng::SetActive(back, false);
   }
 }
 

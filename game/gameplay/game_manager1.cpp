@@ -14,10 +14,6 @@ namespace game {
 
 namespace {
 
-void SetActive(const eng::Ref<eng::SceneObject>& ref, bool active) {
-  if (eng::SceneObject* o = ref.get()) o->SetActive(active);
-}
-
 void PlayOn(eng::SoundSource* source, const eng::SoundName& clip) {
   if (source) source->PlayOnce(clip);
 }
@@ -82,7 +78,7 @@ void GameManager1::OnQuit() { app().store().SetInt(keys::kInventoryStoredToLoad,
 void GameManager1::StartGame() {
   PlayOn(object().Get<eng::SoundSource>(), buttonSound);
   StartTheGamePlay();
-  if (GameDialogs* d = GameDialogs::instance) SetActive(d->RccCanvas, true);
+  if (GameDialogs* d = GameDialogs::instance) eng::SetActive(d->RccCanvas, true);
 }
 
 void GameManager1::StartTheGamePlay() {
@@ -93,9 +89,9 @@ void GameManager1::StartTheGamePlay() {
 
 void GameManager1::StratGameAfterIntro() {
   GameDialogs* d = GameDialogs::instance;
-  if (d) SetActive(d->RccCanvas, false);
-  SetActive(PlayButton, true);
-  if (d) SetActive(d->PauseBtn, true);
+  if (d) eng::SetActive(d->RccCanvas, false);
+  eng::SetActive(PlayButton, true);
+  if (d) eng::SetActive(d->PauseBtn, true);
   world().clock.SetScale(0);
 }
 
@@ -141,14 +137,14 @@ void GameManager1::OnSuccessAfter(std::optional<bool> NoNext) {
   TimeController::isGamePaused = true;
   GameDialogs* d = GameDialogs::instance;
   if (!NoNext) {
-    if (d) SetActive(d->PauseBtn, false);
+    if (d) eng::SetActive(d->PauseBtn, false);
     CallLater("OnSuccess", 5);
     return;
   }
-  if (*NoNext) SetActive(ContinueBtn, false);
+  if (*NoNext) eng::SetActive(ContinueBtn, false);
   if (d) {
-    SetActive(d->mobileControls, false);
-    SetActive(d->PauseBtn, false);
+    eng::SetActive(d->mobileControls, false);
+    eng::SetActive(d->PauseBtn, false);
   }
   CallLater("OnSuccess", 1);
 }
@@ -165,21 +161,21 @@ void GameManager1::OnFail() {
   if (GameDialogs* d = GameDialogs::instance) d->Dia_Failed();
 }
 
-void GameManager1::HideAttempts() { SetActive(AttemptImage, false); }
+void GameManager1::HideAttempts() { eng::SetActive(AttemptImage, false); }
 
 void GameManager1::closeCAdds() {
   GameDialogs* d = GameDialogs::instance;
   eng::SceneObject* o = obj1.get();
-  if (o && o->activeInHierarchy() && d && d->mobileControls.get()) SetActive(d->mobileControls, true);
-  SetActive(CAdd, false);
-  if (d) SetActive(d->PauseBtn, true);
+  if (o && o->activeInHierarchy() && d && d->mobileControls.get()) eng::SetActive(d->mobileControls, true);
+  eng::SetActive(CAdd, false);
+  if (d) eng::SetActive(d->PauseBtn, true);
   world().clock.SetScale(1);
 }
 
 void GameManager1::ShowAltAddsAfter() {
   if (GameDialogs* d = GameDialogs::instance) {
-    SetActive(d->mobileControls, false);
-    SetActive(d->PauseBtn, false);
+    eng::SetActive(d->mobileControls, false);
+    eng::SetActive(d->PauseBtn, false);
   }
   eng::Store& store = app().store();
   int rateSeen = store.GetInt(keys::kRateSeen, 0);
@@ -262,14 +258,14 @@ void GameDialogs::OnStart() {
 void GameDialogs::Click(const eng::SoundName& clip) { PlayOn(object().Get<eng::SoundSource>(), clip); }
 
 void GameDialogs::ClearUI() {
-  SetActive(PauseBtn, false);
-  SetActive(GameControls, false);
+  eng::SetActive(PauseBtn, false);
+  eng::SetActive(GameControls, false);
 }
 
 void GameDialogs::ShowUI() {
   if (!PauseBtn.get()) return;
-  SetActive(PauseBtn, true);
-  SetActive(GameControls, true);
+  eng::SetActive(PauseBtn, true);
+  eng::SetActive(GameControls, true);
 }
 
 void GameDialogs::ShowAdd() {}
@@ -277,22 +273,22 @@ void GameDialogs::ShowAdd() {}
 void GameDialogs::Dia_Paused() {
   Click(buttonSound);
   world().clock.SetScale(0);
-  SetActive(GameControls, false);
-  SetActive(pausedPanel, true);
+  eng::SetActive(GameControls, false);
+  eng::SetActive(pausedPanel, true);
   ClearUI();
 }
 
 void GameDialogs::Dia_Resume() {
   Click(buttonSound);
   ShowUI();
-  SetActive(PauseBtn, true);
-  if (GameControls.get()) SetActive(pausedPanel, false);
+  eng::SetActive(PauseBtn, true);
+  if (GameControls.get()) eng::SetActive(pausedPanel, false);
 }
 
 void GameDialogs::Btn_Resume() {
   eng::Log("btn_resue");
   Click(buttonSound);
-  SetActive(PauseBtn, true);
+  eng::SetActive(PauseBtn, true);
   world().clock.SetScale(1);
   if (eng::SoundSource* s = MainCameraSource(world())) s->Play();
 }
@@ -303,9 +299,9 @@ void GameDialogs::Dia_Success() {
   // The weapon kits that count shots left come later; until then none are reported.
   eng::Log(" {}", 0);
   object().SetActive(false);
-  SetActive(Ui, false);
-  SetActive(successcam, true);
-  SetActive(Ui1, false);
+  eng::SetActive(Ui, false);
+  eng::SetActive(successcam, true);
+  eng::SetActive(Ui1, false);
 
   eng::Store& store = app().store();
   store.SetInt(keys::kInventoryStoredToLoad, 0);
@@ -321,10 +317,10 @@ void GameDialogs::Dia_Success() {
     // This object was just hidden, so its own source would refuse to play.
     eng::SoundSource* source = lvlCompleteSource.get();
     PlayOn(source ? source : object().Get<eng::SoundSource>(), lvlComplete);
-    SetActive(successPanel, true);
-    SetActive(PauseBtn, false);
+    eng::SetActive(successPanel, true);
+    eng::SetActive(PauseBtn, false);
   }
-  SetActive(SuccessUi, true);
+  eng::SetActive(SuccessUi, true);
 }
 
 void GameDialogs::Dia_Failed() {
@@ -333,13 +329,13 @@ void GameDialogs::Dia_Failed() {
   diaCalled = true;
   isGameOver = true;
   Click(lvlFail);
-  SetActive(GameControls, false);
+  eng::SetActive(GameControls, false);
   ClearUI();
-  SetActive(failedPanel, true);
+  eng::SetActive(failedPanel, true);
   eng::Store& store = app().store();
   int fails = store.GetInt(keys::kOnfail, 0);
   store.SetInt(keys::kOnfail, fails < 4 ? fails + 1 : 0);
-  SetActive(PauseBtn, false);
+  eng::SetActive(PauseBtn, false);
   world().clock.SetScale(0);
 }
 
@@ -347,15 +343,15 @@ void GameDialogs::Dia_TimesUp() {
   app().store().SetInt(keys::kInventoryStoredToLoad, 0);
   StopAllRoutines();
   world().clock.SetScale(0);
-  SetActive(GameControls, false);
-  SetActive(PauseBtn, false);
+  eng::SetActive(GameControls, false);
+  eng::SetActive(PauseBtn, false);
   ClearUI();
-  SetActive(failedPanel, true);
+  eng::SetActive(failedPanel, true);
 }
 
 void GameDialogs::Dia_CommercialBreak() {
   ClearUI();
-  SetActive(commercialpanel, true);
+  eng::SetActive(commercialpanel, true);
   rateUsFlag = false;
 }
 

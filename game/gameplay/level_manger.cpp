@@ -70,10 +70,6 @@ constexpr Row kBowRows[] = {
     {24, true, 23, true, "Shoot 10 Targets", 3, 0, 0, false},
 };
 
-void SetActive(const eng::Ref<eng::SceneObject>& ref, bool active) {
-  if (eng::SceneObject* o = ref.get()) o->SetActive(active);
-}
-
 // Entry `i` of a designer list, or null with a line naming what the scene lacks.
 template <class T>
 const T* Entry(const std::vector<T>& list, int i, const char* what) {
@@ -83,7 +79,7 @@ const T* Entry(const std::vector<T>& list, int i, const char* what) {
 }
 
 void ShowEntry(const std::vector<eng::Ref<eng::SceneObject>>& list, int i, const char* what) {
-  if (auto* ref = Entry(list, i, what)) SetActive(*ref, true);
+  if (auto* ref = Entry(list, i, what)) eng::SetActive(*ref, true);
 }
 
 int32_t EnemiesLeft() {
@@ -147,7 +143,7 @@ void LevelManger::OnStart() {
     for (int i : {3, 4, 5}) ShowEntry(gameplayBtns, i, "gameplayBtns");
   }
   int bowLevel = store.GetInt(keys::kCurrentLevel, 0);
-  if (mode == keys::kBowMode && bowLevel >= 1 && bowLevel <= 5) SetActive(GuidePanel, true);
+  if (mode == keys::kBowMode && bowLevel >= 1 && bowLevel <= 5) eng::SetActive(GuidePanel, true);
   if (eng::SceneObject* t = world().FindByTag("Targett"); t && t->parent()) player = t->parent();
   Inatance = this;
   change = false;
@@ -178,7 +174,7 @@ void LevelManger::Build(const Row& row) {
   if (row.anchor > 0)
     if (eng::SceneObject* a = anchors[row.anchor]->get())
       if (eng::SceneObject* c = Celebration.get()) c->transform().SetPosition(a->transform().position());
-  if (row.guide) SetActive(GuidePanel, true);
+  if (row.guide) eng::SetActive(GuidePanel, true);
   if (row.position > 0)
     if (eng::SceneObject* p = player.get()) p->transform().SetPosition(row.position == 1 ? kPositionA : kPositionB);
   if (row.bow && row.level <= 5) eng::Log("Level{}", row.level);
@@ -187,7 +183,7 @@ void LevelManger::Build(const Row& row) {
     Spawn(**tpl, glm::vec3(0), glm::quat(1, 0, 0, 0));
   if (eng::Label* t = textStatment.get()) t->SetText(row.text);
   if (Entry(skybox, row.sky, "skybox"))
-    for (size_t i = 0; i < skybox.size(); ++i) SetActive(skybox[i], static_cast<int>(i) == row.sky);
+    for (size_t i = 0; i < skybox.size(); ++i) eng::SetActive(skybox[i], static_cast<int>(i) == row.sky);
 }
 
 void LevelManger::OnFrame() {
@@ -203,8 +199,8 @@ void LevelManger::OnFrame() {
 void LevelManger::checkk() {
   eng::Store& store = app().store();
   if (store.GetInt(keys::kCurrentLevel, 0) == 1 && EnemiesLeft() == 2 && store.GetInt(keys::kMode, 0) == 1)
-    SetActive(GuidePanel, false);
-  if (EnemiesLeft() == 0) SetActive(Celebration, true);
+    eng::SetActive(GuidePanel, false);
+  if (EnemiesLeft() == 0) eng::SetActive(Celebration, true);
 }
 
 void LevelManger::playSound() {

@@ -10,10 +10,6 @@ namespace {
 // The instance of the moment, held weakly: one gone by the tap (or at quit) makes the tap a no-op.
 eng::Ref<kit::Ads> CurrentAds() { return eng::Ref<kit::Ads>(kit::Ads::Instance()); }
 
-void SetActive(const eng::Ref<eng::SceneObject>& ref, bool active) {
-  if (eng::SceneObject* o = ref.get()) o->SetActive(active);
-}
-
 }  // namespace
 
 void MoreGames::OnCreate() {
@@ -41,15 +37,15 @@ void hideBanner::OnDisable() {
 }
 
 void privacypolicy::OnPrivacyButtonClicked() {
-  SetActive(scrollview, true);
-  SetActive(crossbt, true);
-  SetActive(privacyButton, false);
+  eng::SetActive(scrollview, true);
+  eng::SetActive(crossbt, true);
+  eng::SetActive(privacyButton, false);
 }
 
 void privacypolicy::OnExitButtonClicked() {
-  SetActive(scrollview, false);
-  SetActive(crossbt, false);
-  SetActive(privacyButton, true);
+  eng::SetActive(scrollview, false);
+  eng::SetActive(crossbt, false);
+  eng::SetActive(privacyButton, true);
 }
 
 void privacypolicy::Reflect(eng::ClassBuilder<privacypolicy>& c) {
