@@ -1,0 +1,43 @@
+// The game's edits inside the weapon kit: small additions at fixed points of the kit's own steps. Each is
+// empty until the game sets it at start-up, and the kit then does only its own work.
+#pragma once
+#include <functional>
+
+#include "engine/physics/physics.h"
+
+namespace kit {
+
+class FpsPlayer;
+class FpsWeapon;
+class FpsArrow;
+class CharacterDamage;
+
+struct FpsEdits {
+  // At the player's creation, after the weapon list is set up and before the first weapon is selected.
+  std::function<void(FpsPlayer&)> chooseWeapon;
+  // At a weapon's creation (the most recent one is the game's `inst`).
+  std::function<void(FpsWeapon&)> weaponCreated;
+  // The first step of the active weapon's per-frame work.
+  std::function<void(FpsWeapon&)> weaponFrame;
+  // Each frame a bow is drawn, before the kit advances its draw timer; with the frame's scaled delta.
+  std::function<void(FpsWeapon&, float)> drawing;
+  // After a launch, once the kit has cleared the draw timer and hold multiplier.
+  std::function<void(FpsWeapon&)> launched;
+  // The hit of a gun's ray (damage already chosen: the weapon's, or its melee damage). Replaces the kit's
+  // own dispatch when set; the kit plays its impact effects afterwards either way.
+  std::function<void(FpsWeapon&, const eng::RayHit&, float)> gunHit;
+  // An arrow's first hit, with its damage (base plus draw bonus). Replaces the kit's own dispatch when set.
+  std::function<void(FpsArrow&, const eng::RayHit&, float)> arrowHit;
+  // First step of an arrow's initialisation when it leaves the pool, and a later step of it.
+  std::function<void(FpsArrow&)> arrowLaunchBegin;
+  std::function<void(FpsArrow&)> arrowLaunchEnd;
+  // A character's hit points reached 0: before its simple (false) or rag-doll (true) death, and after it.
+  std::function<void(CharacterDamage&, bool)> beforeDeath;
+  std::function<void(CharacterDamage&, bool)> afterDeath;
+  // The weapon's `finaldie`, called by name.
+  std::function<void(FpsWeapon&)> finaldie;
+
+  static FpsEdits& Get();  // the process's one set
+};
+
+}  // namespace kit
