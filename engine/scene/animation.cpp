@@ -211,6 +211,23 @@ float Animator::normalizedTime() const {
   return static_cast<float>(loops_) + time_ / length;
 }
 
+std::optional<glm::vec4> Animator::SampleAhead(std::string_view path, TrackProperty property, float seconds) const {
+  const AnimationState* s = current();
+  if (!s) return std::nullopt;
+  auto track = std::find_if(s->clip.tracks.begin(), s->clip.tracks.end(),
+                            [&](const AnimationTrack& t) { return t.path == path && t.property == property; });
+  if (track == s->clip.tracks.end() || track->keys.empty()) return std::nullopt;
+  float length = s->clip.Duration();
+  float at = finished_ ? length : time_ + seconds * std::max(s->speed, 0.0f);
+  if (s->clip.loop && length > 0) {
+    at = std::fmod(at, length);
+    if (at < 0) at += length;
+  } else {
+    at = std::clamp(at, 0.0f, length);
+  }
+  return track->Sample(at);
+}
+
 std::optional<Color> Animator::ColorOf(std::string_view path) const {
   for (auto& [p, c] : colors_)
     if (p == path) return c;

@@ -118,6 +118,9 @@ class Animator : public Behaviour {
   float time() const { return time_; }  // seconds into the current loop of the clip
   // Progress through the clip: 0.5 halfway, 1 at the end; loops add one per completed loop (2.25 in the third).
   float normalizedTime() const;
+  // What the current state's track on `path` and `property` will pose `seconds` of state time from now
+  // (its speed, loop and end applied), so a moving target can be led; none without such a track.
+  std::optional<glm::vec4> SampleAhead(std::string_view path, TrackProperty property, float seconds) const;
   // The colour the animation gave the object at `path` (as in a track), if a colour track drove it.
   std::optional<Color> ColorOf(std::string_view path) const;
 

@@ -135,11 +135,12 @@ void BreakObjects::Crushing() {
   } else {
     eng::SceneObject* body = Chunks.empty() ? nullptr : Chunks[0].get();
     if (body) {
+      // The body falls from where the bird was hit, wherever its parents have carried it.
       eng::Transform& t = transform();
       eng::SceneObject* copy = world().Clone(*body);
       copy->transform().SetPosition(t.position());
       copy->transform().SetRotation(t.rotation());
-      copy->transform().SetLocalPosition(t.localPosition());
+      copy->transform().SetLocalScale(t.lossyScale());
       copy->SetActive(true);  // the falling body may be kept hidden under the bird
     } else {
       eng::Log("{}: BreakObjects: no falling body in Chunks[0]; the bird just vanishes", object().Path());

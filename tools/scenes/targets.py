@@ -96,16 +96,18 @@ def breaker(kind, path, chunks):
                 ExplosionForce=k.push, ChunksRotation=SPIN, time=15, DestroyAftertime=True)
 
 
-def target(kind, path, pos=None, rot=None, scale=1.0, variant=0):
-    """One breakable target; `path` is where it sits in its file, for its own references."""
+def target(kind, path, pos=None, rot=None, scale=1.0, variant=0, flight=None):
+    """One breakable target; `path` is where it sits in its file, for its own references. A bird with a
+    flight flies it: the bird object itself moves, so its collider, the hit and the fallen body go along."""
     name = path.rsplit("/", 1)[-1]
     k = KINDS[kind]
     size = None if scale == 1 else (scale, scale, scale)
     sound = comp("SoundSource", clip=k.clips[variant % len(k.clips)], playOnEnable=False, spatial=False)
     hit = comp("BreakableObject", hitPoints=0.5, breakParticles=f"{path}/Burst")
     if kind == "bird":
+        flying = flight.animator() if flight else None
         return obj(name, sphere_collider(0.13, (0, 0.11, 0.02)), hit, breaker(kind, path, ["Fallen"]), sound,
-                   pos=pos, rot=rot, scale=size, children=[*bird_model(scale), burst(kind)])
+                   flying, pos=pos, rot=rot, scale=size, children=[*bird_model(flight is not None), burst(kind)])
     if k.collider == "sphere":
         collider = sphere_collider(0.135, k.centre())
     else:
@@ -127,8 +129,8 @@ def part(name, shape, color, pos, scale, rot=None):
     return obj(name, comp("MeshRenderer", mesh=shape, color=color), pos=pos, rot=rot, scale=scale)
 
 
-def bird_parts(limp):
-    """Facing +Z, feet at the origin; a limp one droops its head and tail."""
+def bird_parts(limp, spread=False):
+    """Facing +Z, feet at the origin; a limp one droops its head and tail, a flying one spreads its wings."""
     head_y, tail_rot = (0.13, 35) if limp else (0.19, -15)
     parts = [
         part("Body", "sphere", RED, (0, 0.11, 0), (0.13, 0.12, 0.22)),
@@ -144,22 +146,94 @@ def bird_parts(limp):
     # Pivots at the shoulders so the wings can beat (spread, a wing reaches out along X); folded, the span
     # lies back along the body with the chord upright.
     pitch = -65 if limp else -90
-    wings = [obj(f"Wing {side}", pos=(0.07 * sign, 0.13, 0.02), rot=(pitch, 0, 90 * sign),
+    wings = [obj(f"Wing {side}", pos=(0.07 * sign, 0.13, 0.02), rot=wing_pose(sign, WING_UP) if spread
+                 else (pitch, 0, 90 * sign),
                  children=[part("Blade", "box", WING, (0.08 * sign, 0, -0.02), (0.16, 0.012, 0.1))])
              for side, sign in (("L", -1), ("R", 1))]
     return parts, wings
 
 
-def bird_model(scale):
-    parts, wings = bird_parts(False)
-    flap = obj("Flap", children=parts + wings)
+# A flying bird's wings beat three times a second, between these rolls above and below the spread pose.
+BEATS_PER_SECOND = 3
+WING_UP, WING_DOWN = 40, -30
+
+
+def wing_pose(sign, lift):
+    return (0, 0, lift * sign)
+
+
+def wing_beat():
+    """The Flap's own animator: only the two wing pivots turn, so the model stays where the bird is."""
+    beat = 1 / BEATS_PER_SECOND
+    tracks = [{"path": f"Wing {side}", "property": "Rotation",
+               "keys": [{"time": num(t), "value": vec(wing_pose(sign, lift))}
+                        for t, lift in ((0, WING_UP), (beat / 2, WING_DOWN), (beat, WING_UP))]}
+              for side, sign in (("L", -1), ("R", 1))]
+    return comp("Animator", defaultState="Beat",
+                states=[{"name": "Beat", "clip": {"length": num(beat), "loop": True, "tracks": tracks}}])
+
+
+def bird_model(flying):
+    parts, wings = bird_parts(False, spread=flying)
+    flap = obj("Flap", wing_beat() if flying else None, children=parts + wings)
     limp_parts, limp_wings = bird_parts(True)
-    # The break copies this to the top level and sets only its position and turn, so it carries the scale.
+    # The break copies this to the top level with the bird's world position, turn and scale.
     fallen = obj("Fallen", comp("Body", mass=0.3, useGravity=True), comp("SphereCollider", radius=0.1,
                                                                           center=[0, 0.1, 0]),
-                 comp("DestroyByTime", lifetime=8), active=False, scale=None if scale == 1 else (scale,) * 3,
+                 comp("DestroyByTime", lifetime=8), active=False,
                  children=[obj("Limp", rot=(0, 0, 70), children=limp_parts + limp_wings)])
     return flap, fallen
+
+
+# --- Flight paths ---
+
+FLIGHT_KEYS = 12
+FLIGHT_SAMPLES = 72  # the checks look at the path this often per loop
+MAX_DISTANCE = 25    # metres from the eye: an arrow's drop stays small enough to lead
+MAX_PITCH = 85       # the view's pitch limit
+BIRD_GAP = 0.6       # metres between any two birds' paths
+
+
+class Flight:
+    """A level loop sampled into keys: an ellipse across x (semi-axis rx) and z (rz) around `centre`, rising
+    and falling by `bob` twice a loop, flown at `speed` m/s from the angle `phase` (degrees), anticlockwise
+    seen from above unless `clockwise`. The engine interpolates the keys linearly, as `at` does here."""
+
+    def __init__(self, centre, rx, rz, bob=0.2, speed=2.5, phase=0, clockwise=False):
+        self.centre = centre
+        turn = -1 if clockwise else 1
+        points = []
+        for i in range(FLIGHT_KEYS + 1):
+            a = math.radians(phase) + turn * 2 * math.pi * i / FLIGHT_KEYS
+            pos = (centre[0] + rx * math.cos(a), centre[1] + bob * math.sin(2 * a), centre[2] + rz * math.sin(a))
+            tangent = (-rx * math.sin(a) * turn, 2 * bob * math.cos(2 * a) * turn, rz * math.cos(a) * turn)
+            points.append((pos, math.degrees(math.atan2(tangent[0], tangent[2]))))
+        self.keys = []  # (time, position, yaw): constant speed along the sampled loop, yaw unwrapped
+        t, yaw = 0.0, points[0][1]
+        for i, (pos, heading) in enumerate(points):
+            if i:
+                t += math.dist(points[i - 1][0], pos) / speed
+                yaw += (heading - yaw + 180) % 360 - 180
+            self.keys.append((t, pos, yaw))
+        self.length = t
+
+    def at(self, t):
+        t %= self.length
+        for (t0, p0, y0), (t1, p1, y1) in zip(self.keys, self.keys[1:]):
+            if t <= t1:
+                u = (t - t0) / (t1 - t0)
+                return tuple(a + (b - a) * u for a, b in zip(p0, p1)), y0 + (y1 - y0) * u
+        return self.keys[-1][1], self.keys[-1][2]
+
+    def samples(self):
+        return [self.at(self.length * i / FLIGHT_SAMPLES) for i in range(FLIGHT_SAMPLES)]
+
+    def animator(self):
+        tracks = [{"path": "", "property": "Position", "keys": [{"time": num(t), "value": vec(p)} for t, p, _ in self.keys]},
+                  {"path": "", "property": "Rotation",
+                   "keys": [{"time": num(t), "value": vec((0, y, 0))} for t, _, y in self.keys]}]
+        return comp("Animator", defaultState="Fly",
+                    states=[{"name": "Fly", "clip": {"length": num(self.length), "loop": True, "tracks": tracks}}])
 
 
 # --- Transforms (left-handed, Y up; euler applied Z, then X, then Y) ---
@@ -245,6 +319,7 @@ class Group:
         self.mode, self.level = mode, level
         self.stands = []   # (object, indices of the targets it carries)
         self.targets = []  # (kind, pos, rot, scale)
+        self.flights = {}  # target index -> Flight
 
     def need_scale(self, kind, pos):
         k = KINDS[kind]
@@ -260,6 +335,26 @@ class Group:
         s = self.need_scale(kind, pos) if scale is None else scale
         self.targets.append((kind, pos, rot if rot is not None else (0, facing(pos[0], pos[2]), 0), s))
         return len(self.targets) - 1
+
+    def fly(self, flight):
+        """A bird flying its loop, sized for the farthest point of it."""
+        k = KINDS["bird"]
+        d = max(math.dist(e, p) for e in EYES for p, _ in flight.samples())
+        # Flying at or away from the eye it shows its wings, not its length.
+        span = FLYING_SEEN[1][0] - FLYING_SEEN[0][0]
+        s = math.ceil(max(k.least, MIN_PX * 1.05 * d / (PX_PER_TAN * span)) * 20) / 20
+        if s > k.cap:
+            sys.exit(f"{self.mode} {self.level}: a flying bird around {vec(flight.centre)} needs scale {s}")
+        _, pos, yaw = flight.keys[0]
+        self.targets.append(("bird", pos, (0, yaw, 0), s))
+        self.flights[len(self.targets) - 1] = flight
+
+    def poses(self, i):
+        """Where target i is over time: its one place, or its flight sampled."""
+        kind, pos, rot, s = self.targets[i]
+        if i not in self.flights:
+            return [(pos, rot)]
+        return [(p, (0, yaw, 0)) for p, yaw in self.flights[i].samples()]
 
     def stand(self, o, owners):
         self.stands.append((o, set(owners)))
@@ -411,7 +506,8 @@ class Group:
         stands = [layered(s) for s, _ in self.stands]
         targets = []
         for i, (kind, pos, rot, s) in enumerate(self.targets):
-            targets.append(target(kind, f"Level Targets/Target {i + 1}", pos, rot, s, variant=i + self.level))
+            targets.append(target(kind, f"Level Targets/Target {i + 1}", pos, rot, s, variant=i + self.level,
+                                  flight=self.flights.get(i)))
         return obj("Level Targets", children=[layered(obj("Stands", children=stands))] + targets)
 
     def check(self, expected):
@@ -428,28 +524,86 @@ class Group:
                 boxes.append((b, owners, o["name"]))
         for e in EYES:
             rects = [angular(b, e) for b, _, _ in boxes]
-            for i, (kind, pos, rot, s) in enumerate(self.targets):
+            for i, (kind, _, _, s) in enumerate(self.targets):
                 where = f"Target {i + 1} ({kind}) from x {e[0]}"
-                r = rects[i]
-                yaw = math.degrees(math.atan2(pos[0] - e[0], pos[2] - e[2]))
-                if abs(yaw) > MAX_TURN:
-                    problems.append(f"{where}: {yaw:.0f} degrees aside")
-                px = (r[3] - r[2]) * PX_PER_TAN if kind != "bird" else max(r[1] - r[0], r[3] - r[2]) * PX_PER_TAN
-                if px < MIN_PX * 0.97:
-                    problems.append(f"{where}: {px:.0f} px")
-                area = (r[1] - r[0]) * (r[3] - r[2])
-                dist = math.dist(e, pos)
-                for j, (b, owners, label) in enumerate(boxes):
-                    if i in owners or j == i:
-                        continue
-                    if min(math.dist(e, p) for p in b) > dist:
-                        continue
-                    q = rects[j]
-                    ox = max(0, min(r[1], q[1]) - max(r[0], q[0]))
-                    oy = max(0, min(r[3], q[3]) - max(r[2], q[2]))
-                    if ox * oy > 0.2 * area:
-                        problems.append(f"{where}: {100 * ox * oy / area:.0f}% behind {label}")
+                found = {}  # the first problem of each sort along a flight is enough
+                for pos, rot in self.poses(i):
+                    for sort, text_ in self.view_problems(i, kind, pos, rot, s, e, boxes, rects):
+                        found.setdefault(sort, text_)
+                problems += [f"{where}: {t}" for t in found.values()]
+        problems += self.flight_problems(boxes)
         return problems
+
+    def view_problems(self, i, kind, pos, rot, s, e, boxes, rects):
+        k = KINDS[kind]
+        m = trs(pos, rot, (s, s, s))
+        lo, hi = FLYING_SEEN if i in self.flights else (k.lo, k.hi)
+        r = angular([apply(m, p) for p in corners(lo, hi)], e)
+        yaw = math.degrees(math.atan2(pos[0] - e[0], pos[2] - e[2]))
+        if abs(yaw) > MAX_TURN:
+            yield "turn", f"{yaw:.0f} degrees aside"
+        pitch = math.degrees(math.atan2(pos[1] - e[1], math.hypot(pos[0] - e[0], pos[2] - e[2])))
+        if abs(pitch) > MAX_PITCH:
+            yield "pitch", f"{pitch:.0f} degrees up"
+        px = (r[3] - r[2]) * PX_PER_TAN if kind != "bird" else max(r[1] - r[0], r[3] - r[2]) * PX_PER_TAN
+        if px < MIN_PX * 0.97:
+            yield "size", f"{px:.0f} px"
+        dist = math.dist(e, pos)
+        if kind == "bird" and dist > MAX_DISTANCE:
+            yield "far", f"{dist:.1f} m away"
+        area = (r[1] - r[0]) * (r[3] - r[2])
+        for j, (b, owners, label) in enumerate(boxes):
+            if i in owners or j == i or j in self.flights:  # a flying bird hides nothing for long
+                continue
+            if min(math.dist(e, p) for p in b) > dist:
+                continue
+            q = rects[j]
+            ox = max(0, min(r[1], q[1]) - max(r[0], q[0]))
+            oy = max(0, min(r[3], q[3]) - max(r[2], q[2]))
+            if ox * oy > 0.2 * area:
+                yield "hidden " + label, f"{100 * ox * oy / area:.0f}% behind {label}"
+
+    def flight_problems(self, boxes):
+        """Flying birds pass through nothing and keep clear of every other bird's path."""
+        problems = []
+        for i, flight in self.flights.items():
+            s = self.targets[i][3]
+            hit = set()
+            for pos, rot in self.poses(i):
+                m = trs(pos, rot, (s, s, s))
+                mine = bounds([apply(m, p) for p in corners(*FLYING_BOX)])
+                for j, (b, owners, label) in enumerate(boxes):
+                    if j != i and j not in self.flights and label not in hit and overlaps(mine, bounds(b)):
+                        hit.add(label)
+            problems += [f"Target {i + 1} flies through {label}" for label in sorted(hit)]
+        centres = {i: [bird_centre(p, self.targets[i][3]) for p, _ in self.poses(i)]
+                   for i, t in enumerate(self.targets) if t[0] == "bird"}
+        for i in self.flights:
+            for j, others in centres.items():
+                if j == i or (j in self.flights and j < i):
+                    continue
+                gap = min(math.dist(a, b) for a in centres[i] for b in others)
+                if gap < BIRD_GAP:
+                    problems.append(f"Target {i + 1} flies {gap:.2f} m from Target {j + 1}")
+        return problems
+
+
+# What a flying bird shows at least, its wings at the top or bottom of a beat, in its own frame.
+FLYING_SEEN = ((-0.18, 0, -0.2), (0.18, 0.24, 0.2))
+# The space a flying bird takes, wings spread, in its own frame.
+FLYING_BOX = ((-0.32, -0.05, -0.22), (0.32, 0.32, 0.22))
+
+
+def bird_centre(pos, s):
+    return (pos[0], pos[1] + 0.12 * s, pos[2])
+
+
+def bounds(points):
+    return [min(p[a] for p in points) for a in range(3)], [max(p[a] for p in points) for a in range(3)]
+
+
+def overlaps(a, b):
+    return all(a[0][k] < b[1][k] and b[0][k] < a[1][k] for k in range(3))
 
 
 def angular(points, eye):
@@ -594,28 +748,43 @@ def melons(g, n):
 
 
 def birds(g, n):
-    """Perched high and spread wide, side-on so their shape shows; a little hunt."""
+    """Perched high and spread wide, side-on so their shape shows, and about half of them flying loops
+    in front of the perches; a little hunt."""
     lv = g.level
     if lv == 16:
-        g.perch_poles([(-3.0, 17, 2.6, 90), (1.0, 19, 3.4, -90), (5.5, 18, 2.2, 90)])
-        g.branch(-1.2, 21, 4.2, 2.0, [-90, 90])
+        g.perch_poles([(-3.0, 17, 2.6, 90), (5.5, 18, 2.2, 90)])
+        g.branch(-1.2, 21, 4.2, 2.0, [-90])
+        g.fly(Flight((1.8, 3.0, 16.5), 1.3, 0.8, speed=2.4))
+        g.fly(Flight((3.0, 4.6, 22), 1.2, 0.9, speed=2.6, phase=120, clockwise=True))
     elif lv == 17:
-        g.branch(-3.5, 18, 3.0, 2.4, [90, -70])
+        g.branch(-3.5, 18, 3.0, 2.4, [90])
         g.crossarm(4.5, 20, 4.6, [90, -90])
-        g.perch_poles([(1.2, 17, 2.2, -90), (7.0, 22, 3.2, 90)])
+        g.fly(Flight((1.0, 2.8, 16.5), 1.2, 0.8, speed=2.3))
+        g.fly(Flight((-1.5, 4.5, 21), 1.3, 0.9, speed=2.7, phase=90, clockwise=True))
+        g.fly(Flight((5.0, 3.2, 17.5), 1.1, 0.7, speed=2.5, phase=200))
     elif lv == 18:
-        g.crossarm(-2.5, 19, 4.8, [90, 90, -90])
-        g.crossarm(4.8, 22, 5.4, [-90, 90, -90])
-        g.perch_poles([(-3.6, 17, 2.4, 90), (1.2, 17.5, 2.0, -90), (6.4, 17, 2.6, 90)])
+        g.crossarm(-2.5, 19, 4.8, [90, -90])
+        g.crossarm(4.8, 22, 5.4, [-90, 90])
         g.branch(0.6, 25, 3.6, 1.6, [90])
+        g.fly(Flight((-2.4, 2.6, 17), 1.2, 0.7, speed=2.4))
+        g.fly(Flight((1.5, 2.4, 16), 1.3, 0.7, speed=2.2, phase=180, clockwise=True))
+        g.fly(Flight((4.8, 2.8, 17.5), 1.1, 0.7, speed=2.6, phase=60))
+        g.fly(Flight((1.0, 4.2, 21), 1.4, 0.9, speed=2.8, phase=270, clockwise=True))
+        g.fly(Flight((2.0, 6.2, 25), 1.2, 0.8, speed=2.5, phase=30))
     elif lv == 19:
-        g.branch(-4.0, 20, 4.4, 2.4, [90, -90, 90])
-        g.branch(7.4, 23, 5.2, 2.4, [-90, 90], lean=-1)
-        g.perch_poles([(0.4, 18, 2.4, 90), (2.8, 24, 3.8, -90), (4.6, 18.5, 2.0, 90)])
+        g.branch(-4.0, 20, 4.4, 2.4, [90, -90])
+        g.branch(7.4, 23, 5.2, 2.4, [-90], lean=-1)
+        g.perch_poles([(0.4, 18, 2.4, 90)])
+        g.fly(Flight((2.5, 3.0, 17), 1.2, 0.7, speed=2.5))
+        g.fly(Flight((-1.5, 2.8, 16.5), 1.2, 0.7, speed=2.3, phase=150, clockwise=True))
+        g.fly(Flight((2.0, 5.0, 22), 1.4, 1.0, speed=2.8, phase=45))
+        g.fly(Flight((4.5, 3.4, 19.5), 1.1, 0.7, speed=2.4, phase=240, clockwise=True))
     elif lv == 20:
         g.crossarm(-3.6, 24, 5.6, [90, -90])
-        g.perch_poles([(0.0, 20, 3.0, -90), (3.4, 26, 4.2, 90), (7.2, 21, 2.4, -90)])
-        g.branch(5.0, 27, 5.8, 1.4, [90], lean=-1)
+        g.perch_poles([(7.2, 21, 2.4, -90)])
+        g.fly(Flight((0.5, 3.2, 19), 1.3, 0.8, speed=2.5))
+        g.fly(Flight((3.0, 5.0, 25), 1.4, 1.0, speed=2.8, phase=100, clockwise=True))
+        g.fly(Flight((4.0, 2.6, 17.5), 1.1, 0.7, speed=2.3, phase=210))
 
 
 FILLERS = {"bottles": bottles, "plates": plates, "bulbs": bulbs, "paper": paper, "melons": melons, "birds": birds}

@@ -270,6 +270,49 @@ TEST_F(AnimationTest, UnscaledStatesPlayAtTimeScaleZero) {
   EXPECT_NEAR(X(scaled), 5, 1e-4f);
 }
 
+struct AheadRow {
+  const char* name;
+  bool loop;
+  float speed;
+  float playedSeconds;
+  float aheadSeconds;
+  float x;  // the slide's x there
+};
+
+TEST_F(AnimationTest, SampleAheadPredictsThePoseTheClipWillHave) {
+  const AheadRow rows[] = {
+      {"ahead within the clip", false, 1, 0.25f, 0.5f, 7.5f},
+      {"a loop wraps", true, 1, 0.5f, 0.75f, 2.5f},
+      {"a loop wraps many times", true, 1, 0.25f, 3.5f, 7.5f},
+      {"looking back wraps too", true, 1, 0.25f, -0.5f, 7.5f},
+      {"a held clip stays at its end", false, 1, 0.5f, 2, 10},
+      {"speed counts", true, 2, 0.25f, 0.125f, 7.5f},
+      {"now is the pose it has", false, 1, 0.5f, 0, 5},
+  };
+  for (const AheadRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    eng::World w;
+    auto* a = w.Create("Rig")->Add<eng::Animator>();
+    a->states = {Slide("Move", row.loop)};
+    a->states[0].speed = row.speed;
+    a->Play("Move");
+    Frames(w, static_cast<int>(row.playedSeconds / 0.125f), 0.125);
+    auto ahead = a->SampleAhead("", TrackProperty::Position, row.aheadSeconds);
+    ASSERT_TRUE(ahead);
+    EXPECT_NEAR(ahead->x, row.x, 1e-4f);
+    // The prediction is what playing on shows.
+    if (row.aheadSeconds > 0) {
+      Frames(w, static_cast<int>(row.aheadSeconds / 0.125f), 0.125);
+      EXPECT_NEAR(X(a), row.x, 1e-4f);
+    }
+  }
+  auto* a = Make({Slide()});
+  EXPECT_FALSE(a->SampleAhead("", TrackProperty::Position, 0)) << "nothing plays";
+  a->Play("Move");
+  EXPECT_FALSE(a->SampleAhead("", TrackProperty::Rotation, 0));
+  EXPECT_FALSE(a->SampleAhead("Child", TrackProperty::Position, 0));
+}
+
 TEST_F(AnimationTest, MistakesAreLoggedOnceAndChangeNothing) {
   eng::AnimationState s = Slide("Move", true);
   s.clip.tracks.push_back(Track(TrackProperty::Scale, "Missing", {{0, {2, 2, 2, 0}}}));

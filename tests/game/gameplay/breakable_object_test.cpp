@@ -288,6 +288,36 @@ TEST_F(BreakableTest, ABirdDropsOneFallingBodyAndHidesItsFlyingModel) {
   EXPECT_EQ(Reports(), 1);
 }
 
+TEST_F(BreakableTest, ABirdUnderAMovedParentFallsFromWhereItWasHit) {
+  eng::World& w = app->world();
+  eng::SceneObject* flock = w.Create("Flock");
+  flock->transform().SetPosition({4, 2, 10});
+  flock->transform().SetEulerAngles({0, 90, 0});
+  flock->transform().SetLocalScale(glm::vec3(2));
+  Target bird = MakeTarget("Bird", 0);
+  bird.object->SetParent(flock, false);
+  bird.object->transform().SetLocalPosition({1, 0.5f, 0});
+  bird.object->transform().SetLocalEulerAngles({0, 30, 0});
+  bird.object->transform().SetLocalScale(glm::vec3(1.5f));
+  w.Create("Flap", bird.object);
+  eng::SceneObject* fallen = w.Create("Fallen", bird.object);
+  fallen->SetActive(false);
+  bird.breaker->Chunks = {eng::Ref<eng::SceneObject>(fallen)};
+  app->RunFrame();
+  eng::Transform& at = bird.object->transform();
+  bird.breakable->ApplyDamage(1);
+  eng::SceneObject* copy = nullptr;
+  w.Visit([&](eng::SceneObject& o) {
+    if (o.name() == "Fallen" && &o != fallen) copy = &o;
+    return true;
+  });
+  ASSERT_TRUE(copy);
+  EXPECT_NEAR(glm::distance(copy->transform().position(), at.position()), 0, 1e-5f);
+  EXPECT_NEAR(glm::distance(at.position(), glm::vec3(4, 3, 8)), 0, 1e-5f);  // 1 m along the turned x, doubled
+  EXPECT_NEAR(std::abs(glm::dot(copy->transform().rotation(), at.rotation())), 1, 1e-5f);
+  EXPECT_NEAR(glm::distance(copy->transform().lossyScale(), glm::vec3(3)), 0, 1e-5f);
+}
+
 TEST_F(BreakableTest, TheTargetGoesAfterItsTimeOnlyWhenAskedToAndItsChunksStay) {
   for (bool destroy : {false, true}) {
     SCOPED_TRACE(destroy);
