@@ -192,6 +192,8 @@ FLIGHT_SAMPLES = 72  # the checks look at the path this often per loop
 MAX_DISTANCE = 25    # metres from the eye: an arrow's drop stays small enough to lead
 MAX_PITCH = 85       # the view's pitch limit
 BIRD_GAP = 0.6       # metres between any two birds' paths
+LOOP_ACROSS = (2, 3)   # metres: a loop the eye follows without a long turn
+FLIGHT_SPEED = (2, 3)  # metres a second: quick, yet an arrow can be led
 
 
 class Flight:
@@ -229,7 +231,8 @@ class Flight:
         return [self.at(self.length * i / FLIGHT_SAMPLES) for i in range(FLIGHT_SAMPLES)]
 
     def animator(self):
-        tracks = [{"path": "", "property": "Position", "keys": [{"time": num(t), "value": vec(p)} for t, p, _ in self.keys]},
+        tracks = [{"path": "", "property": "Position",
+                   "keys": [{"time": num(t), "value": vec(p)} for t, p, _ in self.keys]},
                   {"path": "", "property": "Rotation",
                    "keys": [{"time": num(t), "value": vec((0, y, 0))} for t, _, y in self.keys]}]
         return comp("Animator", defaultState="Fly",
@@ -568,6 +571,10 @@ class Group:
         problems = []
         for i, flight in self.flights.items():
             s = self.targets[i][3]
+            across = max(math.dist(a[1], b[1]) for a in flight.keys for b in flight.keys)
+            speed = sum(math.dist(a[1], b[1]) for a, b in zip(flight.keys, flight.keys[1:])) / flight.length
+            if not (LOOP_ACROSS[0] <= across <= LOOP_ACROSS[1] and FLIGHT_SPEED[0] <= speed <= FLIGHT_SPEED[1]):
+                problems.append(f"Target {i + 1} flies a loop {across:.1f} m across at {speed:.1f} m/s")
             hit = set()
             for pos, rot in self.poses(i):
                 m = trs(pos, rot, (s, s, s))
