@@ -197,7 +197,7 @@ FLIGHT_SPEED = (2, 3)  # metres a second: quick, yet an arrow can be led
 
 
 class Flight:
-    """A level loop sampled into keys: an ellipse across x (semi-axis rx) and z (rz) around `centre`, rising
+    """A loop sampled into keys: an ellipse across x (semi-axis rx) and z (rz) around `centre`, rising
     and falling by `bob` twice a loop, flown at `speed` m/s from the angle `phase` (degrees), anticlockwise
     seen from above unless `clockwise`. The engine interpolates the keys linearly, as `at` does here."""
 
