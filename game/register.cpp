@@ -7,15 +7,23 @@
 #include "game/frontend/level_grid.h"
 #include "game/frontend/main_menu_pe.h"
 #include "game/frontend/weapon_selection.h"
+#include "game/gameplay/arrow_detect.h"
 #include "game/gameplay/level_manger.h"
 #include "game/gameplay/mode_rig.h"
 #include "game/gameplay/objective_handler.h"
+#include "game/gameplay/projectile.h"
+#include "game/gameplay/rayhitcheck.h"
 #include "game/gameplay/game_manager1.h"
 #include "game/gameplay/breakable_object.h"
 #include "game/gameplay/slow_motion.h"
 #include "game/gameplay/sounds_plinkshot.h"
 #include "game/gameplay/target_models.h"
 #include "game/gameplay/time_controller.h"
+#include "game/input/cam_look.h"
+#include "game/input/drager.h"
+#include "game/input/new_cotton.h"
+#include "game/input/smooth_mouse_look.h"
+#include "game/input/ui_element_dragger.h"
 #include "game/progress/keys.h"
 #include "game/progress/kt_player_pref_manager.h"
 #include "game/promotion/mini_add_icon.h"
@@ -57,6 +65,14 @@ void RegisterTypes() {
   eng::Types::Register<ObjectiveHandler>();
   eng::Types::Register<LevelIntro>();
   eng::Types::Register<successout>();
+  eng::Types::Register<Rayhitcheck>();
+  eng::Types::Register<ArrowDetect>();
+  eng::Types::Register<Projectile>();
+  eng::Types::Register<SmoothMouseLook>();
+  eng::Types::Register<CamLook>();
+  eng::Types::Register<Drager>();
+  eng::Types::Register<UIElementDragger>();
+  eng::Types::Register<newCotton>();
   kit::RegisterAdsTypes();
   kit::RegisterSlowMotionTypes();
 }

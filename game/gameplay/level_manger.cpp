@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
 #include "game/gameplay/objective_handler.h"
+#include "game/input/smooth_mouse_look.h"
 #include "game/progress/keys.h"
 
 namespace game {
@@ -205,6 +206,37 @@ void LevelManger::checkk() {
 
 void LevelManger::playSound() {
   if (auto* source = object().Get<eng::SoundSource>()) source->PlayOnce(clip);
+}
+
+eng::Routine LevelManger::FadeImage(bool fadeAway, SmoothMouseLook* v) {
+  auto paint = [this](float alpha) {
+    if (eng::Image* i = img.get()) i->SetColor({1, 1, 1, alpha});
+  };
+  if (fadeAway) {
+    for (float alpha = 1; alpha >= 0; alpha -= clock().delta) {
+      paint(alpha);
+      co_await eng::WaitFrame();
+    }
+  } else {
+    for (float alpha = 0; alpha <= 1; alpha += clock().delta) {
+      paint(alpha);
+      co_await eng::WaitFrame();
+    }
+  }
+  co_await eng::WaitSeconds(0.5f);
+  eng::Store& store = app().store();
+  for (const char* key : {keys::kCurrentLevel, keys::kCurrentLevel1}) {
+    int level = store.GetInt(key, 0);
+    int anchor = -1;
+    if (level == 6) anchor = 2;
+    if (level == 8 || (level == 10 && EnemiesLeft() == 5)) anchor = 3;
+    if (level == 9 || (level == 10 && EnemiesLeft() == 2)) anchor = 4;
+    if (anchor < 0) continue;
+    eng::Log("{}", anchor == 2 ? "pos2" : "pos3");
+    if (auto* a = Entry(mode2, anchor, "mode2"))
+      if (eng::SceneObject* o = a->get(); o && v) v->runsstartagain(o->transform().rotation());
+  }
+  if (v) v->SetEnabled(true);
 }
 
 void LevelManger::Reflect(eng::ClassBuilder<LevelManger>& c) {

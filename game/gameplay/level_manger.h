@@ -7,9 +7,12 @@
 
 #include "engine/audio/sound_source.h"
 #include "engine/core/reflection.h"
+#include "engine/core/routine.h"
 #include "engine/ui/widgets.h"
 
 namespace game {
+
+class SmoothMouseLook;
 
 class LevelManger : public eng::Behaviour {
   ENG_CLASS(LevelManger)
@@ -49,6 +52,8 @@ class LevelManger : public eng::Behaviour {
   void Active_Levels();
   void checkk();
   void playSound();
+  // Fades `img` in or out, then turns the look `v` to the anchor of the level's new shooting position.
+  eng::Routine FadeImage(bool fadeAway, SmoothMouseLook* v);
 
   void OnCreate() override;
   void OnStart() override;

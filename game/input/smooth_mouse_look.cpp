@@ -1,0 +1,115 @@
+// The gameplay camera's touch look.
+#include "game/input/smooth_mouse_look.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/body.h"
+
+namespace game {
+
+float SmoothMouseLook::ClampAngle(float angle, float min, float max) {
+  float a = std::fmod(angle, 90.0f);
+  if (a < min) a = min;
+  if (a > max) a = max;
+  return a;
+}
+
+void SmoothMouseLook::OnCreate() { SetUp(std::nullopt); }
+
+void SmoothMouseLook::runsstartagain(glm::quat e) { SetUp(e); }
+
+void SmoothMouseLook::SetUp(std::optional<glm::quat> facing) {
+  if (eng::SceneObject* cam = world().FindByTag("MainCamera"))
+    if (auto* controller = cam->Get<kit::FpsCamera>()) {
+      playerObj = controller->playerObj.get();
+      controller->look = this;  // the weapons reach the look through the camera controller
+    }
+  InputComponent = playerObj ? playerObj->Get<kit::FpsInput>() : nullptr;
+  if (auto* body = object().Get<eng::Body>()) body->SetFreezeRotation(true);
+  myTransform = &transform();
+  if (facing) {
+    originalRotation = *facing;
+  } else if (eng::Transform* parent = transform().parent()) {
+    glm::vec3 e = parent->eulerAngles();
+    originalRotation = eng::Euler({e.x, e.y, 0});
+  }
+  sensitivityAmt = sensitivity;
+  if (eng::Input* input = world().input) input->SetCursorVisible(true);
+}
+
+void SmoothMouseLook::SetCursor(bool locked) {
+  if (eng::Input* input = world().input) {
+    input->SetCursorLocked(locked);
+    input->SetCursorVisible(true);
+  }
+}
+
+void SmoothMouseLook::OnFrame() {
+  const eng::Clock& c = clock();
+  if (c.scale <= 0 || c.smoothDelta <= 0) {
+    SetCursor(false);
+    return;
+  }
+  SetCursor(true);
+  float previousYaw = rotationX;
+
+  float lookX = 0, lookY = 0;
+  if (InputComponent) {
+    // Without a source (tests, a player nobody drives) the values stay as they were set.
+    if (InputComponent->source) InputComponent->Refresh();
+    lookX = InputComponent->lookX;
+    lookY = InputComponent->lookY;
+  }
+  float yawStep = lookX * sensitivityAmt * c.scale;
+  float pitchStep = lookY * sensitivityAmt * c.scale;
+  if (!dzAiming) {
+    rotationX += yawStep;
+    rotationY += invertVerticalLook ? -pitchStep : pitchStep;
+  }
+  // A recoil that would push past the limit becomes part of the view instead.
+  if (maximumY - pitchStep < recoilY) {
+    rotationY += recoilY;
+    recoilY = 0;
+  }
+  if (maximumX - yawStep < recoilX) {
+    rotationX += recoilX;
+    recoilX = 0;
+  }
+
+  rotationX = ClampAngle(rotationX, minimumX, maximumX);
+  rotationY = ClampAngle(rotationY, minimumY - recoilY, maximumY - recoilY);
+  inputY = rotationY + recoilY;
+  xQuaternion = glm::angleAxis(glm::radians(rotationX + recoilX), eng::kUp);
+  yQuaternion = glm::angleAxis(glm::radians(rotationY + recoilY), -eng::kRight);
+  horizontalDelta = eng::DeltaAngle(previousYaw, rotationX);
+  if (thirdPerson) return;
+
+  glm::quat target = originalRotation * xQuaternion * yQuaternion;
+  glm::quat turned = target;
+  if (c.time > playerMovedTime + 0.1) {
+    // Divided by the scale so the view closes at the same real-time rate in slow motion; past 1 the
+    // interpolation would overshoot the target.
+    float factor = std::clamp(smoothSpeed * c.smoothDelta * 60 / c.scale, 0.0f, 1.0f);
+    turned = glm::slerp(transform().rotation(), target, factor);
+  }
+  glm::vec3 e = eng::EulerAngles(turned);
+  transform().SetRotation(eng::Euler({e.x, e.y, 0}));
+}
+
+void SmoothMouseLook::Reflect(eng::ClassBuilder<SmoothMouseLook>& c) {
+  c.Field("sensitivity", &SmoothMouseLook::sensitivity);
+  c.Field("minimumX", &SmoothMouseLook::minimumX);
+  c.Field("maximumX", &SmoothMouseLook::maximumX);
+  c.Field("minimumY", &SmoothMouseLook::minimumY);
+  c.Field("maximumY", &SmoothMouseLook::maximumY);
+  c.Field("smoothSpeed", &SmoothMouseLook::smoothSpeed);
+  c.Field("invertVerticalLook", &SmoothMouseLook::invertVerticalLook);
+  c.Field("rotationX", &SmoothMouseLook::rotationX).Dumped();
+  c.Field("rotationY", &SmoothMouseLook::rotationY).Dumped();
+}
+
+}  // namespace game
