@@ -1,12 +1,13 @@
 // Stand-ins for the weapon kit's input and camera controller code, so the look builds and runs before the
-// kit's own sources are in. Weak, and skipped outright once those sources exist: the kit's code wins.
-#if !__has_include("kits/fps/fps_input.cpp") && !__has_include("kits/fps/fps_camera.cpp")
+// kit's own sources are in. Each part is skipped once the kit's source for it exists, and is weak, so the
+// kit's code wins either way. Delete this file when the kit lands.
+#include "engine/core/world.h"
 #include "kits/fps/fps_camera.h"
 #include "kits/fps/fps_input.h"
-#include "engine/core/world.h"
 
 namespace kit {
 
+#if !__has_include("kits/fps/fps_input.cpp")
 __attribute__((weak)) void FpsInput::Refresh() {
   if (frame_ == world().clock.frame) return;
   frame_ = world().clock.frame;
@@ -20,10 +21,12 @@ __attribute__((weak)) void FpsInput::SetFire(bool held) {
   fireRelease = !held && fireHold;
   fireHold = held;
 }
+#endif
 
+#if !__has_include("kits/fps/fps_camera.cpp")
 __attribute__((weak)) void FpsCamera::Reflect(eng::ClassBuilder<FpsCamera>& c) {
   c.Field("playerObj", &FpsCamera::playerObj);
 }
+#endif
 
 }  // namespace kit
-#endif

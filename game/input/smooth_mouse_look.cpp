@@ -20,6 +20,10 @@ float SmoothMouseLook::ClampAngle(float angle, float min, float max) {
 
 void SmoothMouseLook::OnCreate() { SetUp(std::nullopt); }
 
+void SmoothMouseLook::OnDestroy() {
+  if (kit::FpsCamera* c = controller_.get(); c && c->look == this) c->look = nullptr;
+}
+
 void SmoothMouseLook::runsstartagain(glm::quat e) { SetUp(e); }
 
 void SmoothMouseLook::SetUp(std::optional<glm::quat> facing) {
@@ -27,6 +31,7 @@ void SmoothMouseLook::SetUp(std::optional<glm::quat> facing) {
     if (auto* controller = cam->Get<kit::FpsCamera>()) {
       playerObj = controller->playerObj.get();
       controller->look = this;  // the weapons reach the look through the camera controller
+      controller_ = controller;
     }
   InputComponent = playerObj ? playerObj->Get<kit::FpsInput>() : nullptr;
   if (auto* body = object().Get<eng::Body>()) body->SetFreezeRotation(true);

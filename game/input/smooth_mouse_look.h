@@ -33,11 +33,13 @@ class SmoothMouseLook : public eng::Behaviour, public kit::FpsLook {
 
   void OnCreate() override;
   void OnFrame() override;
+  void OnDestroy() override;
   static void Reflect(eng::ClassBuilder<SmoothMouseLook>& c);
 
  private:
   void SetUp(std::optional<glm::quat> facing);
   void SetCursor(bool locked);
+  eng::Ref<kit::FpsCamera> controller_;  // told about this look; let go of at destruction
 };
 
 }  // namespace game

@@ -77,6 +77,9 @@ TEST_F(LookTest, SetUpFindsThePlayerAndOffersItselfToTheWeapons) {
   EXPECT_LT(AngleBetween(look->originalRotation, eng::Euler({10, 30, 0})), 0.01f);
   EXPECT_EQ(look->sensitivityAmt, 6);
   EXPECT_TRUE(input.cursorVisible());
+  world.Remove(*look);
+  Frame(world);
+  EXPECT_EQ(controller->look, nullptr);  // no dangling look for the weapons
 }
 
 TEST_F(LookTest, ALookWithoutAPlayerTurnsNothingAndDoesNotFail) {
