@@ -209,6 +209,7 @@ void LevelManger::playSound() {
 }
 
 eng::Routine LevelManger::FadeImage(bool fadeAway, SmoothMouseLook* v) {
+  eng::Ref<SmoothMouseLook> look = v;  // the look may be gone by the end of the fade
   auto paint = [this](float alpha) {
     if (eng::Image* i = img.get()) i->SetColor({1, 1, 1, alpha});
   };
@@ -234,9 +235,9 @@ eng::Routine LevelManger::FadeImage(bool fadeAway, SmoothMouseLook* v) {
     if (anchor < 0) continue;
     eng::Log("{}", anchor == 2 ? "pos2" : "pos3");
     if (auto* a = Entry(mode2, anchor, "mode2"))
-      if (eng::SceneObject* o = a->get(); o && v) v->runsstartagain(o->transform().rotation());
+      if (eng::SceneObject* o = a->get(); o && look) look->runsstartagain(o->transform().rotation());
   }
-  if (v) v->SetEnabled(true);
+  if (SmoothMouseLook* l = look.get()) l->SetEnabled(true);
 }
 
 void LevelManger::Reflect(eng::ClassBuilder<LevelManger>& c) {
