@@ -24,12 +24,17 @@
 #include "game/input/new_cotton.h"
 #include "game/input/smooth_mouse_look.h"
 #include "game/input/ui_element_dragger.h"
+#include "game/gameplay/action_camra_control.h"
+#include "game/input/fps_input_controller_mobile.h"
 #include "game/progress/keys.h"
 #include "game/progress/kt_player_pref_manager.h"
 #include "game/promotion/mini_add_icon.h"
 #include "game/promotion/store_links.h"
 #include "kits/ads/ads.h"
 #include "kits/slowmo/slow_motion.h"
+#include "kits/bulletcam/bullet.h"
+#include "kits/joystick/virtual_input.h"
+#include "kits/sniper/sniper.h"
 
 namespace game {
 
@@ -75,6 +80,12 @@ void RegisterTypes() {
   eng::Types::Register<newCotton>();
   kit::RegisterAdsTypes();
   kit::RegisterSlowMotionTypes();
+  eng::Types::Register<ActionCamraControl>();
+  eng::Types::Register<FPSInputControllerMobile>();
+  kit::RegisterBulletCamTypes();
+  kit::RegisterJoystickTypes();
+  kit::RegisterSniperTypes();
+  InstallSniperEdits();
 }
 
 void Register(eng::Setup& setup) {

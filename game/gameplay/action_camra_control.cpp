@@ -1,0 +1,178 @@
+// The bullet-follow camera's follow step and its staged bullet-time flight.
+#include "game/gameplay/action_camra_control.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/gameplay/breakable_object.h"
+#include "kits/bulletcam/bullet.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kLaunchScale = 0.00002f;
+constexpr float kFlightScale = 0.0001f;
+constexpr float kArrivalScale = 0.2f;
+constexpr float kFarShot = 40;       // metres: longer shots start with a swing round the bullet
+constexpr float kLaunchStretch = 7;  // metres the launch swing lasts
+constexpr float kNear = 7;           // metres from the hit point where the near-approach swing starts
+constexpr float kArrived = 1;
+constexpr float kBackAfter = 2;  // seconds of game time from arrival
+
+// Physics keeps pace with the slowed time, so a frame never needs more steps than the engine runs.
+void SlowPhysics(eng::Clock& clock, float scale) { clock.SetFixedStep(ActionCamraControl::kNormalFixedStep * scale); }
+
+}  // namespace
+
+void ActionCamraControl::OnCreate() {
+  if (!Maincam)
+    if (eng::SceneObject* main = world().FindByTag("MainCamera")) Maincam = main->Get<eng::Camera>();
+  if (!Actioncam) {
+    Actioncam = object().Get<eng::Camera>();
+    if (Actioncam) Actioncam->SetEnabled(false);
+  }
+  temptargrt = world().Create("temptargrt");
+}
+
+void ActionCamraControl::setbullet(eng::SceneObject*, glm::vec3 origin, const eng::RayHit& hit,
+                                   glm::vec3 directionArg, bool headshotArg) {
+  Hit = hit;
+  end = hit.point;
+  Direction = directionArg;
+  HeadShot = headshotArg;
+  eng::Log("Bullet");
+  eng::Clock& c = world().clock;
+  c.SetScale(kLaunchScale);
+
+  glm::quat rotation = eng::Euler(directionArg);
+  eng::SceneObject* spawned = nullptr;
+  if (!bullets.empty() && bullets[0]) spawned = Spawn(*bullets[0], origin, rotation);
+  if (!spawned) {
+    eng::Log("{}: ActionCamraControl: no bullet template; the flight uses a bare bullet", object().Path());
+    spawned = world().Create("Bullet");
+    spawned->transform().SetPosition(origin);
+    spawned->transform().SetRotation(rotation);
+    spawned->Add<kit::Bullet>();
+  }
+  // The flight steers the bullet; its own flying would deliver the hit before the camera gets there.
+  if (auto* own = spawned->Get<kit::Bullet>()) own->SetEnabled(false);
+  bullet = spawned;
+
+  if (eng::SceneObject* t = temptargrt.get()) {
+    t->transform().SetPosition(end);
+    t->transform().SetRotation(rotation);
+  }
+  spawned->transform().LookAt(end);
+  temp1 = glm::distance(end, spawned->transform().position());
+  target = spawned;
+  distance = 0.3f;
+  height = 0.03f;
+  transform().SetPosition(spawned->transform().position());
+  if (Actioncam) Actioncam->SetEnabled(true);
+  shoot = Onetime = ckeckonetime = true;
+  SlowPhysics(c, kFlightScale);
+  X = temp1 > kFarShot ? 80 : 0;
+}
+
+void ActionCamraControl::CameraSwitch(eng::SceneObject* setcam, float setdistance, float setheight) {
+  target = setcam;
+  distance = setdistance;
+  height = setheight;
+}
+
+void ActionCamraControl::OnFrame() {
+  eng::SceneObject* b = bullet.get();
+  if (!shoot || !b || b->removed()) return;
+  eng::Transform& bt = b->transform();
+  if (target) {
+    world().clock.SetScale(kFlightScale);
+    bt.LookAt(end);
+    float share = std::min(1.0f, flightSpeed * clock().unscaledDelta);
+    bt.SetPosition(glm::mix(bt.position(), end, share));
+    temp = glm::distance(bt.position(), end);
+  }
+  if (temp1 > kFarShot && temp >= temp1 - kLaunchStretch && X >= 0) X -= 20;
+  float left = glm::distance(bt.position(), end);
+  if (left >= kArrived && left <= kNear && ckeckonetime) {
+    ckeckonetime = false;
+    X = temp1 > kFarShot ? 0 : 40;
+  }
+  if (left <= kArrived) Arrive();
+}
+
+void ActionCamraControl::Arrive() {
+  if (eng::SceneObject* t = temptargrt.get()) {
+    t->transform().LookAt(end);
+    target = t;
+  }
+  distance = 1;
+  if (!Onetime) return;
+  eng::SetActive(HeadShot ? headshot : bodyshot, true);
+  if (Partical) Spawn(*Partical, Hit.point, eng::Euler(Direction));
+  eng::SceneObject* b = bullet.get();
+  auto* own = b ? b->Get<kit::Bullet>() : nullptr;
+  if (own) eng::SetActive(own->pointLight, false);
+  DestroyByTime::Playcheck = true;
+  eng::Clock& c = world().clock;
+  c.SetScale(kArrivalScale);
+  SlowPhysics(c, kArrivalScale);
+  CallLater("back", kBackAfter);
+  Onetime = false;
+  BreakableObject::broken = true;
+  eng::Log("Bottle = {}", BreakableObject::broken ? "True" : "False");
+  // The shot lands now, and the bullet goes: a bullet left at the hit point would hold time frozen.
+  if (own)
+    own->Arrive(end);
+  else if (b)
+    world().Remove(*b);
+}
+
+void ActionCamraControl::OnFrameEnd() {
+  eng::SceneObject* t = target.get();
+  if (!t) return;
+  eng::Transform& tt = t->transform();
+  // Real frame time: in bullet time the scaled one would hold the camera still.
+  float dt = clock().unscaledDelta;
+  float wantedYaw = tt.eulerAngles().y + X;
+  float wantedHeight = tt.position().y + height;
+  float yaw = eng::LerpAngle(transform().eulerAngles().y, wantedYaw, rotationDamping * dt);
+  float y = glm::mix(transform().position().y, wantedHeight, heightDamping * dt);
+  glm::vec3 p = tt.position() - eng::Euler({0, yaw, 0}) * eng::kForward * distance;
+  p.y = y;
+  transform().SetPosition(p);
+  transform().LookAt(tt.position());
+}
+
+void ActionCamraControl::back() {
+  shoot = false;
+  eng::SetActive(headshot, false);
+  eng::SetActive(bodyshot, false);
+  if (Actioncam) Actioncam->SetEnabled(false);
+  eng::Clock& c = world().clock;
+  c.SetFixedStep(kNormalFixedStep);
+  // A dialog that stopped time meanwhile keeps it stopped.
+  if (c.scale > 0) c.SetScale(1);
+}
+
+void ActionCamraControl::Reflect(eng::ClassBuilder<ActionCamraControl>& c) {
+  c.Field("Maincam", &ActionCamraControl::Maincam);
+  c.Field("Actioncam", &ActionCamraControl::Actioncam);
+  c.Field("Partical", &ActionCamraControl::Partical);
+  c.Field("headshot", &ActionCamraControl::headshot);
+  c.Field("bodyshot", &ActionCamraControl::bodyshot);
+  c.Field("bullets", &ActionCamraControl::bullets);
+  c.Field("target", &ActionCamraControl::target);
+  c.Field("distance", &ActionCamraControl::distance);
+  c.Field("height", &ActionCamraControl::height);
+  c.Field("heightDamping", &ActionCamraControl::heightDamping);
+  c.Field("rotationDamping", &ActionCamraControl::rotationDamping);
+  c.Field("X", &ActionCamraControl::X);
+  c.Field("flightSpeed", &ActionCamraControl::flightSpeed);
+  c.Method("back", &ActionCamraControl::back);
+}
+
+}  // namespace game

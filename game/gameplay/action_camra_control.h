@@ -1,0 +1,58 @@
+// The bullet-follow camera: a smooth follow camera after all per-frame work, and a staged bullet-time shot
+// that flies a bullet to its hit point in all but frozen time, with a banner and a hit effect on arrival.
+#pragma once
+#include <vector>
+
+#include "engine/core/reflection.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+
+namespace game {
+
+class ActionCamraControl : public eng::Behaviour {
+  ENG_CLASS(ActionCamraControl)
+ public:
+  static constexpr float kNormalFixedStep = 0.02f;
+
+  eng::Ref<eng::Camera> Maincam;
+  eng::Ref<eng::Camera> Actioncam;
+  eng::Ref<eng::SceneObject> bullet;
+  eng::TemplateRef Partical;
+  eng::Ref<eng::SceneObject> headshot;
+  eng::Ref<eng::SceneObject> bodyshot;
+  std::vector<eng::TemplateRef> bullets;
+  bool shoot = false;
+  glm::vec3 end{0};
+  glm::vec3 Direction{0};
+  eng::RayHit Hit;
+  bool Onetime = false;
+  bool ckeckonetime = false;
+  bool HeadShot = false;
+  float temp = 0;
+  float temp1 = 0;
+  eng::Ref<eng::SceneObject> target;
+  float distance = 10;
+  float height = 5;
+  float heightDamping = 2;
+  float rotationDamping = 3;
+  float X = 0;
+  eng::Ref<eng::SceneObject> temptargrt;
+  // Share of the remaining way the bullet flies per real second: 2 makes a 20 to 150 m shot last about
+  // 1.5 to 2.5 s (the frozen time scale alone would take half a minute).
+  float flightSpeed = 2;
+
+  void setbullet(eng::SceneObject* bullet_clone, glm::vec3 origin, const eng::RayHit& hit, glm::vec3 directionArg,
+                 bool headshot);
+  void CameraSwitch(eng::SceneObject* setcam, float setdistance, float setheight);
+  void back();
+
+  void OnCreate() override;
+  void OnFrame() override;
+  void OnFrameEnd() override;
+  static void Reflect(eng::ClassBuilder<ActionCamraControl>& c);
+
+ private:
+  void Arrive();
+};
+
+}  // namespace game

@@ -1,0 +1,140 @@
+// The sniper rig's touch controller and the game's edits inside the rifle's shot.
+#include "game/input/fps_input_controller_mobile.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/app.h"
+#include "engine/render/camera.h"
+#include "kits/joystick/virtual_input.h"
+
+namespace game {
+
+void InstallSniperEdits() {
+  kit::SniperEdits& edits = kit::SniperEdits::Get();
+  edits.shotBegin = [](kit::SniperGun&) { eng::Log("this one"); };
+  edits.fireAllowed = [](kit::SniperGun&) { eng::Log("this one"); };
+  edits.boltShot = [](kit::SniperGun&) { FPSInputControllerMobile::bulletCount--; };
+}
+
+void FPSInputControllerMobile::OnCreate() {
+  gunHanddle = object().Get<kit::GunHolder>();
+  FPSmotor = object().Get<kit::SniperPlayer>();
+}
+
+// A click on the desktop would otherwise be a pad press and "Fire1" at once.
+void FPSInputControllerMobile::OnEnable() {
+  if (eng::Input* in = world().input) in->SetMouseAsTouch(false);
+}
+
+void FPSInputControllerMobile::OnDisable() {
+  if (eng::Input* in = world().input) in->SetMouseAsTouch(true);
+}
+
+void FPSInputControllerMobile::OnStart() {
+  zoom = false;
+  if (eng::Slider* s = slider.get()) s->object().SetActive(false);
+  if (world().app) world().app->targetFrameRate = 60;
+  FillBulletCount();
+}
+
+void FPSInputControllerMobile::FillBulletCount() {
+  kit::SniperGun* gun = gunHanddle ? gunHanddle->currentGun.get() : nullptr;
+  if (gun) bulletCount = gun->bulletsLeft + gun->bulletsReserve;
+  ShowCount();
+}
+
+// The counter as the player sees it: never below 0.
+void FPSInputControllerMobile::ShowCount() {
+  if (eng::Label* label = showBullet.get()) label->SetText(std::to_string(std::max(bulletCount, 0)));
+}
+
+void FPSInputControllerMobile::OnFrame() {
+  if (FPSmotor) {
+    FPSmotor->inputLook = {kit::VirtualInput::GetAxis("Mouse X"), kit::VirtualInput::GetAxis("Mouse Y")};
+    FPSmotor->Move({kit::VirtualInput::GetAxis("Horizontal"), 0, kit::VirtualInput::GetAxis("Vertical")});
+  }
+  // The pads follow a change of window size.
+  if (glm::ivec2 screen = eng::SurfaceSize(); screen != laidOutFor_) {
+    laidOutFor_ = screen;
+    for (TouchScreenVal1* pad : {&touchMove, &touchAim, &touchShoot, &touchZoom, &touchJump}) pad->Initial(screen);
+  }
+  touchAim.OnDragDirection(true);
+  touchMove.OnTouchDirection(false);
+  if (FPSmotor) FPSmotor->motor.inputJump = world().input && world().input->GetButton("Jump");
+
+  if (touchShoot.OnTouchPress() && gunHanddle) {
+    gunHanddle->Shoot();
+    ShowCount();
+  }
+  if (touchZoom.OnTouchRelease()) {
+    if (gunHanddle) gunHanddle->ZoomToggle();
+    zoom = !zoom;
+  }
+  if (eng::Slider* s = slider.get()) s->object().SetActive(zoom);
+
+  if (kit::VirtualInput::GetButtonDown("Fire1")) {
+    eng::Log("this one");
+    if (bulletCount < 1) {
+      eng::Log("Dont shoot ");
+      if (eng::Label* label = showBullet.get()) label->object().SetActive(false);
+      eng::SetActive(NoBullet, true);
+      CallLater("SetFalse", 2);
+    } else {
+      if (gunHanddle) gunHanddle->Shoot();
+      ShowCount();
+    }
+  }
+  if (kit::VirtualInput::GetButtonDown("Fire2")) {
+    if (gunHanddle) gunHanddle->ZoomToggle();
+    zoom = !zoom;
+  }
+}
+
+void FPSInputControllerMobile::OnImmediateGui() {
+  for (TouchScreenVal1* pad : {&touchMove, &touchAim, &touchShoot, &touchZoom}) pad->Draw();
+}
+
+void FPSInputControllerMobile::changeZoom() {
+  eng::Slider* s = slider.get();
+  if (!s) return;
+  int v = static_cast<int>(s->value);  // toward zero
+  if (gunHanddle) {
+    if (v < lastvalue)
+      for (int i = 0; i < lastvalue - v; ++i) gunHanddle->ZoomStep(-1);
+    else
+      for (int i = 0; i < v - lastvalue; ++i) gunHanddle->ZoomStep(1);
+  }
+  lastvalue = v;
+}
+
+void FPSInputControllerMobile::ActiveButton() {
+  if (eng::SceneObject* o = bulletButton.get())
+    if (auto* button = o->Get<kit::SimpleButton>()) button->SetEnabled(true);
+}
+
+// The counter comes back with the sign's end, so one refusal does not hide it for good.
+void FPSInputControllerMobile::SetFalse() {
+  eng::SetActive(NoBullet, false);
+  if (eng::Label* label = showBullet.get()) label->object().SetActive(true);
+}
+
+void FPSInputControllerMobile::Reflect(eng::ClassBuilder<FPSInputControllerMobile>& c) {
+  c.Field("touchMove", &FPSInputControllerMobile::touchMove);
+  c.Field("touchAim", &FPSInputControllerMobile::touchAim);
+  c.Field("touchShoot", &FPSInputControllerMobile::touchShoot);
+  c.Field("touchZoom", &FPSInputControllerMobile::touchZoom);
+  c.Field("touchJump", &FPSInputControllerMobile::touchJump);
+  c.Field("slider", &FPSInputControllerMobile::slider);
+  c.Field("bulletButton", &FPSInputControllerMobile::bulletButton);
+  c.Field("NoBullet", &FPSInputControllerMobile::NoBullet);
+  c.Field("showBullet", &FPSInputControllerMobile::showBullet);
+  c.Method("changeZoom", &FPSInputControllerMobile::changeZoom);
+  c.Method("ActiveButton", &FPSInputControllerMobile::ActiveButton);
+  c.Method("SetFalse", &FPSInputControllerMobile::SetFalse);
+}
+
+}  // namespace game

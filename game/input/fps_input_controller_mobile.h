@@ -1,0 +1,52 @@
+// The sniper rig's touch controller: joystick-kit axes into the player controller, the fire pad and
+// "Fire1" into the gun holder, the zoom pad, "Fire2" and the slider into the scope, and the bullet counter.
+#pragma once
+#include "engine/core/reflection.h"
+#include "engine/ui/controls.h"
+#include "game/input/touch_screen_val1.h"
+#include "kits/sniper/sniper.h"
+
+namespace game {
+
+class FPSInputControllerMobile : public eng::Behaviour {
+  ENG_CLASS(FPSInputControllerMobile)
+ public:
+  static inline int bulletCount = 0;  // process-wide; lowered by each bolt-action shot
+
+  kit::GunHolder* gunHanddle = nullptr;  // found on this object at creation
+  kit::SniperPlayer* FPSmotor = nullptr;
+  TouchScreenVal1 touchMove;
+  TouchScreenVal1 touchAim;
+  TouchScreenVal1 touchShoot;
+  TouchScreenVal1 touchZoom;
+  TouchScreenVal1 touchJump;  // declared for a jump pad; not read
+  eng::Ref<eng::Slider> slider;
+  bool zoom = false;
+  int lastvalue = 0;
+  eng::Ref<eng::SceneObject> bulletButton;
+  eng::Ref<eng::SceneObject> NoBullet;
+  eng::Ref<eng::Label> showBullet;
+
+  void changeZoom();
+  void ActiveButton();
+  void SetFalse();
+  // The counter from the current gun's loaded plus reserve rounds; run at the start of a rifle level.
+  void FillBulletCount();
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnStart() override;
+  void OnFrame() override;
+  void OnImmediateGui() override;
+  void OnDisable() override;
+  static void Reflect(eng::ClassBuilder<FPSInputControllerMobile>& c);
+
+ private:
+  void ShowCount();
+  glm::ivec2 laidOutFor_{0};  // the screen size the pads were last laid out for
+};
+
+// The game's edits inside the sniper kit's shot: the "this one" lines and the bolt-action count.
+void InstallSniperEdits();
+
+}  // namespace game
