@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/gameplay/breakable_object.h"
+#include "game/gameplay/objective_handler.h"
 #include "kits/bulletcam/bullet.h"
 
 namespace game {
@@ -76,6 +77,24 @@ void ActionCamraControl::setbullet(eng::SceneObject*, glm::vec3 origin, const en
   shoot = Onetime = ckeckonetime = true;
   SlowPhysics(c, kFlightScale);
   X = temp1 > kFarShot ? 80 : 0;
+}
+
+bool ActionCamraControl::TakeWinningShot(glm::vec3 origin, glm::vec3 direction, float damage) {
+  ObjectiveHandler* objectives = ObjectiveHandler::instance;
+  if (shoot || !objectives || objectives->Enemies != 1 || !world().physics) return false;
+  const int level = objectives->currentLevel;
+  if (level < 0 || level >= static_cast<int>(objectives->AllObjectives.size()) ||
+      objectives->Progress != static_cast<int>(objectives->AllObjectives[level].All.size()) - 1)
+    return false;
+  auto hit = world().physics->RayCast(origin, direction, eng::Physics::kMaxRayDistance, kit::Bullet::kLayerMask);
+  if (!hit) return false;
+  BreakableObject* targetHit = nullptr;
+  for (eng::SceneObject* o = hit->object; o && !targetHit; o = o->parent()) targetHit = o->Get<BreakableObject>();
+  if (!targetHit || targetHit->isBroken() || targetHit->hitPoints - damage > 0) return false;
+  setbullet(nullptr, origin, *hit, eng::EulerAngles(eng::LookRotation(direction)),
+            hit->object->Get<kit::HeadHitReceiver>() != nullptr);
+  if (auto* own = bullet ? bullet->Get<kit::Bullet>() : nullptr) own->damage = damage;
+  return true;
 }
 
 void ActionCamraControl::CameraSwitch(eng::SceneObject* setcam, float setdistance, float setheight) {

@@ -13,6 +13,7 @@ class ActionCamraControl : public eng::Behaviour {
   ENG_CLASS(ActionCamraControl)
  public:
   static constexpr float kNormalFixedStep = 0.02f;
+  static constexpr const char* kBulletCamKey = "bulletcam";  // int: 1 plays the winning shot in bullet time
 
   eng::Ref<eng::Camera> Maincam;
   eng::Ref<eng::Camera> Actioncam;
@@ -45,6 +46,9 @@ class ActionCamraControl : public eng::Behaviour {
                  bool headshot);
   void CameraSwitch(eng::SceneObject* setcam, float setdistance, float setheight);
   void back();
+  // Stages the shot as a flight when it is the level's winning one: it breaks the last target the last
+  // objective still needs. True when it took the shot; its hit and damage then land on arrival.
+  bool TakeWinningShot(glm::vec3 origin, glm::vec3 direction, float damage);
 
   void OnCreate() override;
   void OnFrame() override;

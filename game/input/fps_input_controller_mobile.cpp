@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/app.h"
 #include "engine/render/camera.h"
+#include "game/gameplay/action_camra_control.h"
 #include "kits/joystick/virtual_input.h"
 
 namespace game {
@@ -18,6 +19,13 @@ void InstallSniperEdits() {
   edits.shotBegin = [](kit::SniperGun&) { eng::Log("this one"); };
   edits.fireAllowed = [](kit::SniperGun&) { eng::Log("this one"); };
   edits.boltShot = [](kit::SniperGun&) { FPSInputControllerMobile::bulletCount--; };
+  // With the bullet camera switched on, the level's winning shot flies in bullet time.
+  edits.takeShot = [](kit::SniperGun& gun, glm::vec3 origin, glm::vec3 direction) {
+    eng::World& w = gun.world();
+    if (!w.app || w.app->store().GetInt(ActionCamraControl::kBulletCamKey, 0) != 1) return false;
+    auto* cam = w.FindFirst<ActionCamraControl>();
+    return cam && cam->TakeWinningShot(origin, direction, gun.damage);
+  };
 }
 
 void FPSInputControllerMobile::OnCreate() {

@@ -10,6 +10,8 @@
 
 #include "engine/core/math.h"
 #include "game/gameplay/breakable_object.h"
+#include "game/gameplay/objective_handler.h"
+#include "kits/sniper/sniper.h"
 #include "tests/game/gameplay/gameplay_fixture.h"
 
 namespace game {
@@ -192,6 +194,34 @@ TEST_F(ActionCamTest, AHeadShotShowsItsBannerAndADialogKeepsTimeStopped) {
   cam.back();
   EXPECT_EQ(app->world().clock.scale, 0);
   EXPECT_FALSE(Shown("Canvas/Head"));
+}
+
+TEST_F(ActionCamTest, OnlyTheWinningShotFliesAndOnlyWithTheBulletCamera) {
+  auto& cam = Begin(20);
+  auto* objectives = app->world().Create("Objectives")->Add<ObjectiveHandler>();
+  Objective kill;
+  kill.AsociatedObjects.resize(2);
+  objectives->AllObjectives = {Level{{kill}}};
+  app->RunFrame();
+  objectives->InitObjeiveMech();
+  glm::vec3 origin{0, 1, 0}, ahead{0, 0, 1};
+  EXPECT_FALSE(cam.TakeWinningShot(origin, ahead, 1)) << "two targets left";
+  objectives->Enemies = 1;
+  EXPECT_FALSE(cam.TakeWinningShot(origin, ahead, 0.1f)) << "a shot that does not break it";
+  EXPECT_FALSE(cam.TakeWinningShot(origin, {0, 1, 0}, 1)) << "a miss";
+
+  // The rifle's shot goes through the game's edit, which asks the stored switch first.
+  auto* gun = app->world().Create("Rifle")->Add<kit::SniperGun>();
+  auto& take = kit::SniperEdits::Get().takeShot;
+  ASSERT_TRUE(take);
+  EXPECT_FALSE(take(*gun, origin, ahead)) << "bullet camera off";
+  app->store().SetInt(ActionCamraControl::kBulletCamKey, 1);
+  EXPECT_TRUE(take(*gun, origin, ahead));
+  EXPECT_TRUE(cam.shoot);
+  EXPECT_FALSE(Broken());
+  for (int i = 0; i < 600 && cam.Onetime; ++i) app->RunFrame();
+  EXPECT_TRUE(Broken());
+  EXPECT_EQ(objectives->Enemies, 0) << "the break counts on arrival";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "kits/joystick/virtual_input.h"
@@ -26,7 +27,7 @@ json Scene(bool semiAuto = false, json jumpAnchor = "Bottom") {
           {"bulletsReserve", 3}, {"zoomFOVLists", {20, 15, 10, 6, 3}}},
          {{"type", "GunHolder"}, {"currentGun", "Rig"}},
          {{"type", "FPSInputControllerMobile"},
-          {"touchShoot", Pad("TopLeft", {0, 0, 200, 200})},
+          {"touchShoot", {{"Position", "TopLeft"}, {"ButtonArea", {0, 0, 200, 200}}, {"ImgBG", "pad"}, {"ImgButton", "knob"}}},
           {"touchZoom", Pad("TopRight", {0, 0, 200, 200})},
           {"touchMove", Pad("BottomLeft", {0, 0, 200, 200})},
           {"touchAim", Pad("BottomRight", {0, 0, 200, 200})},
@@ -196,6 +197,37 @@ TEST_F(SniperControllerTest, ActiveButtonEnablesTheSimpleButton) {
   EXPECT_FALSE(button->enabled());
   ctl->ActiveButton();
   EXPECT_TRUE(button->enabled());
+}
+
+// The knob's square, from the immediate pass's output.
+eng::Rect Drawn(eng::App& app, const eng::Texture* texture) {
+  const eng::DrawList2D& out = app.ui().immediate().output();
+  for (const eng::DrawCommand& c : out.commands) {
+    if (c.texture != texture) continue;
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
+      lo = glm::min(lo, out.vertices[out.indices[i]].position);
+      hi = glm::max(hi, out.vertices[out.indices[i]].position);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  }
+  return {};
+}
+
+TEST_F(SniperControllerTest, PadsDrawTheirBackgroundAndAKnobThatGrowsWhilePressed) {
+  auto pad = std::make_shared<eng::Texture>();
+  auto knob = std::make_shared<eng::Texture>();
+  pad->width = pad->height = knob->width = knob->height = 1;
+  pad->rgba = knob->rgba = {255, 255, 255, 255};
+  Begin();
+  app->ui().AddSprite("pad", pad);
+  app->ui().AddSprite("knob", knob);
+  app->RunFrame();
+  EXPECT_EQ(Drawn(*app, pad.get()), (eng::Rect{0, 0, 200, 200}));
+  EXPECT_EQ(Drawn(*app, knob.get()), (eng::Rect{50, 50, 100, 100}));
+  app->input().TouchDown(3, 20, 20);
+  Frames(2);  // resting on the pad
+  EXPECT_EQ(Drawn(*app, knob.get()), (eng::Rect{25, 25, 150, 150}));
 }
 
 }  // namespace
