@@ -177,6 +177,11 @@ void ActionCamraControl::back() {
   if (c.scale > 0) c.SetScale(1);
 }
 
+// Leaving the scene mid-flight must not leave the next one with a physics step slowed to a crawl.
+void ActionCamraControl::OnDestroy() {
+  if (shoot) world().clock.SetFixedStep(kNormalFixedStep);
+}
+
 void ActionCamraControl::Reflect(eng::ClassBuilder<ActionCamraControl>& c) {
   c.Field("Maincam", &ActionCamraControl::Maincam);
   c.Field("Actioncam", &ActionCamraControl::Actioncam);

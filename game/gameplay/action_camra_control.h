@@ -53,6 +53,7 @@ class ActionCamraControl : public eng::Behaviour {
   void OnCreate() override;
   void OnFrame() override;
   void OnFrameEnd() override;
+  void OnDestroy() override;
   static void Reflect(eng::ClassBuilder<ActionCamraControl>& c);
 
  private:

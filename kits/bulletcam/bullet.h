@@ -60,8 +60,6 @@ class Bullet : public eng::Behaviour {
   std::string damageMessage = "ApplyDamage";
   eng::Ref<eng::SceneObject> pointLight;  // designer: the glow that travels with it; optional
 
-  float travelled() const { return travelled_; }
-
   // Flies `distance` metres along its forward axis; on a hit delivers it and removes itself.
   std::optional<eng::RayHit> Advance(float distance);
   // The hit receiver's reaction, then the damage message to the hit object and its parents.

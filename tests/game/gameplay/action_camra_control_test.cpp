@@ -196,6 +196,16 @@ TEST_F(ActionCamTest, AHeadShotShowsItsBannerAndADialogKeepsTimeStopped) {
   EXPECT_FALSE(Shown("Canvas/Head"));
 }
 
+TEST_F(ActionCamTest, LeavingTheSceneMidFlightRestoresThePhysicsStep) {
+  auto& cam = Begin();
+  Fire(cam);
+  Frames(3);
+  EXPECT_LT(app->world().clock.fixedStep, 0.001f);
+  app->world().Remove(*Find("ActionCam"));
+  app->RunFrame();
+  EXPECT_FLOAT_EQ(app->world().clock.fixedStep, 0.02f);
+}
+
 TEST_F(ActionCamTest, OnlyTheWinningShotFliesAndOnlyWithTheBulletCamera) {
   auto& cam = Begin(20);
   auto* objectives = app->world().Create("Objectives")->Add<ObjectiveHandler>();
