@@ -31,6 +31,7 @@
 #include "game/promotion/mini_add_icon.h"
 #include "game/promotion/store_links.h"
 #include "kits/ads/ads.h"
+#include "kits/fps/fps_types.h"
 #include "kits/slowmo/slow_motion.h"
 #include "kits/bulletcam/bullet.h"
 #include "kits/joystick/virtual_input.h"
@@ -86,6 +87,7 @@ void RegisterTypes() {
   kit::RegisterJoystickTypes();
   kit::RegisterSniperTypes();
   InstallSniperEdits();
+  kit::RegisterFpsTypes();
 }
 
 void Register(eng::Setup& setup) {

@@ -27,10 +27,10 @@ class FpsInput : public eng::Behaviour {
 
   std::function<void(FpsInput&)> source;  // empty: nothing drives the player
 
+  static void Reflect(eng::ClassBuilder<FpsInput>& c);
+
  private:
   uint64_t frame_ = 0;  // the frame last refreshed
-
-  static void Reflect(eng::ClassBuilder<FpsInput>& c);
 };
 
 }  // namespace kit

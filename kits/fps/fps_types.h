@@ -1,0 +1,8 @@
+// Makes the weapon kit's behaviours known to scene files.
+#pragma once
+
+namespace kit {
+
+void RegisterFpsTypes();
+
+}  // namespace kit

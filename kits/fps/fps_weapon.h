@@ -1,0 +1,122 @@
+// One weapon of the player: a hit-scan gun, or a bow that fires on release and launches pooled arrows.
+// It runs while its object is active (the player activates the one in hand).
+#pragma once
+#include <vector>
+
+#include "engine/core/reflection.h"
+#include "engine/physics/physics.h"
+
+namespace eng {
+class Camera;
+}
+
+namespace kit {
+
+class FpsArrow;
+class FpsCamera;
+class FpsInput;
+class FpsPlayer;
+struct FpsLook;
+
+// A preset of a weapon's numbers, copied in by UseVariant.
+struct WeaponStats {
+  float damage = 1;
+  float fireRate = 0.3f;
+  int bulletsPerClip = 10;
+  int ammo = 30;
+  float reloadTime = 1.2f;
+  float recoilPitch = 1.5f;
+  float drawTime = 1;
+  float arrowSpeed = 45;
+
+  static void Reflect(eng::StructBuilder<WeaponStats>& c);
+};
+
+class FpsWeapon : public eng::Behaviour {
+  ENG_CLASS(FpsWeapon)
+ public:
+  // --- Designer ---
+  bool owned = true;
+  bool fireOnRelease = false;  // false: a gun; true: a bow
+  float damage = 1;
+  float meleeDamage = 1;
+  float fireRate = 0.3f;       // seconds between shots
+  int bulletsPerClip = 10;
+  int bulletsLeft = 10;        // loaded: rounds, or the arrow ready on the bow
+  int ammo = 30;               // reserve
+  float reloadTime = 1.2f;
+  float range = 200;           // metres
+  float recoilPitch = 1.5f;    // degrees
+  float recoilYaw = 0.4f;      // degrees, alternating
+  float zoomFov = 30;          // degrees
+  float zoomSensitivity = 0.5f;
+  float drawTime = 1;          // seconds to full draw
+  float releaseTime = 0.3f;    // seconds after a release before the next draw
+  float arrowSpeed = 45;       // metres per second at full draw
+  float minDraw = 0.35f;       // speed factor of a tap
+  float arrowBonusDamage = 1;  // added at full draw
+  eng::TemplateRef arrowTemplate;
+  int arrowPool = 6;
+  eng::Ref<eng::SceneObject> muzzleFlash;  // shown briefly per shot
+  eng::TemplateRef impactEffect;           // spawned at each hit point
+  eng::Ref<eng::SceneObject> hitMarker;    // an interface image
+  eng::Ref<eng::SceneObject> viewModel;    // kicked back by a shot, pulled back by a draw
+  std::vector<WeaponStats> variants;
+
+  // --- Set by code ---
+  float drawTimer = 0;
+  float holdMultiplier = 0;  // 0..1
+  bool meleeActive = false;  // no melee in this game
+  double lastShotTime = -1e9;
+  double lastReleaseTime = -1e9;
+  bool reloading = false;
+  bool zoomed = false;
+  int shots = 0;
+
+  // Copies a variant's numbers in and fills the weapon; out of range: logged, nothing changes.
+  void UseVariant(int index);
+  void ShowHitMarker();
+  void finaldie();
+
+  FpsPlayer* player() const;
+  FpsInput* input() const;
+  FpsLook* look() const;
+  eng::SceneObject* cameraObject() const;
+  const std::vector<eng::Ref<eng::SceneObject>>& pool() const { return pool_; }
+
+  void OnCreate() override;
+  void OnDisable() override;
+  void OnFrame() override;
+
+  static void Reflect(eng::ClassBuilder<FpsWeapon>& c);
+
+ private:
+  void FindParts();
+  void GunFrame(FpsInput& in);
+  void BowFrame(FpsInput& in);
+  void Fire();
+  void LaunchArrow();
+  FpsArrow* TakeArrow();
+  void StartReload();
+  void Zoom(bool hold);
+  void Effects();
+
+  eng::Ref<FpsInput> input_;
+  eng::Ref<eng::SceneObject> camera_;
+  eng::Ref<FpsCamera> cameraController_;
+  eng::Ref<eng::Camera> lens_;
+  float normalFov_ = -1;
+  std::vector<eng::Ref<eng::SceneObject>> pool_;
+  std::vector<uint64_t> launchOrder_;  // per pool slot, the launch count when it last left the pool
+  uint64_t launches_ = 0;
+  bool templateReported_ = false;
+  double reloadEnd_ = 0;
+  double flashUntil_ = -1, markerUntil_ = -1;
+  float recoilSpeedX_ = 0, recoilSpeedY_ = 0;  // degrees per second back to 0
+  float yawSign_ = 1;
+  float kick_ = 0;  // metres the view model is pushed back by shots
+  glm::vec3 viewModelRest_{0};
+  bool viewModelKnown_ = false;
+};
+
+}  // namespace kit
