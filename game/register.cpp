@@ -32,6 +32,7 @@
 #include "game/promotion/store_links.h"
 #include "kits/ads/ads.h"
 #include "kits/fps/fps_types.h"
+#include "kits/touchcontrols/touch_controls.h"
 #include "kits/slowmo/slow_motion.h"
 #include "kits/bulletcam/bullet.h"
 #include "kits/joystick/virtual_input.h"
@@ -88,6 +89,7 @@ void RegisterTypes() {
   kit::RegisterSniperTypes();
   InstallSniperEdits();
   kit::RegisterFpsTypes();
+  kit::RegisterTouchControlsTypes();
 }
 
 void Register(eng::Setup& setup) {

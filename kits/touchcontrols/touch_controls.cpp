@@ -1,0 +1,122 @@
+// Touches and the desktop mouse turned into the player's fire, zoom, reload and look input.
+#include "kits/touchcontrols/touch_controls.h"
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/app.h"
+#include "engine/ui/ui.h"
+#include "kits/fps/fps_input.h"
+
+namespace kit {
+
+namespace {
+
+bool Shown(const eng::Ref<eng::SceneObject>& button, glm::vec2 p) {
+  eng::SceneObject* o = button.get();
+  if (!o || !o->activeInHierarchy()) return false;
+  eng::UiRect* rect = o->Get<eng::UiRect>();
+  return rect && rect->screenRect().Contains(p);
+}
+
+bool AnyShown(const std::vector<eng::Ref<eng::SceneObject>>& buttons, glm::vec2 p) {
+  for (auto& b : buttons)
+    if (Shown(b, p)) return true;
+  return false;
+}
+
+}  // namespace
+
+void TouchControls::OnEnable() {
+  if (FpsInput* in = input.get()) {
+    in->source = [this](FpsInput& i) { Fill(i); };
+    installed_ = true;
+  }
+}
+
+void TouchControls::OnDisable() {
+  if (FpsInput* in = input.get(); in && installed_) in->source = nullptr;
+  installed_ = false;
+  fingers_.clear();
+  if (relative_) SetMouseMode(false);
+}
+
+void TouchControls::SetMouseMode(bool relative) {
+  relative_ = relative;
+  if (eng::Input* in = world().input) {
+    in->SetCursorLocked(relative);
+    in->SetMouseAsTouch(!relative);
+    in->SetCursorVisible(true);
+  }
+}
+
+TouchControls::Role TouchControls::Classify(glm::vec2 p) const {
+  if (AnyShown(fireButtons, p)) return Role::Fire;
+  if (AnyShown(zoomButtons, p)) return Role::Zoom;
+  if (Shown(reloadButton, p)) return Role::Reload;
+  // Another element that takes the pointer (a pause button, a dialog) keeps the touch; our own canvas
+  // does not.
+  if (eng::Ui* ui = eng::Ui::Of(world()))
+    if (eng::SceneObject* hit = ui->HitTest(p); hit && hit != &object() && !hit->IsChildOf(object()))
+      return Role::None;
+  return Role::Look;
+}
+
+void TouchControls::Fill(FpsInput& in) {
+  eng::Input* device = world().input;
+  if (!device) return;
+
+  // Once mouse-as-touch reads off without our asking, or a touch begins while the mouse makes none, the
+  // screen is a real touch screen.
+  if (!relative_ && !device->mouseAsTouch()) realTouches_ = true;
+  if (relative_)
+    for (const eng::Touch& t : device->touches())
+      if (t.phase == eng::TouchPhase::Began) realTouches_ = true;
+  bool desktop = !world().app || world().app->platform() == eng::PlatformKind::Desktop;
+  bool mouse = desktop && mouseLook && !realTouches_ && lookAllowed;
+  if (mouse != relative_) SetMouseMode(mouse);
+
+  bool fire = false, zoom = false, reload = false;
+  if (mouse) {
+    in.lookX += device->GetAxis("Mouse X");
+    in.lookY += device->GetAxis("Mouse Y");
+    fire = device->GetMouseButton(eng::Input::kLeftButton);
+    zoom = device->GetMouseButton(eng::Input::kRightButton);
+    reload = device->GetKeyDown("r");
+  }
+
+  std::map<int, Role> seen;
+  for (const eng::Touch& t : device->touches()) {
+    auto known = fingers_.find(t.fingerId);
+    Role role = known != fingers_.end() && t.phase != eng::TouchPhase::Began ? known->second : Classify(t.position);
+    bool down = t.phase != eng::TouchPhase::Ended && t.phase != eng::TouchPhase::Canceled;
+    if (down) seen[t.fingerId] = role;
+    switch (role) {
+      case Role::Fire: fire |= down; break;
+      case Role::Zoom: zoom |= down; break;
+      case Role::Reload: reload |= t.phase == eng::TouchPhase::Began; break;
+      case Role::Look:
+        in.lookX += t.deltaPosition.x * touchSensitivity;
+        in.lookY -= t.deltaPosition.y * touchSensitivity;  // screen y grows downwards
+        break;
+      case Role::None: break;
+    }
+  }
+  fingers_ = std::move(seen);
+
+  in.SetFire(fire);
+  in.zoomHold = zoom;
+  if (reload) in.reloadPress = true;
+}
+
+void TouchControls::Reflect(eng::ClassBuilder<TouchControls>& c) {
+  c.Field("input", &TouchControls::input);
+  c.Field("fireButtons", &TouchControls::fireButtons);
+  c.Field("zoomButtons", &TouchControls::zoomButtons);
+  c.Field("reloadButton", &TouchControls::reloadButton);
+  c.Field("touchSensitivity", &TouchControls::touchSensitivity);
+  c.Field("mouseLook", &TouchControls::mouseLook);
+}
+
+void RegisterTouchControlsTypes() { eng::Types::Register<TouchControls>(); }
+
+}  // namespace kit
