@@ -23,7 +23,7 @@ void FpsPlayer::OnCreate() {
   initialFixedStep_ = clock().fixedStep;
   for (auto& w : weapons) eng::SetActive(w, false);
   if (auto& choose = FpsEdits::Get().chooseWeapon) choose(*this);
-  FpsWeapon* first = WeaponAt(firstWeapon);
+  FpsWeapon* first = Checked(firstWeapon);
   SelectWeapon(first && first->owned ? firstWeapon : 0);
 }
 
@@ -31,9 +31,13 @@ void FpsPlayer::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-bool FpsPlayer::ReportBad(int index, const char* why) {
-  if (reported_.insert(index).second) eng::Log("{}: weapon {} {}", object().Path(), index, why);
-  return false;
+FpsWeapon* FpsPlayer::Checked(int index) {
+  FpsWeapon* w = WeaponAt(index);
+  if (!w && reported_.insert(index).second) {
+    bool inList = index >= 0 && index < static_cast<int>(weapons.size());
+    eng::Log("{}: weapon {} {}", object().Path(), index, inList ? "has no weapon" : "is beyond the weapon list");
+  }
+  return w;
 }
 
 FpsWeapon* FpsPlayer::WeaponAt(int index) const {
@@ -43,14 +47,7 @@ FpsWeapon* FpsPlayer::WeaponAt(int index) const {
 }
 
 void FpsPlayer::SelectWeapon(int index) {
-  if (index < 0 || index >= static_cast<int>(weapons.size())) {
-    ReportBad(index, "is beyond the weapon list");
-    return;
-  }
-  if (!WeaponAt(index)) {
-    ReportBad(index, "has no weapon");
-    return;
-  }
+  if (!Checked(index)) return;
   for (int i = 0; i < static_cast<int>(weapons.size()); ++i)
     if (i != index) eng::SetActive(weapons[i], false);
   eng::SetActive(weapons[index], true);

@@ -44,7 +44,7 @@ class FpsPlayer : public eng::Behaviour {
   static void Reflect(eng::ClassBuilder<FpsPlayer>& c);
 
  private:
-  bool ReportBad(int index, const char* why);
+  FpsWeapon* Checked(int index);  // WeaponAt, logging a bad index once
   void Recover();
 
   float initialFixedStep_ = 0.02f;

@@ -186,7 +186,7 @@ FpsArrow* FpsWeapon::TakeArrow() {
   pool_.resize(size);
   launchOrder_.resize(size, 0);
   int pick = -1;
-  for (int i = 0; i < size && pick < 0; ++i) {
+  for (int i = 0; i < size; ++i) {
     eng::SceneObject* o = pool_[i].get();
     if (!o || o->removed()) {
       // Made on first use, or again after it went with something it stuck in.
@@ -197,7 +197,7 @@ FpsArrow* FpsWeapon::TakeArrow() {
       o->SetActive(false);
       pool_[i] = o;
     }
-    if (!o->activeInHierarchy()) pick = i;
+    if (pick < 0 && !o->activeInHierarchy()) pick = i;
   }
   if (pick < 0)  // every arrow is busy: the one launched longest ago goes again
     pick = static_cast<int>(std::min_element(launchOrder_.begin(), launchOrder_.end()) - launchOrder_.begin());
