@@ -61,12 +61,7 @@ FpsPlayer* FpsWeapon::player() const {
   return FpsPlayer::instance;
 }
 
-FpsInput* FpsWeapon::input() const {
-  if (FpsInput* in = input_.get()) return in;
-  return nullptr;
-}
-
-eng::SceneObject* FpsWeapon::cameraObject() const { return camera_.get(); }
+FpsInput* FpsWeapon::input() const { return input_.get(); }
 
 FpsLook* FpsWeapon::look() const {
   FpsCamera* c = cameraController_.get();

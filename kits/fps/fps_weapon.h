@@ -78,11 +78,9 @@ class FpsWeapon : public eng::Behaviour {
   void ShowHitMarker();
   void finaldie();
 
-  FpsPlayer* player() const;
-  FpsInput* input() const;
-  FpsLook* look() const;
-  eng::SceneObject* cameraObject() const;
-  const std::vector<eng::Ref<eng::SceneObject>>& pool() const { return pool_; }
+  FpsPlayer* player() const;  // on the parent chain, else the player instance
+  FpsInput* input() const;    // the player's, once the weapon has run a frame
+  FpsLook* look() const;      // the camera controller's, null when the game set none
 
   void OnCreate() override;
   void OnDisable() override;

@@ -33,6 +33,12 @@ void TouchControls::OnEnable() {
   }
 }
 
+void TouchControls::OnFrame() {
+  // Fills the input even in frames no weapon reads it (a dialog over a frozen game), so fingers stay
+  // tracked and the cursor is freed as soon as the game disallows the look.
+  if (FpsInput* in = input.get(); in && installed_) in->Refresh();
+}
+
 void TouchControls::OnDisable() {
   if (FpsInput* in = input.get(); in && installed_) in->source = nullptr;
   installed_ = false;

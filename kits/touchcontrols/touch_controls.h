@@ -25,6 +25,7 @@ class TouchControls : public eng::Behaviour {
   bool lookAllowed = true;  // each frame: false frees the cursor (menus, dialogs)
 
   void OnEnable() override;
+  void OnFrame() override;
   void OnDisable() override;
 
   static void Reflect(eng::ClassBuilder<TouchControls>& c);

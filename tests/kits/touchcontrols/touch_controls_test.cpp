@@ -226,6 +226,16 @@ TEST_F(TouchControlsTest, TheControlsDriveTheInputOnlyWhileEnabled) {
   EXPECT_TRUE(static_cast<bool>(player->source));
 }
 
+TEST_F(TouchControlsTest, TheCursorIsFreedEvenWhenNothingReadsTheInput) {
+  Start(true);
+  Frame();
+  controls->lookAllowed = false;
+  world.BeginFrame(kDt);
+  device.BeginFrame(static_cast<float>(kDt));
+  world.FrameStage();  // no weapon, no look: only the controls run
+  EXPECT_FALSE(device.cursorLocked());
+}
+
 TEST_F(TouchControlsTest, LeavingTheDesktopLookFreesTheCursor) {
   Start(true);
   Frame();
