@@ -32,6 +32,7 @@ void FpsArrow::Launch(glm::vec3 origin, glm::vec3 startVelocity, float arrowDama
   if (glm::length(velocity) > 0) transform().SetRotation(eng::LookRotation(velocity));
   damage = arrowDamage;
   owner = from;
+  ownerRef_ = from;
   flying = true;
   hasHit = false;
   age_ = 0;
@@ -56,11 +57,13 @@ eng::Routine FpsArrow::cameffect() {
 
 bool FpsArrow::Ignores(const eng::SceneObject& o) const {
   if (&o == &object() || o.name() == kPoolName || o.Get<FpsArrow>()) return true;
-  FpsPlayer* p = owner ? owner->player() : FpsPlayer::instance;
+  FpsWeapon* from = Owner();
+  FpsPlayer* p = from ? from->player() : FpsPlayer::instance;
   return p && (&o == &p->object() || o.IsChildOf(p->object()));
 }
 
 void FpsArrow::OnFrame() {
+  owner = Owner();  // reads null once the weapon is gone
   float dt = clock().delta;
   if (flying && dt > 0) {
     glm::vec3 g = world().physics ? world().physics->gravity() : glm::vec3(0);
@@ -95,11 +98,12 @@ void FpsArrow::Stick(const eng::RayHit& hit, glm::vec3 direction) {
   transform().SetRotation(eng::LookRotation(direction));
   transform().SetPosition(hit.point + direction * kEmbed);
   object().SetParent(hit.object, true);
+  FpsWeapon* from = Owner();
   if (auto& arrowHit = FpsEdits::Get().arrowHit)
     arrowHit(*this, hit, damage);
-  else if (DispatchHit(hit, damage) && owner)
-    owner->ShowHitMarker();
-  SpawnImpact(world(), owner ? owner->impactEffect : eng::TemplateRef{}, hit);
+  else if (DispatchHit(hit, damage) && from)
+    from->ShowHitMarker();
+  if (from) SpawnImpact(world(), from->impactEffect, hit);
 }
 
 void FpsArrow::OnDisable() {

@@ -20,7 +20,7 @@ class FpsArrow : public eng::Behaviour {
   glm::vec3 velocity{0};  // metres per second
   bool flying = false;
   bool hasHit = false;
-  FpsWeapon* owner = nullptr;
+  FpsWeapon* owner = nullptr;  // the bow that launched it; null once that is gone
   float lifetime = 6;  // designer: seconds of game time before it deactivates itself in any case
 
   // Activates the arrow and sends it off from `origin`.
@@ -39,6 +39,9 @@ class FpsArrow : public eng::Behaviour {
   bool Ignores(const eng::SceneObject& o) const;
   void Stick(const eng::RayHit& hit, glm::vec3 direction);
 
+  FpsWeapon* Owner() const { return ownerRef_.get(); }  // null once the weapon is gone
+
+  eng::Ref<FpsWeapon> ownerRef_;
   bool camEffectRunning_ = false;
   float camEffectScale_ = -1;  // the scale the routine last wrote
   float age_ = 0;

@@ -130,6 +130,21 @@ TEST_F(ArrowTest, TheKitsOwnDispatchDamagesCharacters) {
   EXPECT_EQ(character->hitPoints, 60);
 }
 
+TEST_F(ArrowTest, AnArrowOutlivingItsBowStillHits) {
+  RecordHits();
+  physics.SetGravity({0, 0, 0});
+  eng::SceneObject* bowObj = world.Create("Bow");
+  auto* bow = bowObj->Add<kit::FpsWeapon>();
+  Box("Wall", {0, 5, 10.5f}, glm::vec3(4, 4, 1));
+  kit::FpsArrow& arrow = Arrow();
+  arrow.Launch({0, 5, 0}, {0, 0, 32}, 1, bow);
+  EXPECT_EQ(arrow.owner, bow);
+  world.Remove(*bowObj);
+  Frames(40);
+  EXPECT_EQ(arrow.owner, nullptr);
+  EXPECT_EQ(hits.size(), 1u);
+}
+
 TEST_F(ArrowTest, DeactivatesItselfAfterItsLifetime) {
   kit::FpsArrow& arrow = Arrow();
   arrow.lifetime = 1;
