@@ -30,6 +30,10 @@
 #include "game/progress/kt_player_pref_manager.h"
 #include "game/promotion/mini_add_icon.h"
 #include "game/promotion/store_links.h"
+#include "game/world/light_animation.h"
+#include "game/world/sandstorm.h"
+#include "game/world/spinners.h"
+#include "game/world/tumbleweed_script.h"
 #include "kits/ads/ads.h"
 #include "kits/fps/fps_types.h"
 #include "kits/touchcontrols/touch_controls.h"
@@ -80,6 +84,18 @@ void RegisterTypes() {
   eng::Types::Register<Drager>();
   eng::Types::Register<UIElementDragger>();
   eng::Types::Register<newCotton>();
+  eng::Types::Register<Sandstorm>();
+  eng::Types::Register<TumbleweedScript>();
+  eng::Types::Register<LightAnimation>();
+  eng::Types::Register<ObjectRotaion>();
+  eng::Types::Register<Rotator>();
+  eng::Types::Register<rotation>();
+  eng::Types::Register<rotation1>();
+  eng::Types::Register<rotation2>();
+  eng::Types::Register<rotation3>();
+  eng::Types::Register<rotation4>();
+  eng::Types::Register<imagerotate>();
+  eng::Types::Register<planetrotate>();
   kit::RegisterAdsTypes();
   kit::RegisterSlowMotionTypes();
   eng::Types::Register<ActionCamraControl>();

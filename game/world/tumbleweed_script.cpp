@@ -1,0 +1,48 @@
+// Tumbleweed gusts: each one a single-step shove with an upward half, so it hops as it rolls.
+#include "game/world/tumbleweed_script.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/body.h"
+
+namespace game {
+
+void TumbleweedScript::OnCreate() {
+  const float x = transform().localScale().x;
+  _scale = std::max(eng::Random::Range(x * (1 - 0.3f * SizeRandomize), x * (1 + SizeRandomize)), kMinScale);
+  transform().SetLocalScale(glm::vec3(_scale));
+  PhysicalObj = object().Get<eng::Body>();
+  if (!PhysicalObj) eng::Log("{}: TumbleweedScript: no Body, so it never rolls", object().Path());
+  CallLater("AddForce", 0);
+}
+
+void TumbleweedScript::AddForce() {
+  if (WindForce == 0) return;
+  eng::Body* body = PhysicalObj.get();
+  if (!body) return;  // said once at creation; no more gusts
+  _windForce = eng::Random::Range(WindForce * (1 - ForceRandomize), WindForce);
+  _windDirection = eng::Random::Range(WindDirection * (1 - DirectionRandomize), WindDirection);
+  direction = glm::vec3(std::cos(_windDirection), 0.5f, std::sin(_windDirection));
+  // A randomize above 1 reaches below zero: such a wait means the next frame.
+  _interval = std::max(eng::Random::Range(ForceInterval * (1 - IntervalRandomize), ForceInterval), 0.0f);
+  body->AddForce(direction * _windForce, eng::ForceMode::Acceleration);
+  CallLater("AddForce", _interval);
+}
+
+void TumbleweedScript::Reflect(eng::ClassBuilder<TumbleweedScript>& c) {
+  c.Field("SizeRandomize", &TumbleweedScript::SizeRandomize);
+  c.Field("WindDirection", &TumbleweedScript::WindDirection);
+  c.Field("DirectionRandomize", &TumbleweedScript::DirectionRandomize);
+  c.Field("WindForce", &TumbleweedScript::WindForce);
+  c.Field("ForceRandomize", &TumbleweedScript::ForceRandomize);
+  c.Field("ForceInterval", &TumbleweedScript::ForceInterval);
+  c.Field("IntervalRandomize", &TumbleweedScript::IntervalRandomize);
+  c.Method("AddForce", &TumbleweedScript::AddForce);
+}
+
+}  // namespace game
