@@ -107,6 +107,80 @@ def flat_patch(name, color, pos, size, y=0.02):
     return mesh(name, "plane", color, pos=(pos[0], y, pos[1]), scale=(size[0], 1, size[1]), shadows=False)
 
 
+# --- Ambient effects (layer 2 like all scenery: weapon rays pass through, targets are never touched) ---
+
+
+def tumbleweed(name, pos, size=0.9):
+    """A rolling bush: a ball of twigs on a light body that rolls in random gusts (its size is drawn at start)."""
+    twigs = [box(f"Twig {k + 1}", "#8a6a3e", (0, 0, 0), (1.15, 0.07, 0.07), rot=r)
+             for k, r in enumerate(((0, 0, 35), (40, 70, 80)))]
+    return obj(name, comp("SphereCollider", radius=0.5),
+               comp("Body", mass=0.4, drag=0.6, angularDrag=0.3),
+               comp("TumbleweedScript"),
+               pos=(pos[0], size * 0.5 + 0.05, pos[1]), scale=(size, size, size),
+               children=[mesh("Ball", "sphere", "#c4a06a", (0, 0, 0), scale=(1, 1, 1)), *twigs])
+
+
+def solid(o, size, center):
+    """The same prop with a box that tumbleweeds bump into."""
+    o = dict(o)
+    o["components"] = o.get("components", []) + [comp("BoxCollider", size=list(size), center=list(center))]
+    return o
+
+
+def pen(name, x, z, height=2.0):
+    """Invisible walls round the ground a tumbleweed may roll on, well clear of the targets' lane."""
+    (x0, x1), (z0, z1) = x, z
+    cx, cz, w, d, t = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0, 0.4
+    walls = [([w + t, height, t], [cx, height / 2, z0]), ([w + t, height, t], [cx, height / 2, z1]),
+             ([t, height, d + t], [x0, height / 2, cz]), ([t, height, d + t], [x1, height / 2, cz])]
+    return obj(name, *[comp("BoxCollider", size=size, center=center) for size, center in walls])
+
+
+def sandstorm(name, pos, size, turn, force, tint="#d8b070"):
+    """A wind zone along its forward (turned `turn` degrees from +Z), with dust hanging in it and sand streaming
+    downwind from its upwind end."""
+    w, h, d = size
+    dust = obj("Dust", comp("ParticleSystem", emissionRate=160, maxParticles=800, minLifetime=2.5, maxLifetime=4.5,
+                            minSpeed=0.2, maxSpeed=0.9, startSize=0.8, startColor=tint + "90", shape="Sphere",
+                            radius=min(w, d) * 0.45),
+               comp("ParticleRenderer", endScale=2.2), pos=(0, h * 0.3, 0))
+    drift = obj("Drift", comp("ParticleSystem", emissionRate=90, maxParticles=600, minLifetime=3, maxLifetime=5,
+                              minSpeed=3, maxSpeed=5.5, startSize=0.4, startColor=tint + "e0", shape="Cone",
+                              coneAngle=28, gravityModifier=-0.02),
+                comp("ParticleRenderer", endScale=1.6), pos=(0, 0.4, -d / 2))
+    return obj(name, comp("BoxCollider", size=[w, h, d], center=[0, h / 2, 0], isTrigger=True),
+               comp("Sandstorm", WindForce=force), pos=pos, rot=(0, turn, 0), children=[dust, drift])
+
+
+def flame_light(name, pos, color="#ffa040", intensity=2.0, reach=7.0, flame=0.3, radius=0.1, speed=5.0,
+                spread=0.2):
+    """A point light that wanders and flickers, with its flame as a child so the flame moves with it."""
+    return obj(name, comp("Light", kind="Point", color=color, intensity=intensity, range=reach),
+               comp("LightAnimation", _radius=radius, _speed=speed, _randomIntensity=spread), pos=pos,
+               children=[glow("Flame", "cone", color, (0, 0, 0), (flame * 0.7, flame * 1.4, flame * 0.7))]
+               if flame else [])
+
+
+def weather_vane(name, pos, height, spinner="rotation", speed=35, color="#3a3a44"):
+    """A pole with an arrow on top that turns about the vertical."""
+    return obj(name, pos=pos, children=[
+        mesh("Pole", "cylinder", color, (0, height / 2, 0), scale=(0.08, height, 0.08)),
+        obj("Arrow", comp(spinner, speed=speed) if spinner != "ObjectRotaion" else comp(spinner),
+            pos=(0, height + 0.1, 0), children=[
+                box("Shaft", color, (0, 0, 0), (0.06, 0.06, 1.4)),
+                mesh("Head", "cone", color, (0, 0, 0.75), rot=(90, 0, 0), scale=(0.25, 0.3, 0.25)),
+                box("Tail", color, (0, 0.08, -0.65), (0.04, 0.35, 0.35))])])
+
+
+def pinwheel(name, pos, colors, spinner="rotation4", speed=120):
+    """Four coloured vanes facing the player (-Z), turning about their own z axis."""
+    vanes = [box(f"Vane {k + 1}", colors[k % len(colors)], (math.cos(a) * 0.22, math.sin(a) * 0.22, 0),
+                 (0.4, 0.14, 0.02), rot=(0, 0, math.degrees(a) + 20))
+             for k, a in enumerate(math.pi / 2 * i for i in range(4))]
+    return obj(name, comp(spinner, speed=speed), pos=pos, children=vanes)
+
+
 def side_fence(name, x, z0, z1, posts, color="#8a5a33", post_color="#6e4526", rails=(0.45, 0.95), inward=1):
     """Posts and rails running along z at x; the rails sit on the lane side (inward = +1 or -1 in x)."""
     parts = []
@@ -252,23 +326,34 @@ def desert():
         crate("Crate 6", (11.3, 0.9, 17.2), 0.7, 5),
         barrel("Barrel 1", (-8.3, 0, 21)), barrel("Barrel 2", (-8.6, 0, 22.1), "#8b4a2b"),
         barrel("Barrel 3", (11.4, 0, 27)), barrel("Barrel 4", (11.5, 0, 9.5), "#8b4a2b"),
-        cactus("Cactus 1", (-14, 0, 17), 2.8), cactus("Cactus 2", (-19, 0, 31), 3.2),
-        cactus("Cactus 3", (16.5, 0, 15), 2.4), cactus("Cactus 4", (19, 0, 33), 3.0),
+        solid(cactus("Cactus 1", (-14, 0, 17), 2.8), (0.4, 2.8, 0.4), (0, 1.4, 0)),
+        solid(cactus("Cactus 2", (-19, 0, 31), 3.2), (0.4, 3.2, 0.4), (0, 1.6, 0)),
+        solid(cactus("Cactus 3", (16.5, 0, 15), 2.4), (0.4, 2.4, 0.4), (0, 1.2, 0)),
+        solid(cactus("Cactus 4", (19, 0, 33), 3.0), (0.4, 3.0, 0.4), (0, 1.5, 0)),
         cactus("Cactus 5", (-13, 0, 54), 3.4),
         obj("Water Tower", pos=(21, 0, 47), children=[
             *[seg(f"Leg {i + 1}", "box", "#6e4526", (sx * 1.5, 0, sz * 1.5), (sx * 1.0, 7.2, sz * 1.0), 0.22)
               for i, (sx, sz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1)))],
             mesh("Tank", "cylinder", "#9a6a3c", (0, 8.7, 0), scale=(3.4, 3, 3.4)),
             mesh("Roof", "cone", "#7a4a2a", (0, 10.9, 0), scale=(3.8, 1.4, 3.8)),
+            weather_vane("Vane", (0, 11.5, 0), 1.3, "rotation", 45, "#4a3322"),
         ]),
         rock_box("Rock 1", (-11.5, 10), (1.2, 0.8, 1.0), "#c98d5a", 20),
         rock_box("Rock 2", (15, 41), (1.8, 1.1, 1.4), "#c2804f", -15),
         rock_box("Rock 3", (-22, 62), (2.6, 1.6, 2.0), "#c98d5a", 35),
-        rock_box("Rock 4", (26, 24), (2.2, 1.2, 1.6), "#bd7a4a", 10),
+        solid(rock_box("Rock 4", (26, 24), (2.2, 1.2, 1.6), "#bd7a4a", 10), (1, 1, 1), (0, 0, 0)),
         butte("Mesa 1", (-58, 0, 120), (40, 20, 18), "#c46a3c", 8),
         butte("Mesa 2", (18, 0, 145), (56, 28, 22), "#b65a33", -6),
         butte("Mesa 3", (82, 0, 118), (34, 16, 16), "#c8774a", 14),
         butte("Mesa 4", (-135, 0, 165), (54, 26, 22), "#b96238", 20),
+        # Sand blows away from the lane on the left; tumbleweeds roll in pens on both sides.
+        sandstorm("Sandstorm", (-16.3, 0, 33), (11, 4, 30), -90, 1.5),
+        pen("Tumbleweed Pen Left", (-22, -10.6), (16, 50)),
+        pen("Tumbleweed Pen Right", (13.6, 27), (13, 42)),
+        tumbleweed("Tumbleweed 1", (-13, 22)), tumbleweed("Tumbleweed 2", (-16, 30), 1.0),
+        tumbleweed("Tumbleweed 3", (-12.5, 41), 0.8), tumbleweed("Tumbleweed 4", (16, 21)),
+        tumbleweed("Tumbleweed 5", (21, 27), 1.1), tumbleweed("Tumbleweed 6", (23.5, 36), 0.8),
+        tumbleweed("Tumbleweed 7", (17.5, 39.5)),
     ]
 
 
