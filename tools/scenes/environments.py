@@ -138,8 +138,8 @@ def pen(name, x, z, height=2.0):
 
 
 def sandstorm(name, pos, size, turn, force, tint="#d8b070"):
-    """A wind zone along its forward (turned `turn` degrees from +Z), with dust hanging in it and sand streaming
-    downwind from its upwind end."""
+    """A wind zone along its forward (turned `turn` degrees from +Z; `size` is in its own axes, depth along the
+    wind), with dust hanging in it and sand streaming downwind from its upwind end."""
     w, h, d = size
     dust = obj("Dust", comp("ParticleSystem", emissionRate=160, maxParticles=800, minLifetime=2.5, maxLifetime=4.5,
                             minSpeed=0.2, maxSpeed=0.9, startSize=0.8, startColor=tint + "90", shape="Sphere",
@@ -154,12 +154,12 @@ def sandstorm(name, pos, size, turn, force, tint="#d8b070"):
 
 
 def flame_light(name, pos, color="#ffa040", intensity=2.0, reach=7.0, flame=0.3, radius=0.1, speed=5.0,
-                spread=0.2):
-    """A point light that wanders and flickers, with its flame as a child so the flame moves with it."""
+                spread=0.2, shape="cone"):
+    """A point light that wanders and flickers, with its flame (or glow) as a child so it moves with the light."""
+    size = (flame * 0.7, flame * 1.4, flame * 0.7) if shape == "cone" else (flame, flame, flame)
     return obj(name, comp("Light", kind="Point", color=color, intensity=intensity, range=reach),
                comp("LightAnimation", _radius=radius, _speed=speed, _randomIntensity=spread), pos=pos,
-               children=[glow("Flame", "cone", color, (0, 0, 0), (flame * 0.7, flame * 1.4, flame * 0.7))]
-               if flame else [])
+               children=[glow("Flame", shape, color, (0, 0, 0), size)])
 
 
 def weather_vane(name, pos, height, spinner="rotation", speed=35, color="#3a3a44"):
@@ -175,8 +175,8 @@ def weather_vane(name, pos, height, spinner="rotation", speed=35, color="#3a3a44
 
 def pinwheel(name, pos, colors, spinner="rotation4", speed=120):
     """Four coloured vanes facing the player (-Z), turning about their own z axis."""
-    vanes = [box(f"Vane {k + 1}", colors[k % len(colors)], (math.cos(a) * 0.22, math.sin(a) * 0.22, 0),
-                 (0.4, 0.14, 0.02), rot=(0, 0, math.degrees(a) + 20))
+    vanes = [box(f"Vane {k + 1}", colors[k % len(colors)], (math.cos(a) * 0.32, math.sin(a) * 0.32, 0),
+                 (0.6, 0.22, 0.02), rot=(0, 0, math.degrees(a) + 20))
              for k, a in enumerate(math.pi / 2 * i for i in range(4))]
     return obj(name, comp(spinner, speed=speed), pos=pos, children=vanes)
 
@@ -347,7 +347,7 @@ def desert():
         butte("Mesa 3", (82, 0, 118), (34, 16, 16), "#c8774a", 14),
         butte("Mesa 4", (-135, 0, 165), (54, 26, 22), "#b96238", 20),
         # Sand blows away from the lane on the left; tumbleweeds roll in pens on both sides.
-        sandstorm("Sandstorm", (-16.3, 0, 33), (11, 4, 30), -90, 1.5),
+        sandstorm("Sandstorm", (-16.3, 0, 33), (30, 4, 11), -90, 1.5),
         pen("Tumbleweed Pen Left", (-22, -10.6), (16, 50)),
         pen("Tumbleweed Pen Right", (13.6, 27), (13, 42)),
         tumbleweed("Tumbleweed 1", (-13, 22)), tumbleweed("Tumbleweed 2", (-16, 30), 1.0),
@@ -367,7 +367,7 @@ def windmill(pos):
         c = (d[0] * 4.9 + p[0] * 0.85, d[1] * 4.9 + p[1] * 0.85)
         arms.append(mesh(f"Sail {i + 1}", "box", "#f1ebdc", (c[0], c[1], 0.05),
                          rot=(0, 0, math.degrees(math.atan2(-d[0], d[1]))), scale=(1.5, 5.8, 0.06)))
-    blades = obj("Blades", pos=(0, 11.4, -3.2), children=[
+    blades = obj("Blades", comp("rotation4", speed=-28), pos=(0, 11.4, -3.2), children=[
         along_z("Hub", "cylinder", "#4a3322", (0, 0, 0.2), 0.9, 0.9), *arms])
     return obj("Windmill", pos=pos, children=[
         mesh("Base", "cylinder", "#a99a84", (0, 0.5, 0), scale=(6.6, 1, 6.6)),
@@ -410,6 +410,8 @@ def farmyard():
         rod("Brace 1", "box", white, (-1.7, 0.3), (1.7, 3.9), 0.2, depth=0.06, z=-7.13),
         rod("Brace 2", "box", white, (1.7, 0.3), (-1.7, 3.9), 0.2, depth=0.06, z=-7.14),
         box("Loft Door", white, (0, 7.3, -7.12), (1.8, 1.6, 0.06)),
+        pinwheel("Loft Fan", (0, 7.3, -7.2), ["#5b4a44", "#8f2820"], "rotation2", 4),
+        weather_vane("Vane", (0, 9.2, -5), 1.6, "ObjectRotaion", color="#2b2b2b"),
     ])
     silo = obj("Silo", pos=(-14, 0, 52), children=[
         mesh("Tube", "cylinder", "#cfcfc8", (0, 6.5, 0), scale=(4.2, 13, 4.2)),
@@ -462,6 +464,8 @@ def meadow():
     for i, z in enumerate((12, 20, 28, 36)):
         flags.append(flag(f"Flag L{i + 1}", (-9.6, 0, z), colors[i % 4]))
         flags.append(flag(f"Flag R{i + 1}", (12.6, 0, z), colors[(i + 2) % 4]))
+        flags[-1]["children"].append(pinwheel("Pinwheel", (0, 3.3, -0.05), [colors[i % 4], "#f4f1ea"],
+                                              "rotation4", 90 + 25 * i))
     stands = [paper_target("Stand 1", (-11, 0, 17), 1.0, -25), paper_target("Stand 2", (-11.5, 0, 27), 1.0, -15),
               paper_target("Stand 3", (14, 0, 19), 1.0, 25), paper_target("Stand 4", (14.5, 0, 29), 1.0, 15)]
     straw = [box(f"Straw {i + 1}", "#e3c16f", (x, 0.45, z), (1.6, 0.9, 0.8), rot=(0, t, 0))
@@ -476,6 +480,7 @@ def meadow():
         ground("#72b04e"),
         box("Shooting Line", "#f4f1ea", (1.5, 0.012, 8.4), (14, 0.01, 0.12)),
         *stands, *straw, *flags, tent, *cone_trees, *round_trees,
+        weather_vane("Weather Vane", (-11.5, 0, 38), 5, "rotation", 30),
         hill("Hill 1", (-45, -7, 95), (90, 30, 40), "#6aa84f"),
         hill("Hill 2", (25, -8, 115), (110, 36, 50), "#5e9c45"),
         hill("Hill 3", (85, -5, 85), (70, 24, 40), "#74b25a"),
@@ -510,7 +515,7 @@ def big_wheel(pos):
     return obj("Big Wheel", pos=pos, children=[
         *legs,
         along_z("Hub", "cylinder", "#5a5f78", (0, hub_y, 0), 1.4, 1.6),
-        obj("Rim", pos=(0, hub_y, -1.0), children=rim),
+        obj("Rim", comp("Rotator", rotationSpeed=0.16, rotate=True), pos=(0, hub_y, -1.0), children=rim),
     ])
 
 
@@ -564,15 +569,28 @@ def fairground():
         glow("Top Light", "sphere", "#fff3b0", (0, 11.2, 0), (0.6, 0.6, 0.6)),
     ])
     lights = [
-        obj("Lamp Left", comp("Light", kind="Point", color="#ffc88a", intensity=1.4, range=14), pos=(-8.5, 3.8, 20)),
-        obj("Lamp Right", comp("Light", kind="Point", color="#ffc88a", intensity=1.4, range=14), pos=(11.5, 3.8, 22)),
+        obj("Lamp Left", comp("Light", kind="Point", color="#ffc88a", intensity=1.4, range=14),
+            comp("LightAnimation", _radius=0.05, _speed=8, _randomIntensity=0.12), pos=(-8.5, 3.8, 20)),
+        obj("Lamp Right", comp("Light", kind="Point", color="#ffc88a", intensity=1.4, range=14),
+            comp("LightAnimation", _radius=0.05, _speed=8, _randomIntensity=0.12), pos=(11.5, 3.8, 22)),
         obj("Lamp Lane", comp("Light", kind="Point", color="#ffe2c0", intensity=0.9, range=26), pos=(1.5, 9, 18)),
         obj("Lamp Wheel", comp("Light", kind="Point", color="#ff9ad0", intensity=1.2, range=22), pos=(22, 6, 52)),
     ]
+    torches = [obj(f"Torch {side}", pos=(x, 0, 33), children=[
+        mesh("Pole", "cylinder", "#5b3a22", (0, 1.1, 0), scale=(0.12, 2.2, 0.12)),
+        mesh("Bowl", "cone", "#2b2b2b", (0, 2.25, 0), rot=(180, 0, 0), scale=(0.4, 0.3, 0.4)),
+        flame_light("Fire", (0, 2.7, 0), "#ff9a3a", 2.6, 9, 0.6, 0.08, 6, 0.3)])
+        for side, x in (("L", -8.6), ("R", 11.6))]
+    planet = obj("Planet Sign", pos=(-13.5, 0, 38), children=[
+        mesh("Post", "cylinder", "#3a3a44", (0, 3, 0), scale=(0.2, 6, 0.2)),
+        obj("Planet", comp("planetrotate", speed=40), pos=(0, 7.2, 0), rot=(0, 0, 0), children=[
+            obj("Tilt", rot=(25, 0, 0), children=[
+                glow("Globe", "sphere", "#8fd0ff", (0, 0, 0), (1.8, 1.8, 1.8)),
+                glow("Ring", "cylinder", "#ffd080", (0, 0, 0), (3.4, 0.06, 3.4))])])])
     return [
         ground("#3b3540"),
         flat_patch("Midway", "#4a4148", (1.5, 24), (26, 44)),
-        *stalls, *poles, *strings, tent,
+        *stalls, *poles, *strings, tent, *torches, planet,
         big_wheel((24, 0, 60)),
         *lights,
     ]
@@ -675,7 +693,13 @@ def canyon():
         boulder("Boulder 6", (-2, 40), (1.4, 1.0, 1.2), "#b04d2c", -10),
         boulder("Boulder 7", (24, 66), (4, 3, 3), "#9c4226", 30),
         boulder("Boulder 8", (-12, 9), (0.9, 0.7, 0.8), "#a34628", 0),
-        campfire("Campfire", (-10.5, 0, 17)),
+        campfire("Campfire", (-10.5, 0, 31)),
+        flame_light("Campfire Light", (-10.5, 1.0, 31), "#ff8a30", 2.8, 9, 0.55, 0.12, 5, 0.25),
+        pen("Tumbleweed Pen Left", (-14.5, -9.2), (14, 46)),
+        pen("Tumbleweed Pen Right", (11.8, 17.5), (14, 46)),
+        tumbleweed("Tumbleweed 1", (-11.5, 20), 0.8), tumbleweed("Tumbleweed 2", (-12.5, 38)),
+        tumbleweed("Tumbleweed 3", (14, 22), 0.9), tumbleweed("Tumbleweed 4", (15, 36), 1.1),
+        tumbleweed("Tumbleweed 5", (13.5, 42), 0.8),
         mesa("Mesa 1", (-10, 0, 150), (60, 30, 20), "#a9532f", 4),
         mesa("Mesa 2", (50, 0, 165), (50, 36, 20), "#b65a33", -8),
     ]
@@ -698,9 +722,9 @@ def beach():
     palms = [palm("Palm 1", (-11, 0, 13), 7, 7, 190), palm("Palm 2", (-14.5, 0, 27), 8.5, 9, 160),
              palm("Palm 3", (-10.5, 0, 41), 7.5, 6, 220), palm("Palm 4", (14.5, 0, 15), 8, 8, 20),
              palm("Palm 5", (17.5, 0, 31), 9, 7, -10), palm("Palm 6", (13, 0, 44), 7, 9, -40)]
-    umbrella = obj("Umbrella", pos=(-12.5, 0, 20), children=[
+    umbrella = obj("Umbrella", pos=(-11.5, 0, 30), children=[
         mesh("Pole", "cylinder", "#f4f1ea", (0, 1.2, 0), scale=(0.07, 2.4, 0.07)),
-        obj("Canopy", pos=(0, 2.35, 0), rot=(0, 0, 8), children=[
+        obj("Canopy", comp("rotation", speed=25), pos=(0, 2.35, 0), rot=(0, 0, 8), children=[
             mesh("Cloth", "cone", "#e04a3a", (0, 0, 0), scale=(3, 0.7, 3)),
             mesh("Tip", "sphere", "#f4f1ea", (0, 0.4, 0), scale=(0.18, 0.18, 0.18))]),
         box("Towel", "#2f7fd6", (1.2, 0.02, 0.4), (1, 0.02, 2), rot=(0, 20, 0)),
@@ -709,7 +733,7 @@ def beach():
     for i, (x, z) in enumerate(((-9, 10), (11.5, 24), (-9.5, 33))):
         torches.append(obj(f"Torch {i + 1}", pos=(x, 0, z), children=[
             mesh("Pole", "cylinder", "#7a5230", (0, 0.9, 0), scale=(0.1, 1.8, 0.1)),
-            glow("Flame", "cone", "#ffa33a", (0, 1.95, 0), (0.22, 0.4, 0.22))]))
+            flame_light("Fire", (0, 2.05, 0), "#ffa33a", 2.2, 7, 0.45, 0.1, 5, 0.25)]))
     boat = obj("Sailboat", pos=(38, 0.12, 150), children=[
         box("Hull", "#f4f1ea", (0, 0.4, 0), (1.6, 0.8, 5)),
         mesh("Mast", "cylinder", "#7a5230", (0, 3.2, 0), scale=(0.12, 5, 0.12)),
@@ -763,8 +787,18 @@ def forest_lake():
     boat = obj("Rowboat", pos=(17, 0.1, 50), rot=(0, 14, 0), children=[
         mesh("Hull", "sphere", "#8a5a33", (0, 0, 0), scale=(1.4, 0.7, 3.4)),
         box("Seat", "#a7784a", (0, 0.22, 0), (1.1, 0.06, 0.4))])
+    # Fireflies wander far and flicker hard; leaves drift down under the pines on both sides.
+    fireflies = [flame_light(f"Firefly {i + 1}", pos, "#e4ff70", 1.2, 4, 0.22, 0.9, 1.2, 0.7, "sphere")
+                 for i, pos in enumerate(((-10.5, 1.3, 19), (-12, 1.8, 31), (12.5, 1.1, 23), (13.5, 1.9, 34),
+                                          (-4, 1.4, 40.5), (7, 1.2, 42)))]
+    leaves = [obj(f"Falling Leaves {side}", comp("ParticleSystem", emissionRate=24, maxParticles=300, minLifetime=6,
+                                                 maxLifetime=9, minSpeed=0.1, maxSpeed=0.5, startSize=0.3,
+                                                 startColor=color, gravityModifier=0.012, shape="Sphere", radius=5),
+                  comp("ParticleRenderer", endScale=0.8, fadeOut=True), pos=pos)
+              for side, pos, color in (("L", (-15, 7, 26), "#d8862e"), ("R", (19, 7, 28), "#c9a83a"))]
     return [
         ground("#5e9444"),
+        *fireflies, *leaves,
         mesh("Shore", "cylinder smooth", "#a58e63", (4, 0, 64), scale=(86, 0.06, 52), shadows=False),
         mesh("Lake", "cylinder smooth", "#3f7696", (4, 0.02, 64), scale=(80, 0.06, 46), shadows=False),
         *pines, *reeds, jetty, boat,
@@ -812,8 +846,66 @@ def world_boxes(o, parent=None):
     return out
 
 
-def check(n, env):
+def world_colliders(o, parent=None, layer=0):
+    """World-space boxes of every collider, trigger or not, with whether its object moves (a Body) and its layer."""
+    pos, rot, scale = o.get("position", [0, 0, 0]), o.get("rotation", [0, 0, 0]), o.get("scale", [1, 1, 1])
+
+    def local(p):
+        p = [p[i] * scale[i] for i in range(3)]
+        x, y, z = [math.radians(r) for r in rot]
+        px, py, pz = p
+        px, py = px * math.cos(z) - py * math.sin(z), px * math.sin(z) + py * math.cos(z)
+        py, pz = py * math.cos(x) - pz * math.sin(x), py * math.sin(x) + pz * math.cos(x)
+        px, pz = px * math.cos(y) + pz * math.sin(y), -px * math.sin(y) + pz * math.cos(y)
+        return [px + pos[0], py + pos[1], pz + pos[2]]
+
+    to_world = (lambda p: parent(local(p))) if parent else local
+    layer = o.get("layer", layer)
+    kinds = {c["type"]: c for c in o.get("components", [])}
+    out = []
+    for c in o.get("components", []):
+        if c["type"] == "BoxCollider":
+            size, center = c.get("size", [1, 1, 1]), c.get("center", [0, 0, 0])
+        elif c["type"] == "SphereCollider":
+            r = c.get("radius", 0.5)
+            size, center = [2 * r] * 3, c.get("center", [0, 0, 0])
+        else:
+            continue
+        corners = [to_world([center[i] + s[i] * size[i] / 2 for i in range(3)])
+                   for s in [(a, b, d) for a in (-1, 1) for b in (-1, 1) for d in (-1, 1)]]
+        out.append((o["name"], [min(p[i] for p in corners) for i in range(3)],
+                    [max(p[i] for p in corners) for i in range(3)], "Body" in kinds, layer))
+    for c in o.get("children", []):
+        out += world_colliders(c, to_world, layer)
+    return out
+
+
+def check_effects(env):
+    """Effect volumes, pens and rolling bodies keep out of the lane and sit on the props' layer, so no shot or
+    target ever meets them; every rolling body starts inside a pen."""
     problems = []
+    colliders = world_colliders(env)
+    pens = {}
+    for name, lo, hi, _, _ in colliders:
+        if name.startswith("Tumbleweed Pen"):
+            plo, phi = pens.get(name, (lo, hi))
+            pens[name] = ([min(a, b) for a, b in zip(plo, lo)], [max(a, b) for a, b in zip(phi, hi)])
+    pens = list(pens.values())
+    for name, lo, hi, moves, layer in colliders:
+        if name == "Ground":
+            continue
+        if layer != LAYER:
+            problems.append(f"{name}: collider on layer {layer}")
+        if lo[0] < LANE["x"][1] and hi[0] > LANE["x"][0] and lo[2] < LANE["z"][1] and hi[2] > LANE["z"][0]:
+            problems.append(f"{name}: collider enters the lane")
+        if moves and not any(plo[0] < lo[0] and hi[0] < phi[0] and plo[2] < lo[2] and hi[2] < phi[2]
+                             for plo, phi in pens):
+            problems.append(f"{name}: a body outside every pen")
+    return problems
+
+
+def check(n, env):
+    problems = check_effects(env)
     meshes = count_meshes([env])
     if meshes > MAX_MESHES:
         problems.append(f"{meshes} mesh objects")
