@@ -1,10 +1,12 @@
-// Whole-game benchmarks on the real gameplay scene, headless: the load of a level to its first frame, and
-// frames while ten targets shatter at once.
+// Whole-game benchmarks on the real gameplay scene, headless: the load of a level to its first frame,
+// frames while ten targets shatter at once, and what a place's ambient effects add to a frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/platform/app.h"
 #include "game/progress/global_scripts.h"
@@ -13,15 +15,16 @@
 
 namespace {
 
-std::unique_ptr<eng::App> StartOn(const std::string& dataDir, const char* scene) {
+// Gun level 18 by default: ten light bulbs in the night fairground, the busiest level.
+std::unique_ptr<eng::App> StartOn(const std::string& dataDir, const char* scene, int gunLevel = 18) {
   eng::Setup setup;
   game::Register(setup);
-  // Gun level 18: ten light bulbs in the night fairground, the busiest level.
+  const std::string level = std::to_string(gunLevel);
   auto app = std::make_unique<eng::App>(eng::AppOptions{
       .headless = true, .scene = scene, .dataDir = dataDir,
-      .setPrefs = {{"Mode", "0"}, {"CurrentLevel1", "18"}, {"LevelOpen1", "18"}}});
+      .setPrefs = {{"Mode", "0"}, {"CurrentLevel1", level}, {"LevelOpen1", level}}});
   if (!app->Start(setup.prefTypes)) return nullptr;
-  game::GlobalScripts::CurrLevelIndexx = 17;
+  game::GlobalScripts::CurrLevelIndexx = gunLevel - 1;
   if (!app->LoadFirstScene()) return nullptr;
   return app;
 }
@@ -70,5 +73,56 @@ void BM_TenTargetsShatter(benchmark::State& state) {
   if (broken != 10) state.SkipWithError("the level does not hold ten targets");
 }
 BENCHMARK(BM_TenTargetsShatter)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+double MeanFrameMs(eng::App& app, int frames) {
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) app.RunFrame();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+// The place's objects that carry an ambient effect (with their props), and the tumbleweeds' pens.
+void CollectEffects(eng::SceneObject& o, std::vector<eng::SceneObject*>& out) {
+  static constexpr std::string_view kEffects[] = {"Sandstorm", "TumbleweedScript", "LightAnimation", "ParticleSystem",
+                                                  "ObjectRotaion", "Rotator", "rotation", "rotation1", "rotation2",
+                                                  "rotation3", "rotation4", "imagerotate", "planetrotate"};
+  bool effect = o.name().starts_with("Tumbleweed Pen");
+  for (auto& c : o.components())
+    for (std::string_view e : kEffects) effect |= c->Class().name == e;
+  if (effect) {
+    out.push_back(&o);
+    return;
+  }
+  for (size_t i = 0; i < o.ChildCount(); ++i) CollectEffects(*o.Child(i), out);
+}
+
+// The desert (gun level 1) has the most going on: a sandstorm with two sand emitters, seven tumbleweeds and a
+// vane. The mean frame once sand fills the storm, then with every effect object removed, in one run; the
+// iteration time is the frame with effects, the counters give what they add.
+void BM_AmbientEffects(benchmark::State& state) {
+  eng::SetLogQuiet(true);
+  double withMs = 0, withoutMs = 0;
+  size_t effects = 0;
+  for (auto _ : state) {
+    testing_support::TempDir data;
+    auto app = StartOn(data.path(), "GamePlay 7", 1);
+    app->world().clock.SetScale(1);
+    for (int i = 0; i < 360; ++i) app->RunFrame();  // the storm's sand reaches its steady count
+    withMs = MeanFrameMs(*app, 600);
+    std::vector<eng::SceneObject*> found;
+    if (eng::SceneObject* env = app->world().FindByName("Environment 0")) CollectEffects(*env, found);
+    effects = found.size();
+    for (eng::SceneObject* o : found) app->world().Remove(*o);
+    for (int i = 0; i < 10; ++i) app->RunFrame();
+    withoutMs = MeanFrameMs(*app, 600);
+    state.SetIterationTime(withMs / 1000);
+  }
+  state.counters["ms_with"] = withMs;
+  state.counters["ms_without"] = withoutMs;
+  state.counters["added_ms"] = withMs - withoutMs;
+  state.counters["ratio"] = withMs / withoutMs;
+  state.counters["effect_objects"] = static_cast<double>(effects);
+  if (effects == 0) state.SkipWithError("the desert has no ambient effects");
+}
+BENCHMARK(BM_AmbientEffects)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace
