@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/app.h"
+#include "engine/scene/particles.h"
 #include "game/progress/global_scripts.h"
 #include "game/register.h"
 #include "tests/common/support.h"
@@ -101,16 +102,20 @@ void CollectEffects(eng::SceneObject& o, std::vector<eng::SceneObject*>& out) {
 void BM_AmbientEffects(benchmark::State& state) {
   eng::SetLogQuiet(true);
   double withMs = 0, withoutMs = 0;
-  size_t effects = 0;
+  size_t effects = 0, particles = 0;
   for (auto _ : state) {
     testing_support::TempDir data;
     auto app = StartOn(data.path(), "GamePlay 7", 1);
-    app->world().clock.SetScale(1);
+    for (int i = 0; i < 120; ++i) app->RunFrame();
+    app->world().clock.SetScale(1);  // play as after the Play button, which the intro waits for
     for (int i = 0; i < 360; ++i) app->RunFrame();  // the storm's sand reaches its steady count
     withMs = MeanFrameMs(*app, 600);
     std::vector<eng::SceneObject*> found;
     if (eng::SceneObject* env = app->world().FindByName("Environment 0")) CollectEffects(*env, found);
     effects = found.size();
+    particles = 0;
+    for (eng::SceneObject* o : found)
+      for (eng::ParticleSystem* p : o->GetAllInChildren<eng::ParticleSystem>()) particles += p->particleCount();
     for (eng::SceneObject* o : found) app->world().Remove(*o);
     for (int i = 0; i < 10; ++i) app->RunFrame();
     withoutMs = MeanFrameMs(*app, 600);
@@ -121,6 +126,7 @@ void BM_AmbientEffects(benchmark::State& state) {
   state.counters["added_ms"] = withMs - withoutMs;
   state.counters["ratio"] = withMs / withoutMs;
   state.counters["effect_objects"] = static_cast<double>(effects);
+  state.counters["particles"] = static_cast<double>(particles);
   if (effects == 0) state.SkipWithError("the desert has no ambient effects");
 }
 BENCHMARK(BM_AmbientEffects)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
