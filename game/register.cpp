@@ -2,6 +2,7 @@
 #include "game/register.h"
 
 #include "engine/scene/loader.h"
+#include "game/autoplay/autoplay.h"
 #include "game/frontend/back_key.h"
 #include "game/frontend/hide_while_shown.h"
 #include "game/frontend/level_grid.h"
@@ -19,6 +20,7 @@
 #include "game/gameplay/sounds_plinkshot.h"
 #include "game/gameplay/target_models.h"
 #include "game/gameplay/time_controller.h"
+#include "game/gameplay/weapon_hooks.h"
 #include "game/input/cam_look.h"
 #include "game/input/drager.h"
 #include "game/input/new_cotton.h"
@@ -96,6 +98,7 @@ void RegisterTypes() {
   eng::Types::Register<rotation4>();
   eng::Types::Register<imagerotate>();
   eng::Types::Register<planetrotate>();
+  eng::Types::Register<Autoplay>();
   kit::RegisterAdsTypes();
   kit::RegisterSlowMotionTypes();
   eng::Types::Register<ActionCamraControl>();
@@ -110,6 +113,7 @@ void RegisterTypes() {
 
 void Register(eng::Setup& setup) {
   RegisterTypes();
+  weapon_hooks::Install();
   using T = eng::Store::Type;
   for (const char* key : {keys::kMode, keys::kCurrentLevel1, keys::kLevelOpen1, keys::kCurrentLevel, keys::kLevelOpen,
                           keys::kGun, keys::kBow, keys::kSelectedHorse, keys::kPlayerselect1, keys::kRateSeen,
@@ -134,6 +138,7 @@ void Register(eng::Setup& setup) {
     if (before) before(app);
     RegisterTargetModels(app.renderer().assets());
   };
+  InstallAutoplay(setup);
 }
 
 }  // namespace game

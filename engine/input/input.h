@@ -87,7 +87,10 @@ class Input {
   void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
   bool cursorLocked() const { return cursorLocked_; }
   bool cursorVisible() const { return cursorVisible_; }
-  bool relativeMouse() const { return cursorLocked_; }  // pointer movement only, no position
+  // Pointer movement only, no position: set by whoever looks with the mouse, apart from the lock a look
+  // requests, so a dialog over a running game can still take clicks.
+  void SetRelativeMouse(bool relative) { relativeMouse_ = relative; }
+  bool relativeMouse() const { return relativeMouse_; }
 
  private:
   // A key or button: the state shown this frame, and edges fed since, alternating from !held.
@@ -142,6 +145,7 @@ class Input {
   bool mouseAsTouch_ = true;
   bool realTouchSeen_ = false;
   bool cursorLocked_ = false;
+  bool relativeMouse_ = false;
   bool cursorVisible_ = true;
   mutable std::set<std::string, std::less<>> warned_;  // names already logged as unknown
 };

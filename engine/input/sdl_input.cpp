@@ -122,8 +122,8 @@ void SdlInputPump::Feed(Input& input, const SDL_Event& e) {
 }
 
 void SdlInputPump::ApplyCursor(const Input& input) {
-  if (appliedLocked_ != input.cursorLocked()) {
-    appliedLocked_ = input.cursorLocked();
+  if (appliedLocked_ != input.relativeMouse()) {
+    appliedLocked_ = input.relativeMouse();
     if (SDL_SetRelativeMouseMode(*appliedLocked_ ? SDL_TRUE : SDL_FALSE) != 0)
       Log("input: cannot {} the cursor: {}", *appliedLocked_ ? "lock" : "unlock", SDL_GetError());
   }

@@ -202,7 +202,7 @@ void App::FeedPointers() {
 
 int App::Run() {
   while (!quitDone_) RunFrame();
-  return 0;
+  return exitStatus;
 }
 
 void App::Quit() { quitting_ = true; }

@@ -86,6 +86,7 @@ class App {
   PlatformKind platform() const { return platform_; }
   void SetPlatform(PlatformKind kind) { platform_ = kind; }
   int targetFrameRate = 60;
+  int exitStatus = 0;  // what Run returns; a built-in player sets it to report a failed run
 
   // A --set-pref value: the key table decides the type, else the text's own form does.
   static Result<Store::Entry> ParsePref(const std::map<std::string, Store::Type, std::less<>>& types,

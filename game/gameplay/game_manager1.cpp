@@ -7,6 +7,7 @@
 #include "engine/platform/app.h"
 #include "game/frontend/main_menu_pe.h"
 #include "game/gameplay/time_controller.h"
+#include "game/gameplay/weapon_hooks.h"
 #include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 
@@ -296,8 +297,7 @@ void GameDialogs::Btn_Resume() {
 void GameDialogs::Dia_Success() {
   if (successRun_) return;
   successRun_ = true;
-  // The weapon kits that count shots left come later; until then none are reported.
-  eng::Log(" {}", 0);
+  eng::Log(" {}", inst ? inst->bulletsLeft : 0);
   object().SetActive(false);
   eng::SetActive(Ui, false);
   eng::SetActive(successcam, true);

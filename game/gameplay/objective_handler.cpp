@@ -7,6 +7,7 @@
 #include "engine/platform/app.h"
 #include "game/gameplay/game_manager1.h"
 #include "game/gameplay/level_manger.h"
+#include "game/gameplay/weapon_hooks.h"
 #include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 
@@ -34,6 +35,7 @@ void ObjectiveHandler::OnDestroy() {
 
 void ObjectiveHandler::OnStart() {
   melonCount = 0;
+  chek = true;  // a gate closed by the last level's hit must not stay shut after leaving within 3 s
   Started = false;
   bool gun = app().store().GetInt(keys::kMode, 0) == keys::kGunMode;
   currentLevel = gun ? GlobalScripts::CurrLevelIndexx : GlobalScripts::CurrLevelIndex;
@@ -163,7 +165,7 @@ void ObjectiveHandler::off_highlightedtext() {
 }
 
 // The bullet camera's hit gate opens again here once the weapon kits exist; the call keeps its timing.
-void ObjectiveHandler::setcheck() {}
+void ObjectiveHandler::setcheck() { chek = true; }
 
 void ObjectiveHandler::Reflect(eng::ClassBuilder<ObjectiveHandler>& c) {
   c.Field("AllObjectives", &ObjectiveHandler::AllObjectives);

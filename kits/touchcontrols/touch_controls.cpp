@@ -50,6 +50,7 @@ void TouchControls::SetMouseMode(bool relative) {
   relative_ = relative;
   if (eng::Input* in = world().input) {
     in->SetCursorLocked(relative);
+    in->SetRelativeMouse(relative);
     in->SetMouseAsTouch(!relative);
     in->SetCursorVisible(true);
   }

@@ -2,6 +2,7 @@
 """Writes the gameplay scene "GamePlay 7": the level setup with its tables, the play controller and
 dialogs, objectives, countdown, sound board, the player with the weapon view models, skies, anchors and the
 whole in-game interface. Environments and target groups are templates (environments.py, targets.py).
+The player's arrow and the shots' impact puff are templates written here too.
 Run from anywhere: python3 tools/scenes/gameplay.py"""
 
 import os
@@ -10,12 +11,14 @@ import sys
 sys.dont_write_bytecode = True  # keep the repository free of caches
 
 from environments import skies  # noqa: E402
-from scene_json import (ACCENT, DIALOG, DIM, PANEL, SLATE, WARN, call, comp, dump_scene, fill_rect,  # noqa: E402
-                        image, label, obj, plain_button, rect, show, text)
+from ranges import along_z, mesh  # noqa: E402
+from scene_json import (ACCENT, DIALOG, DIM, PANEL, SLATE, WARN, call, comp, dump_object, dump_scene,  # noqa: E402
+                        fill_rect, image, label, obj, plain_button, rect, show, text)
 from weapons import BOWS, GUNS, centred  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "assets", "scenes", "GamePlay 7.json")
+TEMPLATES = os.path.join(ROOT, "assets", "templates")
 
 UI = "UiCanvas"
 PLAY = "Play"
@@ -48,11 +51,81 @@ def view_models():
     return [obj("Guns", comp("ModeRig", bow=False), children=guns), obj("Bows", comp("ModeRig", bow=True), children=bows)]
 
 
+# The weapon kit's list: position 2 is the gun and 8 the bow, whose stats follow the stored "Gun" and "Bow"
+# choice; 0 is empty hands and the rest hold no weapon the player owns.
+GUN_SLOT, BOW_SLOT, SLOTS = 2, 8, 10
+MOST_HITS = max(TARGETS[:20])
+# damage, seconds between shots, rounds loaded, rounds in reserve, reload seconds, recoil degrees. The magazine
+# alone must win the level: running it dry with targets left fails, whatever the reserve.
+GUN_STATS = [(1, 0.35, 15, 30, 1.2, 1.2), (1.5, 0.5, 16, 32, 1.4, 2.0), (2, 0.8, 18, 18, 1.8, 3.2),
+             (3, 1.0, 20, 20, 1.6, 2.6)]
+# damage, seconds to full draw, arrow speed at full draw (m/s), arrows in reserve
+BOW_STATS = [(1, 1.0, 40, 16), (1.5, 0.9, 45, 18), (2, 1.2, 50, 20), (2.5, 0.7, 55, 22)]
+assert all(s[2] >= MOST_HITS + 3 for s in GUN_STATS) and all(s[3] >= MOST_HITS + 4 for s in BOW_STATS)
+
+
+def gun_variants():
+    return [{"damage": d, "fireRate": rate, "bulletsPerClip": clip, "ammo": ammo, "reloadTime": reload,
+             "recoilPitch": recoil} for d, rate, clip, ammo, reload, recoil in GUN_STATS]
+
+
+def bow_variants():
+    return [{"damage": d, "drawTime": draw, "arrowSpeed": speed, "ammo": ammo} for d, draw, speed, ammo in BOW_STATS]
+
+
+def weapon_slots():
+    flash = "Player/Camera/Muzzle Flash"
+    marker = f"{UI}/Hit Marker"
+    gun = comp("FpsWeapon", damage=GUN_STATS[0][0], fireRate=GUN_STATS[0][1], bulletsPerClip=GUN_STATS[0][2],
+               bulletsLeft=GUN_STATS[0][2], ammo=GUN_STATS[0][3], range=120, variants=gun_variants(),
+               muzzleFlash=flash, impactEffect="impact_puff", hitMarker=marker, viewModel="Player/Camera/Guns")
+    bow = comp("FpsWeapon", fireOnRelease=True, damage=BOW_STATS[0][0], drawTime=BOW_STATS[0][1],
+               arrowSpeed=BOW_STATS[0][2], bulletsLeft=1, ammo=BOW_STATS[0][3], fireRate=0.4, releaseTime=0.3,
+               variants=bow_variants(), arrowTemplate="arrow", arrowPool=4, impactEffect="impact_puff",
+               hitMarker=marker, viewModel="Player/Camera/Bows")
+    slots = []
+    for i in range(SLOTS):
+        if i == GUN_SLOT:
+            slots.append(obj("Gun", gun, active=False))
+        elif i == BOW_SLOT:
+            slots.append(obj("Bow", bow, active=False))
+        elif i == 0:
+            slots.append(obj("Hands", comp("FpsWeapon", bulletsPerClip=0, bulletsLeft=0, ammo=0, damage=0),
+                             active=False))
+        else:
+            slots.append(obj(f"Unowned {i}", comp("FpsWeapon", owned=False), active=False))
+    return slots
+
+
 def player():
-    camera = obj("Camera", comp("Camera", fieldOfView=55, clear="Sky"), comp("SoundListener"), tag="MainCamera",
-                 children=view_models())
-    return obj("Player", comp("SoundSource", volume=0.4), pos=PLAYER_HOME,
-               children=[camera, obj("Aim", tag="Targett", pos=(0, 0, 1))])
+    muzzle = obj("Muzzle Flash", comp("MeshRenderer", mesh="sphere", color="#ffd66b", materials=["Unlit"]),
+                 active=False, pos=(0.22, -0.17, 0.95), scale=(0.07, 0.07, 0.1))
+    camera = obj("Camera", comp("Camera", fieldOfView=55, clear="Sky"), comp("SoundListener"),
+                 comp("FpsCamera", playerObj="Player"), comp("SmoothMouseLook"), tag="MainCamera",
+                 children=view_models() + [muzzle])
+    return obj("Player", comp("FpsPlayer", weapons=[f"Player/Weapons/{o['name']}" for o in weapon_slots()],
+                              firstWeapon=BOW_SLOT, camera="Player/Camera"),
+               comp("FpsInput"), comp("SoundSource", volume=0.4), pos=PLAYER_HOME,
+               children=[camera, obj("Weapons", children=weapon_slots()), obj("Aim", tag="Targett", pos=(0, 0, 1))])
+
+
+def arrow():
+    """The bow's arrow, pointing along +Z from its tip back; the kit pools it."""
+    return obj("Arrow", comp("FpsArrow"), children=[
+        along_z("Shaft", "cylinder smooth", "#c9a46a", (0, 0, -0.3), 0.6, 0.012),
+        mesh("Head", "cone", "#5d636b", pos=(0, 0, 0.02), rot=(90, 0, 0), scale=(0.022, 0.05, 0.022)),
+        *[mesh(f"Fletch {i}", "box", "#e0483a", pos=(0.012 * dx, 0.012 * dy, -0.56), scale=(0.004 + 0.02 * abs(dx),
+                                                                                          0.004 + 0.02 * abs(dy), 0.08))
+          for i, (dx, dy) in enumerate(((1, 0), (-1, 0), (0, 1)))]])
+
+
+def impact_puff():
+    """Dust where a shot or an arrow lands."""
+    return obj("Impact", comp("ParticleSystem", duration=0.3, looping=False, playOnEnable=True, emissionRate=0,
+                              bursts=[{"time": 0, "count": 14}], maxParticles=16, minLifetime=0.25, maxLifetime=0.5,
+                              minSpeed=0.6, maxSpeed=1.8, startSize=0.05, startColor="#d8cfc0", gravityModifier=0.3,
+                              shape="Sphere", radius=0.03),
+               comp("ParticleRenderer", endScale=0.3))
 
 
 def anchors():
@@ -95,6 +168,13 @@ def crosshair(name, color):
         bar("Down", (0, 20), (4, 18)), bar("Dot", (0, 0), (6, 6))])
 
 
+def hit_marker():
+    """A red cross over the crosshair for a moment after a shot that hits."""
+    bars = [obj(n, rect(size=size), image("#e0483a", radius=2, raycast=False)) for n, size in (("A", (40, 5)),
+                                                                                                ("B", (5, 40)))]
+    return obj("Hit Marker", rect(size=(44, 44)), active=False, rot=(0, 0, 45), children=bars)
+
+
 def control(name, caption, pos, size=150, active=False):
     return obj(name, rect((1, 1), pos, (size, size), pivot=(1, 1)), image("#f08a24c8", radius=size / 2),
                comp("Button"), active=active, children=[text("Text", caption, 30, fill_rect())])
@@ -102,13 +182,17 @@ def control(name, caption, pos, size=150, active=False):
 
 def gauge(name, pos):
     return obj(name, rect((1, 1), pos, (190, 190), pivot=(1, 1)), image("#ffd23f", radius=95, fill=0, shape="Radial",
-                                                                        raycast=False), active=False)
+                                                                        raycast=False), comp("ModeRig", bow=True))
 
 
 def controls():
     """The on-screen controls by index: 0 and 2 the bow's, 3 to 5 the gun's, 6 the watermelon sign, 7 and 8
     the bow's draw gauges."""
-    return obj("Controls", fill_rect(), children=[
+    touch = comp("TouchControls", input="Player", fireButtons=[f"{UI}/Controls/Fire", f"{UI}/Controls/Bow Fire"],
+                 zoomButtons=[f"{UI}/Controls/Zoom", f"{UI}/Controls/Bow Zoom"], reloadButton=f"{UI}/Controls/Reload")
+    return obj("Controls", fill_rect(), touch, children=[
+        gauge("Draw Gauge", (-30, -30)),
+        gauge("Draw Gauge 2", (-30, -30)),
         control("Bow Fire", "SHOOT", (-40, -40), 170),
         control("Spare", "", (-250, -60), 110),
         control("Bow Zoom", "ZOOM", (-230, -190), 110),
@@ -117,8 +201,6 @@ def controls():
         control("Zoom", "ZOOM", (-230, -200), 110),
         obj("Melon Sign", rect((0.5, 0.5), (0, 80), (300, 54)), image(PANEL, radius=16), active=False,
             children=[text("Text", "WATERMELON!", 30, fill_rect(), color=WARN)]),
-        gauge("Draw Gauge", (-30, -30)),
-        gauge("Draw Gauge 2", (-30, -30)),
     ])
 
 
@@ -163,7 +245,7 @@ def interface():
     play_button = plain_button("Play", "PLAY", rect((0.5, 0.5), (0, 90), (320, 120)),
                                [call(PLAY, "StartGame"), show(f"{UI}/Play", False)],
                                size=56, active=False)
-    guide = obj("Guide", rect((0.5, 0), (0, 170), (760, 70)), image(PANEL, radius=18), active=False,
+    guide = obj("Guide", rect((0.5, 0), (0, 170), (760, 70)), image(PANEL, radius=18, raycast=False), active=False,
                 children=[text("Text", "Hold SHOOT to draw the bow, let go to loose the arrow", 28, fill_rect(16, 0, 16, 0),
                                wrap=True)])
     intro = obj("Intro", rect((0.5, 0.5), (0, -120), (600, 90)), active=False,
@@ -179,7 +261,7 @@ def interface():
     back = comp("BackKey", buttons=[f"{UI}/Paused/Panel/Resume", f"{UI}/Success/Panel/Next", f"{UI}/Failed/Panel/Restart",
                                     f"{UI}/HUD/Pause"])
     return obj(UI, comp("Canvas"), comp("SoundSource"), back, children=[
-        hud(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), guide, intro,
+        hud(), hit_marker(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), guide, intro,
         time_up, highlight, play_button, attempt, paused, success_group, failed, commercial, fade, flash])
 
 
@@ -235,6 +317,9 @@ def scene():
 def main():
     with open(OUT, "w", encoding="utf-8", newline="\n") as f:
         f.write(dump_scene(scene()))
+    for name, o in (("arrow", arrow()), ("impact_puff", impact_puff())):
+        with open(os.path.join(TEMPLATES, name + ".json"), "w", encoding="utf-8", newline="\n") as f:
+            f.write(dump_object(o) + "\n")
     print(OUT)
 
 

@@ -107,9 +107,10 @@ TEST(SdlInputTest, MouseEventsSkipSdlsTouchCopiesAndFollowTheLock) {
   EXPECT_FALSE(input.GetMouseButton(Input::kLeftButton));
   EXPECT_EQ(input.touchCount(), 0);
 
-  // Locked: only the relative movement counts and the position stays.
+  // A lock alone leaves the pointer free (a dialog may be up); relative mode counts only the movement.
   input.SetCursorLocked(true);
-  EXPECT_TRUE(input.relativeMouse());
+  EXPECT_FALSE(input.relativeMouse());
+  input.SetRelativeMouse(true);
   pump.Feed(input, MotionEvent(0, 0, -5, 3));
   input.BeginFrame(1.0f / 60);
   EXPECT_EQ(input.mousePosition(), glm::vec2(30, 20));

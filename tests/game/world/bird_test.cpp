@@ -17,6 +17,7 @@
 #include "game/gameplay/objective_handler.h"
 #include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
+#include "kits/fps/fps_player.h"
 #include "tests/common/game_session.h"
 
 namespace game {
@@ -158,6 +159,7 @@ TEST_F(BirdLevelTest, FlyingBirdsLoopOnScaledTimeAsTheirTracksForetell) {
       if (b.flight) flight = b.flight;
     ASSERT_TRUE(flight);
     float length = flight->current()->clip.Duration();
+    kit::FpsPlayer::instance->bulletTime = false;  // the weapon kit would ease the scale back to 1
     s().world().clock.SetScale(0.5f);
     float from = flight->time();
     s().Frames(6);

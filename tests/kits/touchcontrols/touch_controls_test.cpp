@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TouchPlaceTest,
 TEST_F(TouchControlsTest, OnTheDesktopTheLockedMouseLooksFiresAndZooms) {
   Start(true);
   Frame();
-  EXPECT_TRUE(device.cursorLocked());
+  EXPECT_TRUE(device.relativeMouse());
   EXPECT_FALSE(device.mouseAsTouch());
   EXPECT_TRUE(device.cursorVisible());
   device.MouseDelta(30, 20);
@@ -190,7 +190,7 @@ TEST_F(TouchControlsTest, OnTheDesktopTheLockedMouseLooksFiresAndZooms) {
   controls->lookAllowed = false;  // a dialog opened
   device.MouseDelta(30, 20);
   Frame();
-  EXPECT_FALSE(device.cursorLocked());
+  EXPECT_FALSE(device.relativeMouse());
   EXPECT_TRUE(device.mouseAsTouch());
   EXPECT_TRUE(device.cursorVisible());
   EXPECT_FALSE(in.fireHold);
@@ -200,21 +200,21 @@ TEST_F(TouchControlsTest, OnTheDesktopTheLockedMouseLooksFiresAndZooms) {
   controls->lookAllowed = true;
   device.MouseButton(eng::Input::kLeftButton, false);
   Frame();
-  EXPECT_TRUE(device.cursorLocked());
+  EXPECT_TRUE(device.relativeMouse());
 }
 
 TEST_F(TouchControlsTest, ARealTouchTurnsTheDesktopMouseOffForGood) {
   Start(true);
   Frame();
-  EXPECT_TRUE(device.cursorLocked());
+  EXPECT_TRUE(device.relativeMouse());
   device.TouchDown(1, 1180, 620);
   kit::FpsInput& in = Frame();
-  EXPECT_FALSE(device.cursorLocked());
+  EXPECT_FALSE(device.relativeMouse());
   EXPECT_TRUE(in.fireHold);
   device.MouseDelta(50, 0);
   Frame();
   EXPECT_EQ(in.lookX, 0);
-  EXPECT_FALSE(device.cursorLocked());
+  EXPECT_FALSE(device.relativeMouse());
 }
 
 TEST_F(TouchControlsTest, TheControlsDriveTheInputOnlyWhileEnabled) {
@@ -233,15 +233,15 @@ TEST_F(TouchControlsTest, TheCursorIsFreedEvenWhenNothingReadsTheInput) {
   world.BeginFrame(kDt);
   device.BeginFrame(static_cast<float>(kDt));
   world.FrameStage();  // no weapon, no look: only the controls run
-  EXPECT_FALSE(device.cursorLocked());
+  EXPECT_FALSE(device.relativeMouse());
 }
 
 TEST_F(TouchControlsTest, LeavingTheDesktopLookFreesTheCursor) {
   Start(true);
   Frame();
-  EXPECT_TRUE(device.cursorLocked());
+  EXPECT_TRUE(device.relativeMouse());
   controls->object().SetActive(false);
-  EXPECT_FALSE(device.cursorLocked());
+  EXPECT_FALSE(device.relativeMouse());
   EXPECT_TRUE(device.mouseAsTouch());
 }
 
