@@ -25,8 +25,6 @@ shot bow-panel.png 150 "20 down 0 810 263\n21 up 0 810 263\n" --scene MainMenu -
 shot gun-grid.png 150 "" --scene "Mission 2" --set-pref LevelOpen1=7
 shot bow-grid.png 150 "" --scene "Mission 1" --set-pref LevelOpen=14
 shot level-loading.png 300 "100 down 0 280 352\n101 up 0 280 352\n" --scene "Mission 2"
-# Level 1 of each mode: without a grid before it, the run's level index is 0, which is level 1's.
-shot gameplay.png 240 "60 down 0 640 450\n61 up 0 640 450\n" --scene "GamePlay 7" --set-pref Mode=0 \
-  --set-pref CurrentLevel1=1
-shot gameplay-bow.png 240 "60 down 0 640 450\n61 up 0 640 450\n" --scene "GamePlay 7" --set-pref Mode=1 \
-  --set-pref CurrentLevel=1
+# Mid-play, as the built-in player shoots: a gun level's bottles breaking, a bow level's flying birds.
+shot gameplay.png 1665 "" --autoplay gun:2 --set-pref LevelOpen1=2
+shot gameplay-bow.png 1720 "" --autoplay bow:16 --set-pref LevelOpen=16

@@ -45,7 +45,7 @@ def view_models():
     guns = [obj(name, active=False, pos=(0.22, -0.2, 0.55), rot=(0, -90, 0), children=centred(parts()))
             for name, parts, _, _ in GUNS]
     # Bows are drawn in their own xy plane: seen from behind, held a little left of the sight line.
-    bows = [obj(name, active=False, pos=(-0.16, -0.08, 0.8), rot=(0, 0, -14), scale=(0.8, 0.8, 0.8),
+    bows = [obj(name, active=False, pos=(-0.3, -0.13, 0.8), rot=(0, 0, -14), scale=(0.8, 0.8, 0.8),
                 children=centred(parts()))
             for name, parts, _, _ in BOWS]
     return [obj("Guns", comp("ModeRig", bow=False), children=guns), obj("Bows", comp("ModeRig", bow=True), children=bows)]
@@ -170,9 +170,8 @@ def crosshair(name, color):
 
 def hit_marker():
     """A red cross over the crosshair for a moment after a shot that hits."""
-    bars = [obj(n, rect(size=size), image("#e0483a", radius=2, raycast=False)) for n, size in (("A", (40, 5)),
-                                                                                                ("B", (5, 40)))]
-    return obj("Hit Marker", rect(size=(44, 44)), active=False, rot=(0, 0, 45), children=bars)
+    return obj("Hit Marker", rect(size=(70, 70)), active=False,
+               children=[text("Text", "\u00d7", 72, fill_rect(), color="#e0483a")])
 
 
 def control(name, caption, pos, size=150, active=False):
