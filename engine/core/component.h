@@ -18,6 +18,8 @@ class Template;
 class Transform;
 struct ClassInfo;
 struct Clock;
+template <class T>
+const ClassInfo& ClassOf();
 
 // Hooks a behaviour class overrides; found at compile time so a behaviour is only on the lists it needs.
 enum HookBits : uint32_t {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -85,9 +86,15 @@ T* SceneObject::Add(Args&&... args) {
 
 template <class T>
 T* SceneObject::Get() const {
-  for (auto& c : components_)
-    if (!c->removed())
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  for (auto& c : components_) {
+    if (c->removed()) continue;
+    // A final class is matched by its table alone: cheaper than a cast, on paths that run every frame.
+    if constexpr (std::is_final_v<T> && requires { T::kClassName; }) {
+      if (&c->Class() == &ClassOf<T>()) return static_cast<T*>(c.get());
+    } else if (auto* t = dynamic_cast<T*>(c.get())) {
+      return t;
+    }
+  }
   return nullptr;
 }
 

@@ -123,7 +123,11 @@ void App::RunFrame() {
   world_.RemovalStage();
   scenes_->EndFrame();
   ui_->GuiStage();
-  ui_->Draw();
+  // A renderer that draws nothing needs the interface laid out (for pointers), not its draw list.
+  if (renderer_->headless())
+    ui_->Layout();
+  else
+    ui_->Draw();
   scenes_->inFrame = false;
   renderer_->Render(world_, &ui_->drawList());
   if (window_ && !options_.headless) window_->Present();

@@ -150,7 +150,7 @@ class Slider : public Control {
 
 // A vertical scroll view: its rect is the viewport, `content` (a direct child) moves up by `scroll`.
 // Dragged by the pointer or turned by the wheel, always kept inside the content. Draws clip to it.
-class ScrollView : public Widget, public PointerHandler {
+class ScrollView final : public Widget, public PointerHandler {
   ENG_CLASS(ScrollView)
  public:
   Ref<UiRect> content;

@@ -16,7 +16,7 @@ class Ui;
 
 // A screen-space overlay: its object's subtree is laid out over the whole screen and drawn in
 // sortOrder (ties in tree order; later on top). A Canvas below another Canvas is only a rect.
-class Canvas : public Behaviour {
+class Canvas final : public Behaviour {
   ENG_CLASS(Canvas)
  public:
   glm::vec2 referenceResolution{1280, 720};  // pixels the screens were designed at
@@ -37,7 +37,7 @@ class Canvas : public Behaviour {
 };
 
 // Where an object sits inside its parent's rect. Without a UiRect an object fills its parent's rect.
-class UiRect : public Component {
+class UiRect final : public Component {
   ENG_CLASS(UiRect)
  public:
   glm::vec2 anchorMin{0.5f, 0.5f};  // 0..1 of the parent, per axis; min is the top left corner
@@ -61,7 +61,7 @@ class UiRect : public Component {
 };
 
 // Fades, locks or hides a subtree. Alpha 0 hides it: nothing drawn, no pointer events.
-class UiGroup : public Component {
+class UiGroup final : public Component {
   ENG_CLASS(UiGroup)
  public:
   float alpha = 1;
