@@ -98,7 +98,6 @@ void RegisterTypes() {
   eng::Types::Register<rotation4>();
   eng::Types::Register<imagerotate>();
   eng::Types::Register<planetrotate>();
-  eng::Types::Register<Autoplay>();
   kit::RegisterAdsTypes();
   kit::RegisterSlowMotionTypes();
   eng::Types::Register<ActionCamraControl>();
