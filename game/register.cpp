@@ -14,6 +14,7 @@
 #include "game/gameplay/objective_handler.h"
 #include "game/gameplay/projectile.h"
 #include "game/gameplay/rayhitcheck.h"
+#include "game/gameplay/rifle_mode.h"
 #include "game/gameplay/game_manager1.h"
 #include "game/gameplay/breakable_object.h"
 #include "game/gameplay/slow_motion.h"
@@ -28,6 +29,7 @@
 #include "game/input/ui_element_dragger.h"
 #include "game/gameplay/action_camra_control.h"
 #include "game/input/fps_input_controller_mobile.h"
+#include "game/input/rifle_sprites.h"
 #include "game/progress/keys.h"
 #include "game/progress/kt_player_pref_manager.h"
 #include "game/promotion/mini_add_icon.h"
@@ -102,6 +104,7 @@ void RegisterTypes() {
   kit::RegisterSlowMotionTypes();
   eng::Types::Register<ActionCamraControl>();
   eng::Types::Register<FPSInputControllerMobile>();
+  eng::Types::Register<RifleMode>();
   kit::RegisterBulletCamTypes();
   kit::RegisterJoystickTypes();
   kit::RegisterSniperTypes();
@@ -122,6 +125,7 @@ void Register(eng::Setup& setup) {
   setup.prefTypes[kit::ConsentScreen::kKey] = T::Int;
   setup.prefTypes[keys::kQuality] = T::Float;
   setup.prefTypes[keys::kSound] = T::Float;
+  setup.prefTypes[keys::kBulletCam] = T::Int;
   setup.options.push_back({"--promo-list", true,
                            "a JSON array of promoted icon addresses instead of the built-in (empty) list",
                            [](const std::string& file) -> eng::Result<void> {
@@ -136,6 +140,10 @@ void Register(eng::Setup& setup) {
   setup.onStart = [before = std::move(setup.onStart)](eng::App& app) {
     if (before) before(app);
     RegisterTargetModels(app.renderer().assets());
+  };
+  setup.onStart = [before = std::move(setup.onStart)](eng::App& app) {
+    if (before) before(app);
+    RegisterRifleSprites(app.ui());
   };
   InstallAutoplay(setup);
 }

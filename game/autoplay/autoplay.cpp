@@ -22,12 +22,15 @@
 #include "game/gameplay/game_manager1.h"
 #include "game/gameplay/level_manger.h"
 #include "game/gameplay/objective_handler.h"
+#include "game/gameplay/rifle_mode.h"
 #include "game/gameplay/weapon_hooks.h"
+#include "game/input/fps_input_controller_mobile.h"
 #include "game/input/smooth_mouse_look.h"
 #include "game/progress/keys.h"
 #include "kits/ads/ads.h"
 #include "kits/fps/fps_arrow.h"
 #include "kits/fps/fps_player.h"
+#include "kits/joystick/virtual_input.h"
 #include "kits/touchcontrols/touch_controls.h"
 
 namespace game {
@@ -362,6 +365,17 @@ eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
   }
   playStart_ = world().clock.time;
   uint64_t startFrame = world().clock.frame;
+  shots_ = 0;
+  auto* mode = world().FindFirst<RifleMode>();
+  rifle_ = !bow && mode && mode->rifle();
+  if (rifle_) {
+    // Behind the scope: a tap on the zoom pad, once the pads take touches.
+    co_await eng::WaitUntil([mode] { return mode->controller() && mode->controller()->isActiveAndEnabled(); });
+    eng::Rect zoom = mode->controller()->touchZoom.AreaTouch;
+    Step s = Begin();
+    StartRoutine(Tap({zoom.x + zoom.width / 2, zoom.y + zoom.height / 2}, s));
+    co_await Until(s);
+  }
   auto over = [] {
     GameDialogs* d = GameDialogs::instance;
     return !d || Shown(d->successPanel) || Shown(d->failedPanel);
@@ -378,14 +392,14 @@ eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
       continue;
     }
     // The nearest turn first.
-    eng::SceneObject* camera = world().FindByTag("MainCamera");
+    eng::SceneObject* camera = Eye();
     glm::vec3 eye = camera->transform().position(), ahead = camera->transform().forward();
     eng::SceneObject* target = *std::min_element(wanted.begin(), wanted.end(), [&](auto* a, auto* b) {
       return AngleBetween(ahead, AimPoint(*a) - eye) < AngleBetween(ahead, AimPoint(*b) - eye);
     });
     {
       Step s = Begin();
-      StartRoutine(ShootTarget(target, bow, s));
+      StartRoutine(rifle_ ? RifleShot(target, s) : ShootTarget(target, bow, s));
       co_await Until(s);
     }
   }
@@ -397,9 +411,9 @@ eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
     co_return;
   }
   wonAt_ = world().clock.time;
-  shots_ = 0;
-  if (kit::FpsPlayer* p = kit::FpsPlayer::instance)
-    if (kit::FpsWeapon* w = p->activeWeapon()) shots_ = w->shots;
+  if (!rifle_)
+    if (kit::FpsPlayer* p = kit::FpsPlayer::instance)
+      if (kit::FpsWeapon* w = p->activeWeapon()) shots_ = w->shots;
   co_await Frames(30);
   eng::Button* next = FindButton("OnTapNext");
   if (!next) {
@@ -415,6 +429,14 @@ eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
   }
   co_await eng::WaitUntil([&scenes] { return scenes.activeName() != LevelGrid::kGameplayScene; });
   co_await Frames(2);
+}
+
+eng::SceneObject* Autoplay::Eye() {
+  if (rifle_)
+    if (auto* mode = world().FindFirst<RifleMode>())
+      if (FPSInputControllerMobile* c = mode->controller(); c && c->gunHanddle && c->gunHanddle->camera)
+        return &c->gunHanddle->camera->object();
+  return world().FindByTag("MainCamera");
 }
 
 // Where to point for this target now: straight at it for a shot; for an arrow, where it will be when the
@@ -520,6 +542,62 @@ eng::Routine Autoplay::ShootTarget(eng::SceneObject* target, bool bow, Step step
     co_await eng::WaitFrame();
   }
   if (drawing) app().input().TouchUp(kFireFinger, firePoint.x, firePoint.y);
+  LiftLook();
+  co_await eng::WaitFrame();
+}
+
+eng::Routine Autoplay::RifleShot(eng::SceneObject* target, Step step) {
+  Finish finish{this, step};
+  eng::Ref<eng::SceneObject> ref(target);
+  auto* mode = world().FindFirst<RifleMode>();
+  FPSInputControllerMobile* pads = mode ? mode->controller() : nullptr;
+  kit::SniperGun* gun = mode ? mode->gun() : nullptr;
+  eng::SceneObject* camera = Eye();
+  if (!pads || !gun || !pads->FPSmotor || !camera) {
+    failed_ = true;
+    reason_ = "no rifle, pads or rifle camera in the scene";
+    co_await Frames(60);
+    co_return;
+  }
+  // A bullet-time flight, then its slow motion: the shot is decided, wait for time to run again.
+  co_await eng::WaitUntil([this] { return world().clock.scale >= 0.999f || world().clock.scale == 0; });
+  auto broken = [&ref] {
+    auto* b = ref.get() ? ref->Get<BreakableObject>() : nullptr;
+    return !b || b->isBroken();
+  };
+  eng::Rect fireArea = pads->touchShoot.AreaTouch;
+  glm::vec2 firePoint{fireArea.x + fireArea.width / 2, fireArea.y + fireArea.height / 2};
+  // Degrees the rig turns per pixel a look-pad finger drags.
+  const float perPixel = pads->FPSmotor->lookSpeed * eng::Input::kMouseAxisScale;
+  for (int frame = 0; frame < 60 * 8; ++frame) {
+    if (broken() || !pads->isActiveAndEnabled()) break;
+    glm::vec3 eye = camera->transform().position();
+    glm::vec3 dir = glm::normalize(AimPoint(*target) - eye);
+    glm::vec2 off = YawPitch(camera->transform().rotation(), dir);
+    glm::vec2 pixels = glm::clamp(off / perPixel, glm::vec2(-kPixelsPerFrame), glm::vec2(kPixelsPerFrame));
+    float distance = glm::length(AimPoint(*target) - eye);
+    bool aimed = AngleBetween(camera->transform().forward(), dir) <
+                 Degrees(std::atan2(HitRadius(*target) * 0.5f, distance));
+    double now = world().clock.time;
+    bool boltBack = now - rifleShotAt_ >= gun->fireRate + 0.05 && gun->bulletsLeft >= 1 && !gun->reloading();
+    if (aimed && boltBack) {
+      LiftLook();
+      int before = gun->bulletsLeft;
+      {
+        Step s = Begin();
+        StartRoutine(Tap(firePoint, s));
+        co_await Until(s);
+      }
+      if (gun->bulletsLeft < before || gun->reloading()) {
+        shots_++;
+        rifleShotAt_ = world().clock.time;
+      }
+      co_await Frames(6);
+      co_return;
+    }
+    if (!aimed) LookBy({pixels.x, -pixels.y});  // screen y grows downwards
+    co_await eng::WaitFrame();
+  }
   LiftLook();
   co_await eng::WaitFrame();
 }

@@ -60,6 +60,9 @@ class Autoplay : public eng::Behaviour {
   eng::Routine ToLevel(bool bow, int level, Step step);
   eng::Routine PlayLevel(bool bow, int level, Step step);
   eng::Routine ShootTarget(eng::SceneObject* target, bool bow, Step step);
+  // The scoped rifle: turns the rig through its look pad and fires through its fire pad once the bolt is back.
+  eng::Routine RifleShot(eng::SceneObject* target, Step step);
+  eng::SceneObject* Eye();  // the camera the shots leave from
   eng::Routine Tap(glm::vec2 at, Step step);
   eng::WaitAwaiter Frames(int n);
   std::optional<glm::vec3> AimDirection(eng::SceneObject& target, bool bow);
@@ -76,6 +79,8 @@ class Autoplay : public eng::Behaviour {
   std::string reason_;
   double playStart_ = 0, wonAt_ = 0;
   int shots_ = 0;
+  bool rifle_ = false;  // this level plays the sniper rig
+  double rifleShotAt_ = -1e9;
   bool allWon_ = true;
   std::set<Step> running_;
   Step lastStep_ = 0;

@@ -30,6 +30,7 @@ void MainMenuPE::OnCreate() {
   if (eng::Slider* s = soundSlider.get())
     if (eng::SoundSource* src = Sound.get()) s->SetValueQuietly(src->volume);
   ApplyQuality(stored);
+  if (eng::Toggle* t = bulletCamToggle.get()) t->SetIsOnQuietly(store.GetInt(keys::kBulletCam, 0) == 1);
 }
 
 void MainMenuPE::OnDestroy() {
@@ -53,6 +54,12 @@ void MainMenuPE::volumeSelector() {
   if (!s) return;  // the stored value comes from the slider, so there is nothing to store without it
   if (eng::SoundSource* src = Sound.get()) src->volume = s->value;
   app().store().SetFloat(keys::kSound, s->value);
+}
+
+void MainMenuPE::BulletCamera(std::optional<bool> on) {
+  eng::Toggle* t = bulletCamToggle.get();
+  bool chosen = on ? *on : t && t->isOn;
+  app().store().SetInt(keys::kBulletCam, chosen ? 1 : 0);
 }
 
 void MainMenuPE::Qualityset() {
@@ -160,9 +167,11 @@ void MainMenuPE::Reflect(eng::ClassBuilder<MainMenuPE>& c) {
   c.Field("soundSlider", &MainMenuPE::soundSlider);
   c.Field("Sound", &MainMenuPE::Sound);
   c.Field("myslider", &MainMenuPE::myslider);
+  c.Field("bulletCamToggle", &MainMenuPE::bulletCamToggle);
   c.Method("volumeSelector", &MainMenuPE::volumeSelector);
   c.Method("Qualityset", &MainMenuPE::Qualityset);
   c.Method("ModeSelect", &MainMenuPE::ModeSelect);
+  c.Method("BulletCamera", &MainMenuPE::BulletCamera);
   c.Method("Mode1", &MainMenuPE::Mode1);
   c.Method("Mode2", &MainMenuPE::Mode2);
   c.Method("Buttons", &MainMenuPE::Buttons);

@@ -2,6 +2,7 @@
 // bar, the store links and the exit dialog. Its operations are bound to the scene's buttons and sliders.
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "engine/audio/sound_source.h"
 #include "engine/core/reflection.h"
@@ -25,6 +26,7 @@ class MainMenuPE : public eng::Behaviour {
   eng::Ref<eng::Slider> soundSlider;  // 0..1
   eng::Ref<eng::SoundSource> Sound;
   eng::Ref<eng::Slider> myslider;  // the loading bar
+  eng::Ref<eng::Toggle> bulletCamToggle;  // "Bullet camera": the rifle's winning shot in bullet time
 
   // --- Set by code ---
   std::shared_ptr<eng::SceneLoad> asyncOperation;
@@ -39,6 +41,7 @@ class MainMenuPE : public eng::Behaviour {
 
   // --- Bound operations ---
   void volumeSelector();
+  void BulletCamera(std::optional<bool> on);  // the toggle's change; without a value, the toggle's state
   void Qualityset();
   void ModeSelect(int Mode);
   void Mode1();  // the gun grid

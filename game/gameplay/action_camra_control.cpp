@@ -10,6 +10,7 @@
 #include "game/gameplay/breakable_object.h"
 #include "game/gameplay/objective_handler.h"
 #include "kits/bulletcam/bullet.h"
+#include "kits/fps/fps_player.h"
 
 namespace game {
 
@@ -23,6 +24,11 @@ constexpr float kLaunchStretch = 7;  // metres the launch swing lasts
 constexpr float kNear = 7;           // metres from the hit point where the near-approach swing starts
 constexpr float kArrived = 1;
 constexpr float kBackAfter = 2;  // seconds of game time from arrival
+
+// The first-person kit's slow-motion recovery would ease the flight's frozen time back to 1.
+void HoldRecovery(bool held) {
+  if (kit::FpsPlayer* p = kit::FpsPlayer::instance) p->bulletTimeRunning = held;
+}
 
 // Physics keeps pace with the slowed time, so a frame never needs more steps than the engine runs.
 void SlowPhysics(eng::Clock& clock, float scale) { clock.SetFixedStep(ActionCamraControl::kNormalFixedStep * scale); }
@@ -75,6 +81,7 @@ void ActionCamraControl::setbullet(eng::SceneObject*, glm::vec3 origin, const en
   transform().SetPosition(spawned->transform().position());
   if (Actioncam) Actioncam->SetEnabled(true);
   shoot = Onetime = ckeckonetime = true;
+  HoldRecovery(true);
   SlowPhysics(c, kFlightScale);
   X = temp1 > kFarShot ? 80 : 0;
 }
@@ -104,8 +111,13 @@ void ActionCamraControl::CameraSwitch(eng::SceneObject* setcam, float setdistanc
 }
 
 void ActionCamraControl::OnFrame() {
+  if (!shoot) return;
   eng::SceneObject* b = bullet.get();
-  if (!shoot || !b || b->removed()) return;
+  if (!b || b->removed()) {
+    // A bullet gone before it arrived would leave time frozen with nothing to bring it back.
+    if (Onetime) back();
+    return;
+  }
   eng::Transform& bt = b->transform();
   if (target) {
     world().clock.SetScale(kFlightScale);
@@ -168,6 +180,7 @@ void ActionCamraControl::OnFrameEnd() {
 
 void ActionCamraControl::back() {
   shoot = false;
+  HoldRecovery(false);
   eng::SetActive(headshot, false);
   eng::SetActive(bodyshot, false);
   if (Actioncam) Actioncam->SetEnabled(false);
@@ -179,7 +192,9 @@ void ActionCamraControl::back() {
 
 // Leaving the scene mid-flight must not leave the next one with a physics step slowed to a crawl.
 void ActionCamraControl::OnDestroy() {
-  if (shoot) world().clock.SetFixedStep(kNormalFixedStep);
+  if (!shoot) return;
+  world().clock.SetFixedStep(kNormalFixedStep);
+  HoldRecovery(false);
 }
 
 void ActionCamraControl::Reflect(eng::ClassBuilder<ActionCamraControl>& c) {

@@ -6,6 +6,7 @@
 #include "engine/core/reflection.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "game/progress/keys.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ class ActionCamraControl : public eng::Behaviour {
   ENG_CLASS(ActionCamraControl)
  public:
   static constexpr float kNormalFixedStep = 0.02f;
-  static constexpr const char* kBulletCamKey = "bulletcam";  // int: 1 plays the winning shot in bullet time
+  static constexpr const char* kBulletCamKey = keys::kBulletCam;
 
   eng::Ref<eng::Camera> Maincam;
   eng::Ref<eng::Camera> Actioncam;

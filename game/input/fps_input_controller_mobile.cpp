@@ -38,8 +38,14 @@ void FPSInputControllerMobile::OnEnable() {
   if (eng::Input* in = world().input) in->SetMouseAsTouch(false);
 }
 
+// The player controller keeps its last input otherwise, and would go on turning.
 void FPSInputControllerMobile::OnDisable() {
   if (eng::Input* in = world().input) in->SetMouseAsTouch(true);
+  if (FPSmotor) {
+    FPSmotor->inputLook = {0, 0};
+    FPSmotor->Move({0, 0, 0});
+    FPSmotor->motor.inputJump = false;
+  }
 }
 
 void FPSInputControllerMobile::OnStart() {

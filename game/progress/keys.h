@@ -22,6 +22,10 @@ inline constexpr const char* kOnfail = "onfail";                // int: failures
 inline constexpr const char* kCoins = "Coins";                  // int: currency counters
 inline constexpr const char* kDiamonds = "Diamonds";
 inline constexpr const char* kGems = "Gems";
+inline constexpr const char* kBulletCam = "bulletcam";          // int: 1 plays the rifle's winning shot in bullet time
+
+// "Gun" value of the scoped rifle, which the sniper rig carries.
+inline constexpr int kRifle = 3;
 
 // Weapon modes under kMode.
 inline constexpr int kGunMode = 0;

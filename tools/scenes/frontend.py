@@ -181,6 +181,13 @@ def with_component(o, component):
     return o
 
 
+def bullet_cam_toggle():
+    """The rifle's winning shot followed in bullet time; off unless chosen."""
+    return obj("BulletCam", rect((1, 0), (-90, 100), (300, 44), pivot=(1, 0)),
+               comp("Toggle", isOn=False, onValueChanged=[call(MENU, "BulletCamera")]),
+               children=[text("Label", "Bullet camera", 30, fill_rect(52, 0, 0, 0), align="Left")])
+
+
 def settings_panel():
     names = ["Lowest", "Low", "Medium", "High", "Higher", "Best"]
     width, knob = 640, 48
@@ -202,6 +209,7 @@ def settings_panel():
             obj("Levels", children=levels),
             text("SoundLabel", "Sound", 32, rect((0, 0), (90, 266), (300, 44)), align="Left"),
             slider("Sound", rect((0.5, 0), (0, 322), (width, knob)), 0, 1, 0.6, [call(MENU, "volumeSelector")]),
+            bullet_cam_toggle(),
             plain_button("Privacy", "PRIVACY", row(0), [call("Canvas/Settings", "OnPrivacyButtonClicked"), CLICK],
                          color=SLATE, size=26),
             with_component(plain_button("RateUs", "RATE US", row(1), [CLICK], size=26), comp("RateUS")),
@@ -339,7 +347,7 @@ def menu_scene():
                        play="Canvas/Main/Modes", feedback="Canvas/Main/Rate", exitbt="Canvas/Main/Exit",
                        GunPanel="Canvas/GunPanel", BowPanel="Canvas/BowPanel", buttonSound="click",
                        QSlider="Canvas/Settings/Panel/Quality", soundSlider="Canvas/Settings/Panel/Sound",
-                       Sound=MENU, myslider="Canvas/Loading/Bar"),
+                       Sound=MENU, myslider="Canvas/Loading/Bar", bulletCamToggle="Canvas/Settings/Panel/BulletCam"),
             comp("SoundSource", clip="menu_music", volume=0.6, loop=True, playOnEnable=True, spatial=False)),
         obj("PlayerPrefManager", comp("KTPlayerPrefManager")),
         obj("BackKey", comp("BackKey", buttons=back_buttons)),

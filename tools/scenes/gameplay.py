@@ -15,6 +15,7 @@ from ranges import along_z, mesh  # noqa: E402
 from scene_json import (ACCENT, DIALOG, DIM, PANEL, SLATE, WARN, call, comp, dump_object, dump_scene,  # noqa: E402
                         fill_rect, image, label, obj, plain_button, rect, show, text)
 from weapons import BOWS, GUNS, centred  # noqa: E402
+import rifle  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "assets", "scenes", "GamePlay 7.json")
@@ -62,6 +63,8 @@ GUN_STATS = [(1, 0.35, 15, 30, 1.2, 1.2), (1.5, 0.5, 16, 32, 1.4, 2.0), (2, 0.8,
 # damage, seconds to full draw, arrow speed at full draw (m/s), arrows in reserve
 BOW_STATS = [(1, 1.0, 40, 16), (1.5, 0.9, 45, 18), (2, 1.2, 50, 20), (2.5, 0.7, 55, 22)]
 assert all(s[2] >= MOST_HITS + 3 for s in GUN_STATS) and all(s[3] >= MOST_HITS + 4 for s in BOW_STATS)
+# The rifle reloads, so its reserve counts too; one hit breaks any target.
+assert rifle.CLIP + rifle.RESERVE >= MOST_HITS + 3 and rifle.DAMAGE >= GUN_STATS[0][0]
 
 
 def gun_variants():
@@ -106,7 +109,8 @@ def player():
     return obj("Player", comp("FpsPlayer", weapons=[f"Player/Weapons/{o['name']}" for o in weapon_slots()],
                               firstWeapon=BOW_SLOT, camera="Player/Camera"),
                comp("FpsInput"), comp("SoundSource", volume=0.4), pos=PLAYER_HOME,
-               children=[camera, obj("Weapons", children=weapon_slots()), obj("Aim", tag="Targett", pos=(0, 0, 1))])
+               children=[camera, obj("Weapons", children=weapon_slots()), obj("Aim", tag="Targett", pos=(0, 0, 1)),
+                         rifle.sniper_rig(UI)])
 
 
 def arrow():
@@ -200,6 +204,7 @@ def controls():
         control("Zoom", "ZOOM", (-230, -200), 110),
         obj("Melon Sign", rect((0.5, 0.5), (0, 80), (300, 54)), image(PANEL, radius=16), active=False,
             children=[text("Text", "WATERMELON!", 30, fill_rect(), color=WARN)]),
+        rifle.rifle_controls(),
     ])
 
 
@@ -260,8 +265,8 @@ def interface():
     back = comp("BackKey", buttons=[f"{UI}/Paused/Panel/Resume", f"{UI}/Success/Panel/Next", f"{UI}/Failed/Panel/Restart",
                                     f"{UI}/HUD/Pause"])
     return obj(UI, comp("Canvas"), comp("SoundSource"), back, children=[
-        hud(), hit_marker(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), guide, intro,
-        time_up, highlight, play_button, attempt, paused, success_group, failed, commercial, fade, flash])
+        rifle.rifle_view(), hud(), hit_marker(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), guide, intro,
+        time_up, highlight, rifle.shot_banners(), play_button, attempt, paused, success_group, failed, commercial, fade, flash])
 
 
 def scene():
@@ -305,6 +310,8 @@ def scene():
         obj("Debris"),
         obj("Skies", children=skies()),
         player(),
+        rifle.bullet_camera(UI),
+        rifle.rifle_mode(UI),
         obj("Success Camera", comp("Camera", fieldOfView=50, depth=1, clear="Sky"), active=False,
             pos=(1.5, 2.4, 6.3), rot=(6, 0, 0)),
         anchors(),
@@ -316,7 +323,7 @@ def scene():
 def main():
     with open(OUT, "w", encoding="utf-8", newline="\n") as f:
         f.write(dump_scene(scene()))
-    for name, o in (("arrow", arrow()), ("impact_puff", impact_puff())):
+    for name, o in (("arrow", arrow()), ("impact_puff", impact_puff()), ("rifle_bullet", rifle.rifle_bullet())):
         with open(os.path.join(TEMPLATES, name + ".json"), "w", encoding="utf-8", newline="\n") as f:
             f.write(dump_object(o) + "\n")
     print(OUT)

@@ -1,0 +1,118 @@
+// The rifle's level: which rig plays, and its running dry.
+#include "game/gameplay/rifle_mode.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/app.h"
+#include "game/gameplay/action_camra_control.h"
+#include "game/gameplay/game_manager1.h"
+#include "game/gameplay/level_manger.h"
+#include "game/gameplay/objective_handler.h"
+#include "game/input/fps_input_controller_mobile.h"
+#include "game/input/smooth_mouse_look.h"
+#include "game/progress/keys.h"
+#include "kits/sniper/sniper.h"
+#include "kits/touchcontrols/touch_controls.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kDryDelay = 0.1f;  // as the gun's running dry
+
+bool Shown(const eng::Ref<eng::SceneObject>& o) { return o.get() && o->activeInHierarchy(); }
+
+void SetEnabledIf(eng::Behaviour* c, bool on) {
+  if (c && c->enabled() != on) c->SetEnabled(on);
+}
+
+}  // namespace
+
+bool RifleMode::Chosen(eng::Store& store) {
+  return store.GetInt(keys::kMode, 0) == keys::kGunMode && store.GetInt(keys::kGun, 0) == keys::kRifle;
+}
+
+FPSInputControllerMobile* RifleMode::controller() const {
+  eng::SceneObject* r = rig.get();
+  return r ? r->Get<FPSInputControllerMobile>() : nullptr;
+}
+
+kit::SniperGun* RifleMode::gun() const {
+  eng::SceneObject* r = rig.get();
+  kit::GunHolder* holder = r ? r->Get<kit::GunHolder>() : nullptr;
+  return holder ? holder->currentGun.get() : nullptr;
+}
+
+void RifleMode::OnStart() {
+  rifle_ = Chosen(app().store());
+  if (!rifle_) return;
+  // The kit's controls go first: the rig's controller then owns mouse-as-touch.
+  HoldPlayerOff();
+  eng::SetActive(rifleView, true);
+  eng::SetActive(rifleControls, true);
+  eng::SetActive(rig, true);
+}
+
+// Everything of the first-person kit that would read the same click or turn the view, held off every
+// frame: a level's checkpoint fade switches the look back on, and the level set-up shows the gun's buttons.
+void RifleMode::HoldPlayerOff() {
+  SetEnabledIf(touchControls.get(), false);
+  SetEnabledIf(look.get(), false);
+  SetEnabledIf(playerCamera.get(), false);
+  if (LevelManger* level = LevelManger::Inatance) {
+    for (int i : {3, 4, 5})
+      if (i < static_cast<int>(level->gameplayBtns.size())) eng::SetActive(level->gameplayBtns[i], false);
+    // The scope draws its own cross hairs.
+    if (!level->crosshair.empty()) eng::SetActive(level->crosshair[0], !kit::GunHolder::zoomed);
+  }
+}
+
+bool RifleMode::Playing() const {
+  if (clock().scale <= 0) return false;
+  GameDialogs* d = GameDialogs::instance;
+  return d && !GameDialogs::isGameOver && !Shown(d->pausedPanel) && !Shown(d->failedPanel) &&
+         !Shown(d->successPanel) && !Shown(d->commercialpanel);
+}
+
+void RifleMode::OnFrame() {
+  if (!rifle_) return;
+  HoldPlayerOff();
+  // The pads only while the level plays: behind a dialog the mouse is a touch again and taps its buttons.
+  FPSInputControllerMobile* pads = controller();
+  SetEnabledIf(pads, Playing());
+  if (eng::Input* in = world().input) {
+    bool locked = pads && pads->enabled();
+    in->SetCursorLocked(locked);
+    in->SetRelativeMouse(locked);
+  }
+
+  kit::SniperGun* g = gun();
+  ObjectiveHandler* objectives = ObjectiveHandler::instance;
+  auto* flight = world().FindFirst<ActionCamraControl>();
+  bool dry = g && g->bulletsLeft < 1 && g->bulletsReserve < 1 && !g->reloading();
+  if (dry && objectives && objectives->Enemies != 0 && !(flight && flight->shoot) && !dryCalled_) {
+    dryCalled_ = true;
+    CallLater("RifleDry", kDryDelay);
+  }
+}
+
+// The last shot may still have broken the last target meanwhile.
+void RifleMode::RifleDry() {
+  ObjectiveHandler* objectives = ObjectiveHandler::instance;
+  if (!objectives || objectives->Enemies == 0) return;
+  eng::Log("rifle: out of rounds");
+  if (GameDialogs* d = GameDialogs::instance) d->Dia_Failed();
+}
+
+void RifleMode::Reflect(eng::ClassBuilder<RifleMode>& c) {
+  c.Field("rig", &RifleMode::rig);
+  c.Field("rifleView", &RifleMode::rifleView);
+  c.Field("rifleControls", &RifleMode::rifleControls);
+  c.Field("touchControls", &RifleMode::touchControls);
+  c.Field("look", &RifleMode::look);
+  c.Field("playerCamera", &RifleMode::playerCamera);
+  c.Method("RifleDry", &RifleMode::RifleDry);
+}
+
+}  // namespace game
