@@ -2,6 +2,7 @@
 #include "game/gameplay/action_camra_control.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -84,6 +85,8 @@ void ActionCamraControl::setbullet(eng::SceneObject*, glm::vec3 origin, const en
   HoldRecovery(true);
   SlowPhysics(c, kFlightScale);
   X = temp1 > kFarShot ? 80 : 0;
+  // The remaining way shrinks by e^-closing per second: down to the arrival distance in flightTime.
+  closing_ = std::log(std::max(temp1 / kArrived, 2.0f)) / std::max(flightTime, 0.1f);
 }
 
 bool ActionCamraControl::TakeWinningShot(glm::vec3 origin, glm::vec3 direction, float damage) {
@@ -122,7 +125,7 @@ void ActionCamraControl::OnFrame() {
   if (target) {
     world().clock.SetScale(kFlightScale);
     bt.LookAt(end);
-    float share = std::min(1.0f, flightSpeed * clock().unscaledDelta);
+    float share = std::min(1.0f, closing_ * clock().unscaledDelta);
     bt.SetPosition(glm::mix(bt.position(), end, share));
     temp = glm::distance(bt.position(), end);
   }
@@ -210,7 +213,7 @@ void ActionCamraControl::Reflect(eng::ClassBuilder<ActionCamraControl>& c) {
   c.Field("heightDamping", &ActionCamraControl::heightDamping);
   c.Field("rotationDamping", &ActionCamraControl::rotationDamping);
   c.Field("X", &ActionCamraControl::X);
-  c.Field("flightSpeed", &ActionCamraControl::flightSpeed);
+  c.Field("flightTime", &ActionCamraControl::flightTime);
   c.Method("back", &ActionCamraControl::back);
 }
 

@@ -39,9 +39,10 @@ class ActionCamraControl : public eng::Behaviour {
   float rotationDamping = 3;
   float X = 0;
   eng::Ref<eng::SceneObject> temptargrt;
-  // Share of the remaining way the bullet flies per real second: 2 makes a 20 to 150 m shot last about
-  // 1.5 to 2.5 s (the frozen time scale alone would take half a minute).
-  float flightSpeed = 2;
+  // Real seconds from launch to arrival, whatever the distance: the bullet still closes a share of the
+  // remaining way each frame, slowing as it nears, but the share follows from this (the frozen time scale
+  // alone would take half a minute or more).
+  float flightTime = 2;
 
   void setbullet(eng::SceneObject* bullet_clone, glm::vec3 origin, const eng::RayHit& hit, glm::vec3 directionArg,
                  bool headshot);
@@ -59,6 +60,7 @@ class ActionCamraControl : public eng::Behaviour {
 
  private:
   void Arrive();
+  float closing_ = 0;  // share of the remaining way per real second for this flight
 };
 
 }  // namespace game

@@ -85,6 +85,25 @@ TEST_F(MainMenuTest, TheSoundSliderSetsTheVolumeButARestartShowsTheSourcesOwn) {
   EXPECT_FLOAT_EQ(menu().Sound->volume, own);
 }
 
+// Off unless chosen; a tap in the settings stores it, and the next menu shows the stored choice.
+TEST_F(MainMenuTest, TheBulletCameraToggleStoresItsChoice) {
+  GameSession& s = Open();
+  eng::Toggle* toggle = menu().bulletCamToggle.get();
+  ASSERT_TRUE(toggle);
+  EXPECT_FALSE(toggle->isOn);
+  EXPECT_FALSE(s.store().Has(keys::kBulletCam));
+  s.Tap("Canvas/Main/Settings");
+  s.Frames(2);
+  ASSERT_TRUE(s.Shown("Canvas/Settings/Panel/BulletCam"));
+  s.Tap("Canvas/Settings/Panel/BulletCam");
+  EXPECT_TRUE(toggle->isOn);
+  EXPECT_EQ(s.store().GetInt(keys::kBulletCam, -1), 1);
+  Open();
+  EXPECT_TRUE(menu().bulletCamToggle->isOn);
+  menu().bulletCamToggle->SetIsOn(false);
+  EXPECT_EQ(session->store().GetInt(keys::kBulletCam, -1), 0);
+}
+
 TEST_F(MainMenuTest, TheExitDialogHidesTheMainButtonsUntilNo) {
   GameSession& s = Open();
   eng::Button* exit = s.ButtonCalling("Exit");

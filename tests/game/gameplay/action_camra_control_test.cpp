@@ -184,6 +184,36 @@ TEST_F(ActionCamTest, ArrivalLandsTheShotOnceAndBackEndsIt) {
   EXPECT_LE(mostSteps, static_cast<uint64_t>(eng::Clock::kMaxFixedSteps));
 }
 
+// The flight lasts its designer time in real seconds, near shot or far.
+TEST_F(ActionCamTest, AFlightTakesItsFlightTimeWhateverTheDistance) {
+  for (float z : {6.0f, 41.0f, 150.0f}) {
+    SCOPED_TRACE(::testing::Message() << z << " m");
+    auto& cam = Begin(z);
+    Fire(cam);
+    int frames = 0;
+    while (cam.Onetime && frames < 1000) {
+      app->RunFrame();
+      ++frames;
+    }
+    EXPECT_NEAR(frames / 60.0, cam.flightTime, 0.1);
+    TearDown();
+  }
+}
+
+// A bullet that goes before it arrives ends the flight, rather than leaving time frozen.
+TEST_F(ActionCamTest, ABulletGoneMidFlightEndsIt) {
+  auto& cam = Begin();
+  Fire(cam);
+  app->RunFrame();
+  app->world().Remove(*cam.bullet);
+  app->RunFrame();
+  app->RunFrame();
+  EXPECT_FALSE(cam.shoot);
+  EXPECT_FLOAT_EQ(app->world().clock.scale, 1);
+  EXPECT_FLOAT_EQ(app->world().clock.fixedStep, 0.02f);
+  EXPECT_FALSE(cam.Actioncam->enabled());
+}
+
 TEST_F(ActionCamTest, AHeadShotShowsItsBannerAndADialogKeepsTimeStopped) {
   auto& cam = Begin(20);
   Fire(cam, true);

@@ -1,0 +1,184 @@
+// The scoped rifle in the real gameplay scene: it swaps the first-person kit's input, look, camera and gun
+// buttons for the sniper rig, holds its pads off behind dialogs, fails a level once when it runs dry, and
+// flies its winning shot in bullet time only with the bullet camera chosen.
+#include "game/gameplay/rifle_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/physics/collider.h"
+#include "game/gameplay/action_camra_control.h"
+#include "game/gameplay/breakable_object.h"
+#include "game/gameplay/game_manager1.h"
+#include "game/gameplay/objective_handler.h"
+#include "game/input/fps_input_controller_mobile.h"
+#include "game/input/smooth_mouse_look.h"
+#include "game/progress/global_scripts.h"
+#include "game/progress/keys.h"
+#include "kits/fps/fps_player.h"
+#include "kits/sniper/sniper.h"
+#include "kits/touchcontrols/touch_controls.h"
+#include "tests/common/game_session.h"
+
+namespace game {
+namespace {
+
+using testing_support::GameSession;
+
+constexpr int kLevel = 16;  // five targets
+constexpr const char* kRig = "Player/Sniper Rig";
+
+struct Rifle {
+  std::optional<GameSession> session;
+  RifleMode* mode = nullptr;
+
+  Rifle(const testing_support::TempDir& data, int gun, bool bulletCam = false) {
+    session.emplace(data.path(), "GamePlay 7",
+                    testing_support::Prefs{{keys::kMode, "0"},
+                                           {keys::kGun, std::to_string(gun)},
+                                           {keys::kCurrentLevel1, std::to_string(kLevel)},
+                                           {keys::kLevelOpen1, std::to_string(kLevel)},
+                                           {keys::kBulletCam, bulletCam ? "1" : "0"}},
+                    [] { GlobalScripts::CurrLevelIndexx = kLevel - 1; });
+    mode = s().world().FindFirst<RifleMode>();
+  }
+  GameSession& s() { return *session; }
+
+  // PLAY tapped and the intro over: the objective counts.
+  void Play() {
+    ASSERT_GE(s().Until([this] { return s().Shown("UiCanvas/Play"); }, 15), 0);
+    s().Tap("UiCanvas/Play");
+    ASSERT_GE(s().Until([] { return ObjectiveHandler::instance && ObjectiveHandler::instance->Enemies > 0; }, 5), 0);
+  }
+  kit::SniperGun* gun() { return mode->gun(); }
+  eng::SceneObject* Target(int k) { return s().Find("Level Targets/Target " + std::to_string(k)); }
+};
+
+TEST(RifleMode, TheRifleSwapsTheFirstPersonKitForTheSniperRig) {
+  for (int gun : {2, keys::kRifle}) {
+    SCOPED_TRACE(::testing::Message() << "Gun " << gun);
+    bool rifle = gun == keys::kRifle;
+    testing_support::TempDir data;
+    Rifle r(data, gun);
+    ASSERT_TRUE(r.mode);
+    r.Play();
+    GameSession& s = r.s();
+    EXPECT_EQ(r.mode->rifle(), rifle);
+    EXPECT_EQ(s.Shown(kRig), rifle);
+    EXPECT_EQ(s.Shown("UiCanvas/Rifle View"), rifle);
+    EXPECT_EQ(s.Shown("UiCanvas/Controls/Rifle"), rifle);
+    for (const char* button : {"UiCanvas/Controls/Fire", "UiCanvas/Controls/Reload", "UiCanvas/Controls/Zoom"})
+      EXPECT_EQ(s.Shown(button), !rifle) << button;
+    EXPECT_EQ(s.Get<kit::TouchControls>("UiCanvas/Controls")->enabled(), !rifle);
+    EXPECT_EQ(s.Get<SmoothMouseLook>("Player/Camera")->enabled(), !rifle);
+    EXPECT_EQ(s.Get<eng::Camera>("Player/Camera")->enabled(), !rifle);
+    if (!rifle) continue;
+    // The counter starts from the rifle's loaded and reserve rounds.
+    kit::SniperGun* g = r.gun();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(FPSInputControllerMobile::bulletCount, g->bulletsLeft + g->bulletsReserve);
+    EXPECT_EQ(s.Get<eng::Label>("UiCanvas/Controls/Rifle/Rounds/Count")->text,
+              std::to_string(g->bulletsLeft + g->bulletsReserve));
+    // The pads only while the level plays: a pause dialog hands the pointer back to the interface.
+    FPSInputControllerMobile* pads = r.mode->controller();
+    EXPECT_TRUE(pads->isActiveAndEnabled());
+    s.Tap("UiCanvas/HUD/Pause");
+    s.Frames(2);
+    EXPECT_FALSE(pads->enabled());
+    EXPECT_EQ(pads->FPSmotor->inputLook, glm::vec2(0));
+    s.Tap("UiCanvas/Paused/Panel/Resume");
+    s.Frames(2);
+    EXPECT_TRUE(pads->isActiveAndEnabled());
+  }
+}
+
+TEST(RifleMode, RunningDryWithTargetsLeftFailsOnceAndAReloadDoesNot) {
+  for (int reserve : {0, 3}) {
+    SCOPED_TRACE(::testing::Message() << "reserve " << reserve);
+    testing_support::TempDir data;
+    Rifle r(data, keys::kRifle);
+    r.Play();
+    GameSession& s = r.s();
+    kit::SniperGun* g = r.gun();
+    ASSERT_TRUE(g);
+    // The last loaded round, shot into the ground far below the range.
+    g->bulletsLeft = 1;
+    g->bulletsReserve = reserve;
+    ASSERT_TRUE(g->Fire(glm::vec3(0, -100, 0), glm::vec3(0, -1, 0)));
+    s.Seconds(3);
+    GameDialogs* d = GameDialogs::instance;
+    ASSERT_TRUE(d);
+    bool fails = reserve == 0;
+    EXPECT_EQ(s.Shown("UiCanvas/Failed"), fails);
+    EXPECT_EQ(s.store().GetInt(keys::kOnfail, 0), fails ? 1 : 0);
+    if (!fails) {
+      EXPECT_EQ(g->bulletsLeft, reserve);
+      continue;
+    }
+    // Time stands still behind the dialog: nothing waits to fail the level again.
+    EXPECT_EQ(s.world().clock.scale, 0);
+    s.Frames(120);
+    EXPECT_FALSE(r.mode->IsCallPending("RifleDry"));
+    EXPECT_EQ(s.store().GetInt(keys::kOnfail, 0), 1);
+  }
+}
+
+glm::vec3 AimPoint(const eng::SceneObject& target) {
+  const eng::Transform& t = target.transform();
+  if (auto* c = target.Get<eng::SphereCollider>()) return t.TransformPoint(c->center());
+  if (auto* c = target.Get<eng::BoxCollider>()) return t.TransformPoint(c->center());
+  return t.position();
+}
+
+TEST(RifleMode, TheWinningShotFliesInBulletTimeOnlyWithTheBulletCamera) {
+  for (bool bulletCam : {false, true}) {
+    SCOPED_TRACE(bulletCam ? "bullet camera on" : "bullet camera off");
+    testing_support::LogCapture log;
+    testing_support::TempDir data;
+    Rifle r(data, keys::kRifle, bulletCam);
+    r.Play();
+    GameSession& s = r.s();
+    for (int k = 1; k < 5; ++k) r.Target(k)->Get<BreakableObject>()->ApplyDamage(100);
+    s.Frames(2);
+    ASSERT_EQ(ObjectiveHandler::instance->Enemies, 1);
+    eng::SceneObject* last = r.Target(5);
+    auto* holder = s.Get<kit::GunHolder>(kRig);
+    holder->camera->transform().LookAt(AimPoint(*last));
+    holder->Shoot();
+    auto* cam = s.world().FindFirst<ActionCamraControl>();
+    ASSERT_TRUE(cam);
+    bool broken = last->Get<BreakableObject>()->isBroken();
+    if (!bulletCam) {
+      s.Frames(2);
+      EXPECT_TRUE(broken || last->Get<BreakableObject>()->isBroken());
+      EXPECT_FALSE(cam->shoot);
+      EXPECT_FALSE(log.Has("Bullet"));
+      continue;
+    }
+    // The hit waits for the bullet; the kit's recovery leaves the frozen time alone meanwhile.
+    EXPECT_FALSE(broken);
+    ASSERT_TRUE(cam->shoot);
+    int frames = 0;
+    while (cam->Onetime && frames < 600) {
+      EXPECT_TRUE(kit::FpsPlayer::instance->bulletTimeRunning);
+      EXPECT_LE(s.world().clock.scale, 0.0001f);
+      EXPECT_FALSE(last->Get<BreakableObject>()->isBroken());
+      s.Frames(1);
+      ++frames;
+    }
+    double seconds = frames * GameSession::kFrame;
+    EXPECT_GE(seconds, 1.5) << frames << " frames";
+    EXPECT_LE(seconds, 2.5) << frames << " frames";
+    EXPECT_TRUE(last->Get<BreakableObject>()->isBroken());
+    EXPECT_EQ(ObjectiveHandler::instance->Enemies, 0);
+    ASSERT_GE(s.Until([cam] { return !cam->shoot; }, 12), 0);
+    EXPECT_FALSE(kit::FpsPlayer::instance->bulletTimeRunning);
+    EXPECT_EQ(s.world().clock.scale, 1);
+    ASSERT_GE(s.Until([&s] { return s.Shown("UiCanvas/Success"); }, 10), 0);
+  }
+}
+
+}  // namespace
+}  // namespace game
