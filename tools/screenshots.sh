@@ -28,3 +28,7 @@ shot level-loading.png 300 "100 down 0 280 352\n101 up 0 280 352\n" --scene "Mis
 # Mid-play, as the built-in player shoots: a gun level's bottles breaking, a bow level's flying birds.
 shot gameplay.png 1665 "" --autoplay gun:2 --set-pref LevelOpen1=2
 shot gameplay-bow.png 1720 "" --autoplay bow:16 --set-pref LevelOpen=16
+# The scoped rifle (headless, so the frames are the same every run): behind the scope, and its winning shot
+# followed in bullet time.
+shot scope.png 1840 "" --headless --autoplay gun:16 --set-pref LevelOpen1=16 --set-pref Gun=3 --set-pref bulletcam=1
+shot bullet-time.png 1990 "" --headless --autoplay gun:16 --set-pref LevelOpen1=16 --set-pref Gun=3 --set-pref bulletcam=1

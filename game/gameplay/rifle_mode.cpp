@@ -78,9 +78,14 @@ bool RifleMode::Playing() const {
 void RifleMode::OnFrame() {
   if (!rifle_) return;
   HoldPlayerOff();
+  // A bullet-time flight has the screen to itself, without the scope, the pads or the counter.
+  auto* flight = world().FindFirst<ActionCamraControl>();
+  bool flying = flight && flight->shoot;
+  eng::SetActive(rifleView, !flying);
+  eng::SetActive(rifleControls, !flying);
   // The pads only while the level plays: behind a dialog the mouse is a touch again and taps its buttons.
   FPSInputControllerMobile* pads = controller();
-  SetEnabledIf(pads, Playing());
+  SetEnabledIf(pads, Playing() && !flying);
   if (eng::Input* in = world().input) {
     bool locked = pads && pads->enabled();
     in->SetCursorLocked(locked);
@@ -89,9 +94,8 @@ void RifleMode::OnFrame() {
 
   kit::SniperGun* g = gun();
   ObjectiveHandler* objectives = ObjectiveHandler::instance;
-  auto* flight = world().FindFirst<ActionCamraControl>();
   bool dry = g && g->bulletsLeft < 1 && g->bulletsReserve < 1 && !g->reloading();
-  if (dry && objectives && objectives->Enemies != 0 && !(flight && flight->shoot) && !dryCalled_) {
+  if (dry && objectives && objectives->Enemies != 0 && !flying && !dryCalled_) {
     dryCalled_ = true;
     CallLater("RifleDry", kDryDelay);
   }

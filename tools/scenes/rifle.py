@@ -1,7 +1,6 @@
 """The scoped rifle of gun mode ("Gun" 3): the sniper rig carried by the player, its pads and interface, the
 bullet camera that follows its winning shot, and the bullet template that flies then. Used by gameplay.py."""
 
-from ranges import mesh
 from scene_json import PANEL, WARN, call, comp, fill_rect, image, obj, rect, text
 from weapons import GUNS, centred
 
@@ -73,7 +72,10 @@ def rifle_view():
 
 def rifle_controls():
     """Inside the gameplay controls, so they hide with them: rounds left, the no-bullet sign, the zoom steps."""
+    caption = lambda name, words, pos, width: text(name, words, 26, rect((1, 1), pos, (width, 34), pivot=(1, 1)))  # noqa
     return obj("Rifle", fill_rect(), active=False, children=[
+        # Over the fire and zoom pads, which the controller draws itself.
+        caption("Fire Caption", "FIRE", (-40, -225), 180), caption("Zoom Caption", "ZOOM", (-250, -185), 120),
         obj("Rounds", rect((1, 1), (-40, -300), (220, 60), pivot=(1, 1)), image(PANEL, radius=16), children=[
             text("Caption", "ROUNDS", 24, fill_rect(14, 0, 80, 0), align="Left", color="#cfd6e0"),
             text("Count", "0", 36, fill_rect(130, 0, 14, 0), align="Right")]),
@@ -101,9 +103,12 @@ def bullet_camera(ui):
 
 def rifle_bullet():
     """The round the bullet camera follows: a brass body with a copper tip, pointing along +Z."""
+    # Unlit, so it shows against a night sky too.
+    part = lambda name, shape, color, pos, rot, scale: obj(name, comp(  # noqa: E731
+        "MeshRenderer", mesh=shape, color=color, materials=["Unlit"]), pos=pos, rot=rot, scale=scale)
     return obj("Rifle Bullet", comp("Bullet", speed=0, damage=DAMAGE), children=[
-        mesh("Case", "cylinder smooth", "#c9a227", pos=(0, 0, -0.012), rot=(90, 0, 0), scale=(0.011, 0.03, 0.011)),
-        mesh("Tip", "sphere", "#b8673a", pos=(0, 0, 0.014), scale=(0.011, 0.011, 0.024))])
+        part("Case", "cylinder smooth", "#f2c14e", (0, 0, -0.02), (90, 0, 0), (0.018, 0.05, 0.018)),
+        part("Tip", "sphere", "#e07b39", (0, 0, 0.022), None, (0.018, 0.018, 0.04))])
 
 
 def rifle_mode(ui):

@@ -173,7 +173,13 @@ TEST(RifleMode, TheWinningShotFliesInBulletTimeOnlyWithTheBulletCamera) {
     EXPECT_LE(seconds, 2.5) << frames << " frames";
     EXPECT_TRUE(last->Get<BreakableObject>()->isBroken());
     EXPECT_EQ(ObjectiveHandler::instance->Enemies, 0);
+    // The flight's camera has the screen to itself until `back`.
+    EXPECT_FALSE(s.Shown("UiCanvas/Rifle View"));
+    EXPECT_FALSE(s.Shown("UiCanvas/Controls/Rifle"));
+    EXPECT_FALSE(r.mode->controller()->enabled());
     ASSERT_GE(s.Until([cam] { return !cam->shoot; }, 12), 0);
+    s.Frames(1);
+    EXPECT_TRUE(s.Shown("UiCanvas/Rifle View"));
     EXPECT_FALSE(kit::FpsPlayer::instance->bulletTimeRunning);
     EXPECT_EQ(s.world().clock.scale, 1);
     ASSERT_GE(s.Until([&s] { return s.Shown("UiCanvas/Success"); }, 10), 0);
