@@ -1,6 +1,7 @@
 // The rifle's level: which rig plays, and its running dry.
 #include "game/gameplay/rifle_mode.h"
 
+#include "engine/audio/sound_source.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -93,6 +94,11 @@ void RifleMode::OnFrame() {
   }
 
   kit::SniperGun* g = gun();
+  if (g) {
+    if (g->bulletsLeft < lastLoaded_)
+      if (auto* source = rig ? rig->Get<eng::SoundSource>() : nullptr) source->PlayOnce(shotSound);
+    lastLoaded_ = g->bulletsLeft;
+  }
   ObjectiveHandler* objectives = ObjectiveHandler::instance;
   bool dry = g && g->bulletsLeft < 1 && g->bulletsReserve < 1 && !g->reloading();
   if (dry && objectives && objectives->Enemies != 0 && !flying && !dryCalled_) {
@@ -116,6 +122,7 @@ void RifleMode::Reflect(eng::ClassBuilder<RifleMode>& c) {
   c.Field("touchControls", &RifleMode::touchControls);
   c.Field("look", &RifleMode::look);
   c.Field("playerCamera", &RifleMode::playerCamera);
+  c.Field("shotSound", &RifleMode::shotSound);
   c.Method("RifleDry", &RifleMode::RifleDry);
 }
 

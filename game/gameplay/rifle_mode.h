@@ -26,6 +26,7 @@ class RifleMode : public eng::Behaviour {
   eng::Ref<kit::TouchControls> touchControls;  // the first-person kit's, switched off with the rifle
   eng::Ref<SmoothMouseLook> look;
   eng::Ref<eng::Camera> playerCamera;
+  eng::SoundName shotSound;  // played from the rig at each round fired
 
   // Gun mode with the rifle chosen.
   static bool Chosen(eng::Store& store);
@@ -44,6 +45,7 @@ class RifleMode : public eng::Behaviour {
   bool Playing() const;  // no dialog up and time running: the pads are in use
   bool rifle_ = false;
   bool dryCalled_ = false;
+  int lastLoaded_ = -1;  // the rifle's loaded rounds last frame: fewer now means it fired
 };
 
 }  // namespace game

@@ -51,6 +51,7 @@ def sniper_rig(ui):
                comp("SniperPlayer", head=f"{RIG}/Camera", lookSpeed=2, moveSpeed=0),
                comp("GunHolder", currentGun=f"{RIG}/Rifle", camera=f"{RIG}/Camera", scopeOverlay=f"{ui}/Rifle View/Scope",
                     normalFOV=55),
+               comp("SoundSource", volume=0.5, spatial=False),
                active=False, children=[
                    obj("Camera", comp("Camera", fieldOfView=55, clear="Sky"), children=[rifle_model()]),
                    obj("Rifle", rifle)])
@@ -113,4 +114,5 @@ def rifle_bullet():
 
 def rifle_mode(ui):
     return obj("Rifle Mode", comp("RifleMode", rig=RIG, rifleView=f"{ui}/Rifle View", rifleControls=f"{ui}/Controls/Rifle",
-                                  touchControls=f"{ui}/Controls", look="Player/Camera", playerCamera="Player/Camera"))
+                                  touchControls=f"{ui}/Controls", look="Player/Camera", playerCamera="Player/Camera",
+                                  shotSound="rifle_shot"))

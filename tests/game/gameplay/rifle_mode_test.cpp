@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/math.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "game/gameplay/action_camra_control.h"
 #include "game/gameplay/breakable_object.h"
@@ -18,6 +20,7 @@
 #include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "kits/fps/fps_player.h"
+#include "kits/fps/fps_weapon.h"
 #include "kits/sniper/sniper.h"
 #include "kits/touchcontrols/touch_controls.h"
 #include "tests/common/game_session.h"
@@ -92,6 +95,37 @@ TEST(RifleMode, TheRifleSwapsTheFirstPersonKitForTheSniperRig) {
     s.Frames(2);
     EXPECT_TRUE(pads->isActiveAndEnabled());
   }
+}
+
+// On the desktop the mouse plays the rifle alone: it turns the rig, and a click is one rifle round, never a
+// first-person gun shot as well.
+TEST(RifleMode, TheMouseTurnsAndFiresTheRifleOnly) {
+  testing_support::TempDir data;
+  Rifle r(data, keys::kRifle);
+  r.Play();
+  GameSession& s = r.s();
+  eng::Input& input = s.app().input();
+  eng::SceneObject* rig = s.Find(kRig);
+  float yaw = rig->transform().eulerAngles().y;
+  input.MouseMove(600, 300);
+  s.Frames(1);
+  input.MouseMove(650, 300);
+  s.Frames(2);
+  EXPECT_NEAR(eng::DeltaAngle(yaw, rig->transform().eulerAngles().y), 50 * eng::Input::kMouseAxisScale * 2, 0.01);
+
+  kit::SniperGun* g = r.gun();
+  int loaded = g->bulletsLeft, counted = FPSInputControllerMobile::bulletCount;
+  s.app().audio().ClearPlays();
+  input.MouseButton(eng::Input::kLeftButton, true);
+  s.Frames(2);
+  input.MouseButton(eng::Input::kLeftButton, false);
+  s.Frames(2);
+  EXPECT_EQ(g->bulletsLeft, loaded - 1);
+  EXPECT_EQ(FPSInputControllerMobile::bulletCount, counted - 1);
+  EXPECT_EQ(kit::FpsPlayer::instance->activeWeapon()->shots, 0);
+  int shotSounds = 0;
+  for (auto& p : s.app().audio().plays()) shotSounds += p.clip == "rifle_shot";
+  EXPECT_EQ(shotSounds, 1);
 }
 
 TEST(RifleMode, RunningDryWithTargetsLeftFailsOnceAndAReloadDoesNot) {
