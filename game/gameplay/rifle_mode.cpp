@@ -87,11 +87,7 @@ void RifleMode::OnFrame() {
   // The pads only while the level plays: behind a dialog the mouse is a touch again and taps its buttons.
   FPSInputControllerMobile* pads = controller();
   SetEnabledIf(pads, Playing() && !flying);
-  if (eng::Input* in = world().input) {
-    bool locked = pads && pads->enabled();
-    in->SetCursorLocked(locked);
-    in->SetRelativeMouse(locked);
-  }
+  LockCursor(pads && pads->enabled());
 
   kit::SniperGun* g = gun();
   if (g) {
@@ -105,6 +101,18 @@ void RifleMode::OnFrame() {
     dryCalled_ = true;
     CallLater("RifleDry", kDryDelay);
   }
+}
+
+void RifleMode::LockCursor(bool locked) {
+  if (eng::Input* in = world().input) {
+    in->SetCursorLocked(locked);
+    in->SetRelativeMouse(locked);
+  }
+}
+
+// Leaving mid-play must not take a locked cursor into the menus.
+void RifleMode::OnDisable() {
+  if (rifle_) LockCursor(false);
 }
 
 // The last shot may still have broken the last target meanwhile.

@@ -38,10 +38,12 @@ class RifleMode : public eng::Behaviour {
 
   void OnStart() override;
   void OnFrame() override;
+  void OnDisable() override;
   static void Reflect(eng::ClassBuilder<RifleMode>& c);
 
  private:
   void HoldPlayerOff();
+  void LockCursor(bool locked);
   bool Playing() const;  // no dialog up and time running: the pads are in use
   bool rifle_ = false;
   bool dryCalled_ = false;
