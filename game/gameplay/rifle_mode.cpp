@@ -49,7 +49,7 @@ void RifleMode::OnStart() {
   rifle_ = Chosen(app().store());
   if (!rifle_) return;
   // The kit's controls go first: the rig's controller then owns mouse-as-touch.
-  HoldPlayerOff();
+  HoldPlayerOff(false);
   eng::SetActive(rifleView, true);
   eng::SetActive(rifleControls, true);
   eng::SetActive(rig, true);
@@ -57,15 +57,15 @@ void RifleMode::OnStart() {
 
 // Everything of the first-person kit that would read the same click or turn the view, held off every
 // frame: a level's checkpoint fade switches the look back on, and the level set-up shows the gun's buttons.
-void RifleMode::HoldPlayerOff() {
+void RifleMode::HoldPlayerOff(bool flying) {
   SetEnabledIf(touchControls.get(), false);
   SetEnabledIf(look.get(), false);
   SetEnabledIf(playerCamera.get(), false);
   if (LevelManger* level = LevelManger::Inatance) {
     for (int i : {3, 4, 5})
       if (i < static_cast<int>(level->gameplayBtns.size())) eng::SetActive(level->gameplayBtns[i], false);
-    // The scope draws its own cross hairs.
-    if (!level->crosshair.empty()) eng::SetActive(level->crosshair[0], !kit::GunHolder::zoomed);
+    // The scope draws its own cross hairs, and a flight needs none.
+    if (!level->crosshair.empty()) eng::SetActive(level->crosshair[0], !kit::GunHolder::zoomed && !flying);
   }
 }
 
@@ -78,10 +78,10 @@ bool RifleMode::Playing() const {
 
 void RifleMode::OnFrame() {
   if (!rifle_) return;
-  HoldPlayerOff();
   // A bullet-time flight has the screen to itself, without the scope, the pads or the counter.
   auto* flight = world().FindFirst<ActionCamraControl>();
   bool flying = flight && flight->shoot;
+  HoldPlayerOff(flying);
   eng::SetActive(rifleView, !flying);
   eng::SetActive(rifleControls, !flying);
   // The pads only while the level plays: behind a dialog the mouse is a touch again and taps its buttons.

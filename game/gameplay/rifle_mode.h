@@ -42,7 +42,7 @@ class RifleMode : public eng::Behaviour {
   static void Reflect(eng::ClassBuilder<RifleMode>& c);
 
  private:
-  void HoldPlayerOff();
+  void HoldPlayerOff(bool flying);
   void LockCursor(bool locked);
   bool Playing() const;  // no dialog up and time running: the pads are in use
   bool rifle_ = false;
