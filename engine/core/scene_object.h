@@ -147,4 +147,10 @@ inline void SetActive(const Ref<SceneObject>& ref, bool active) {
   if (SceneObject* o = ref.get()) o->SetActive(active);
 }
 
+// Whether the object a reference names is shown: set, alive and active in the hierarchy.
+inline bool ActiveInHierarchy(const Ref<SceneObject>& ref) {
+  SceneObject* o = ref.get();
+  return o && o->activeInHierarchy();
+}
+
 }  // namespace eng

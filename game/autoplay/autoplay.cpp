@@ -53,8 +53,6 @@ float AngleBetween(glm::vec3 a, glm::vec3 b) {
   return Degrees(std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f)));
 }
 
-bool Shown(const eng::Ref<eng::SceneObject>& o) { return o.get() && o->activeInHierarchy(); }
-
 glm::vec2 Centre(const eng::SceneObject& o) {
   auto* rect = o.Get<eng::UiRect>();
   if (!rect) return {-1, -1};
@@ -79,6 +77,18 @@ float HitRadius(const eng::SceneObject& target) {
     return std::min({half.x, half.y, half.z > 0.02f ? half.z : 1e9f});  // a flat target is hit face on
   }
   return 0.05f;
+}
+
+// Whether a shot along the camera's axis now meets the target near its middle, `dir` being the way to it.
+bool Aimed(const eng::SceneObject& camera, glm::vec3 dir, const eng::SceneObject& target) {
+  float distance = glm::length(AimPoint(target) - camera.transform().position());
+  return AngleBetween(camera.transform().forward(), dir) < Degrees(std::atan2(HitRadius(target) * 0.5f, distance));
+}
+
+// The target is gone or broken: nothing more to shoot at there.
+bool Broken(const eng::Ref<eng::SceneObject>& target) {
+  auto* b = target.get() ? target->Get<BreakableObject>() : nullptr;
+  return !b || b->isBroken();
 }
 
 // How far the target will have moved `ahead` seconds of game time from now, when its own animation flies it.
@@ -153,6 +163,8 @@ eng::Result<AutoplayPlan> ParseAutoplay(const std::string& value) {
 
 void Autoplay::OnStart() { StartRoutine(Run()); }
 
+bool Autoplay::FullSpeed() const { return world().clock.scale >= 0.999f || world().clock.scale == 0; }
+
 // A shown button bound to `method`.
 eng::Button* Autoplay::FindButton(std::string_view method) {
   for (eng::Button* b : world().FindAll<eng::Button>())
@@ -225,9 +237,9 @@ eng::Routine Autoplay::Run() {
   // The splash: answer the consent question if it is asked, then wait for the menu.
   co_await eng::WaitUntil([this] {
     auto* consent = world().FindFirst<kit::ConsentScreen>();
-    return app().scenes().activeName() == "MainMenu" || (consent && Shown(consent->panel));
+    return app().scenes().activeName() == "MainMenu" || (consent && eng::ActiveInHierarchy(consent->panel));
   });
-  if (auto* consent = world().FindFirst<kit::ConsentScreen>(); consent && Shown(consent->panel)) {
+  if (auto* consent = world().FindFirst<kit::ConsentScreen>(); consent && eng::ActiveInHierarchy(consent->panel)) {
     glm::vec2 at = Centre(consent->acceptButton->object());
     {
       Step s = Begin();
@@ -276,13 +288,13 @@ eng::Routine Autoplay::ToLevel(bool bow, int level, Step step) {
     MainMenuPE* menu = MainMenuPE::instance;
     const eng::Ref<eng::SceneObject>& mine = bow ? menu->BowPanel : menu->GunPanel;
     const eng::Ref<eng::SceneObject>& other = bow ? menu->GunPanel : menu->BowPanel;
-    if (Shown(other)) {  // the other mode's weapon panel, opened after a win: back to the menu
+    if (eng::ActiveInHierarchy(other)) {  // the other mode's weapon panel, opened after a win: back to the menu
       app().input().Key("escape", true);
       co_await eng::WaitFrame();
       app().input().Key("escape", false);
       co_await Frames(60);
     }
-    if (!Shown(mine)) {
+    if (!eng::ActiveInHierarchy(mine)) {
       eng::Button* open = nullptr;
       for (eng::Button* b : world().FindAll<eng::Button>())
         for (const eng::Call& c : b->onClick)
@@ -355,7 +367,7 @@ eng::Routine Autoplay::ToLevel(bool bow, int level, Step step) {
 eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
   Finish finish{this, step};
   (void)level;
-  co_await eng::WaitUntil([] { return GameManager1::instance && Shown(GameManager1::instance->PlayButton); });
+  co_await eng::WaitUntil([] { return GameManager1::instance && eng::ActiveInHierarchy(GameManager1::instance->PlayButton); });
   co_await Frames(5);
   eng::SceneObject* play = GameManager1::instance->PlayButton.get();
   {
@@ -378,7 +390,7 @@ eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
   }
   auto over = [] {
     GameDialogs* d = GameDialogs::instance;
-    return !d || Shown(d->successPanel) || Shown(d->failedPanel);
+    return !d || eng::ActiveInHierarchy(d->successPanel) || eng::ActiveInHierarchy(d->failedPanel);
   };
   while (!over()) {
     if (world().clock.frame - startFrame > kLevelFrames) {
@@ -405,7 +417,7 @@ eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
   }
   LiftLook();
   GameDialogs* d = GameDialogs::instance;
-  if (!d || !Shown(d->successPanel)) {
+  if (!d || !eng::ActiveInHierarchy(d->successPanel)) {
     failed_ = true;
     reason_ = "the level failed";
     co_return;
@@ -441,9 +453,8 @@ eng::SceneObject* Autoplay::Eye() {
 
 // Where to point for this target now: straight at it for a shot; for an arrow, where it will be when the
 // arrow arrives, raised for the drop.
-std::optional<glm::vec3> Autoplay::AimDirection(eng::SceneObject& target, bool bow) {
-  eng::SceneObject* camera = world().FindByTag("MainCamera");
-  glm::vec3 eye = camera->transform().position();
+std::optional<glm::vec3> Autoplay::AimDirection(const eng::SceneObject& camera, eng::SceneObject& target, bool bow) {
+  glm::vec3 eye = camera.transform().position();
   glm::vec3 at = AimPoint(target);
   if (!bow) return glm::normalize(at - eye);
   kit::FpsWeapon* w = kit::FpsPlayer::instance ? kit::FpsPlayer::instance->activeWeapon() : nullptr;
@@ -483,17 +494,13 @@ eng::Routine Autoplay::ShootTarget(eng::SceneObject* target, bool bow, Step step
     co_return;
   }
   // Slow motion after an arrow: wait until time runs at full speed again.
-  co_await eng::WaitUntil([this] { return world().clock.scale >= 0.999f || world().clock.scale == 0; });
-  auto broken = [&ref] {
-    auto* b = ref.get() ? ref->Get<BreakableObject>() : nullptr;
-    return !b || b->isBroken();
-  };
+  co_await eng::WaitUntil([this] { return FullSpeed(); });
   bool drawing = false;
   glm::vec2 firePoint = Centre(*fire);
   std::optional<glm::vec2> before;  // the last frame's aim, for a target that moves
   for (int frame = 0; frame < 60 * 8; ++frame) {
-    if (broken() || !look->isActiveAndEnabled()) break;
-    std::optional<glm::vec3> dir = AimDirection(*target, bow);
+    if (Broken(ref) || !look->isActiveAndEnabled()) break;
+    std::optional<glm::vec3> dir = AimDirection(*camera, *target, bow);
     if (!dir) break;
     // The look's own accounting: the yaw and pitch its target rotation will have. The camera eases toward
     // it, so a moving aim is led by the frames that easing lags behind.
@@ -507,9 +514,7 @@ eng::Routine Autoplay::ShootTarget(eng::SceneObject* target, bool bow, Step step
     glm::vec2 pixels = error / perPixel;
     pixels = glm::clamp(pixels, glm::vec2(-kPixelsPerFrame), glm::vec2(kPixelsPerFrame));
     LookBy({pixels.x, -pixels.y});  // screen y grows downwards
-    float off = AngleBetween(camera->transform().forward(), *dir);
-    float distance = glm::length(AimPoint(*target) - camera->transform().position());
-    bool aimed = off < Degrees(std::atan2(HitRadius(*target) * 0.5f, distance));
+    bool aimed = Aimed(*camera, *dir, *target);
     if (bow) {
       if (!drawing && weapon->ammo >= 1) {
         app().input().TouchDown(kFireFinger, firePoint.x, firePoint.y);
@@ -523,8 +528,8 @@ eng::Routine Autoplay::ShootTarget(eng::SceneObject* target, bool bow, Step step
         co_await eng::WaitFrame();
         co_await eng::WaitFrame();
         if (weapon->shots == shots) continue;  // the release came too early to loose
-        co_await eng::WaitUntil([this, broken] {
-          return broken() || world().clock.scale >= 0.999f || world().clock.scale == 0;
+        co_await eng::WaitUntil([this, &ref] {
+          return Broken(ref) || FullSpeed();
         });
         co_await Frames(10);
         co_return;
@@ -560,24 +565,18 @@ eng::Routine Autoplay::RifleShot(eng::SceneObject* target, Step step) {
     co_return;
   }
   // A bullet-time flight, then its slow motion: the shot is decided, wait for time to run again.
-  co_await eng::WaitUntil([this] { return world().clock.scale >= 0.999f || world().clock.scale == 0; });
-  auto broken = [&ref] {
-    auto* b = ref.get() ? ref->Get<BreakableObject>() : nullptr;
-    return !b || b->isBroken();
-  };
+  co_await eng::WaitUntil([this] { return FullSpeed(); });
   eng::Rect fireArea = pads->touchShoot.AreaTouch;
   glm::vec2 firePoint{fireArea.x + fireArea.width / 2, fireArea.y + fireArea.height / 2};
   // Degrees the rig turns per pixel a look-pad finger drags.
   const float perPixel = pads->FPSmotor->lookSpeed * eng::Input::kMouseAxisScale;
   for (int frame = 0; frame < 60 * 8; ++frame) {
-    if (broken() || !pads->isActiveAndEnabled()) break;
+    if (Broken(ref) || !pads->isActiveAndEnabled()) break;
     glm::vec3 eye = camera->transform().position();
     glm::vec3 dir = glm::normalize(AimPoint(*target) - eye);
     glm::vec2 off = YawPitch(camera->transform().rotation(), dir);
     glm::vec2 pixels = glm::clamp(off / perPixel, glm::vec2(-kPixelsPerFrame), glm::vec2(kPixelsPerFrame));
-    float distance = glm::length(AimPoint(*target) - eye);
-    bool aimed = AngleBetween(camera->transform().forward(), dir) <
-                 Degrees(std::atan2(HitRadius(*target) * 0.5f, distance));
+    bool aimed = Aimed(*camera, dir, *target);
     double now = world().clock.time;
     bool boltBack = now - rifleShotAt_ >= gun->fireRate + 0.05 && gun->bulletsLeft >= 1 && !gun->reloading();
     if (aimed && boltBack) {

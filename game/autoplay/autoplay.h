@@ -65,7 +65,8 @@ class Autoplay : public eng::Behaviour {
   eng::SceneObject* Eye();  // the camera the shots leave from
   eng::Routine Tap(glm::vec2 at, Step step);
   eng::WaitAwaiter Frames(int n);
-  std::optional<glm::vec3> AimDirection(eng::SceneObject& target, bool bow);
+  std::optional<glm::vec3> AimDirection(const eng::SceneObject& camera, eng::SceneObject& target, bool bow);
+  bool FullSpeed() const;  // no slow motion on: time runs at 1, or stands still
   eng::Button* FindButton(std::string_view method);
   void Report(bool bow, int level);
 

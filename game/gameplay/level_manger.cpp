@@ -83,11 +83,6 @@ void ShowEntry(const std::vector<eng::Ref<eng::SceneObject>>& list, int i, const
   if (auto* ref = Entry(list, i, what)) eng::SetActive(*ref, true);
 }
 
-int32_t EnemiesLeft() {
-  ObjectiveHandler* h = ObjectiveHandler::instance;
-  return h ? h->Enemies : 0;
-}
-
 }  // namespace
 
 const Row* LevelManger::FindRow(bool bow, int level) {

@@ -75,6 +75,9 @@ class ObjectiveHandler : public eng::Behaviour {
   int pendingReports_ = 0;  // reports before counting began, applied once it does
 };
 
+// Targets the current objective still asks for; 0 without an objective counter in the scene.
+inline int32_t EnemiesLeft() { return ObjectiveHandler::instance ? ObjectiveHandler::instance->Enemies : 0; }
+
 class LevelIntro : public eng::Behaviour {
   ENG_CLASS(LevelIntro)
  public:

@@ -22,8 +22,6 @@ namespace {
 
 constexpr float kDryDelay = 0.1f;  // as the gun's running dry
 
-bool Shown(const eng::Ref<eng::SceneObject>& o) { return o.get() && o->activeInHierarchy(); }
-
 void SetEnabledIf(eng::Behaviour* c, bool on) {
   if (c && c->enabled() != on) c->SetEnabled(on);
 }
@@ -72,8 +70,8 @@ void RifleMode::HoldPlayerOff(bool flying) {
 bool RifleMode::Playing() const {
   if (clock().scale <= 0) return false;
   GameDialogs* d = GameDialogs::instance;
-  return d && !GameDialogs::isGameOver && !Shown(d->pausedPanel) && !Shown(d->failedPanel) &&
-         !Shown(d->successPanel) && !Shown(d->commercialpanel);
+  return d && !GameDialogs::isGameOver && !eng::ActiveInHierarchy(d->pausedPanel) && !eng::ActiveInHierarchy(d->failedPanel) &&
+         !eng::ActiveInHierarchy(d->successPanel) && !eng::ActiveInHierarchy(d->commercialpanel);
 }
 
 void RifleMode::OnFrame() {
@@ -95,9 +93,8 @@ void RifleMode::OnFrame() {
       if (auto* source = rig ? rig->Get<eng::SoundSource>() : nullptr) source->PlayOnce(shotSound);
     lastLoaded_ = g->bulletsLeft;
   }
-  ObjectiveHandler* objectives = ObjectiveHandler::instance;
   bool dry = g && g->bulletsLeft < 1 && g->bulletsReserve < 1 && !g->reloading();
-  if (dry && objectives && objectives->Enemies != 0 && !flying && !dryCalled_) {
+  if (dry && EnemiesLeft() != 0 && !flying && !dryCalled_) {
     dryCalled_ = true;
     CallLater("RifleDry", kDryDelay);
   }
@@ -117,8 +114,7 @@ void RifleMode::OnDisable() {
 
 // The last shot may still have broken the last target meanwhile.
 void RifleMode::RifleDry() {
-  ObjectiveHandler* objectives = ObjectiveHandler::instance;
-  if (!objectives || objectives->Enemies == 0) return;
+  if (EnemiesLeft() == 0) return;
   eng::Log("rifle: out of rounds");
   if (GameDialogs* d = GameDialogs::instance) d->Dia_Failed();
 }

@@ -23,8 +23,6 @@ namespace {
 
 int StoredMode(const eng::Component& c) { return c.app().store().GetInt(keys::kMode, 0); }
 
-int32_t EnemiesLeft() { return ObjectiveHandler::instance ? ObjectiveHandler::instance->Enemies : 0; }
-
 // The weapon at a list position, or null with a line naming what the list lacks.
 kit::FpsWeapon* WeaponAt(kit::FpsPlayer& player, int slot) {
   eng::SceneObject* o = slot < static_cast<int>(player.weapons.size()) ? player.weapons[slot].get() : nullptr;
