@@ -36,7 +36,8 @@ std::unique_ptr<Audio> Audio::Open(const AudioDesc& desc) {
   std::string why = "asked for no device";
   if (!desc.null) backend = MakeOpenAlBackend(maxVoices, why);
   if (!backend) {
-    Log("audio: {}, sounds are recorded only", why);
+    if (desc.null) Log("audio: {}, sounds are recorded only", why);
+    else LogWarning("audio: {}, sounds are recorded only", why);
     backend = MakeNullBackend();
   }
   return std::unique_ptr<Audio>(new Audio(std::move(backend), maxVoices));
@@ -79,19 +80,19 @@ Result<int> Audio::LoadClipsFrom(const std::string& folder) {
   for (auto& path : files) {
     std::string name = path.stem().string();
     if (!seen.insert(name).second) {
-      Log("audio: {}: another file already gave the sound '{}'; skipped", path.string(), name);
+      LogWarning("audio: {}: another file already gave the sound '{}'; skipped", path.string(), name);
       continue;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
-      Log("audio: cannot read {}", path.string());
+      LogWarning("audio: cannot read {}", path.string());
       continue;
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     auto clip = DecodeSound(bytes.view(), name);
     if (!clip) {
-      Log("audio: {} is skipped: {}", path.string(), clip.error());
+      LogWarning("audio: {} is skipped: {}", path.string(), clip.error());
       continue;
     }
     AddClip(name, std::move(clip.value()));
@@ -102,7 +103,7 @@ Result<int> Audio::LoadClipsFrom(const std::string& folder) {
 
 std::shared_ptr<const SoundClip> Audio::Resolve(std::string_view name) {
   auto clip = FindClip(name);
-  if (!clip && reportedMissing_.emplace(name).second) Log("audio: no sound named '{}'; nothing plays", name);
+  if (!clip && reportedMissing_.emplace(name).second) LogWarning("audio: no sound named '{}'; nothing plays", name);
   return clip;
 }
 
@@ -126,7 +127,7 @@ VoiceId Audio::Start(std::shared_ptr<const SoundClip> clip, std::string_view nam
   VoiceStart start{clip, PlayRecord{slot.clip, slot.volume, slot.pitch, s.loop, s.oneShot, time_, s.object},
                    EffectivePause(slot), s.spatial, s.position, std::max(s.minDistance, 0.01f)};
   if (!backend_->Start(slot.id, start)) {
-    if (!std::exchange(reportedFull_, true)) Log("audio: the output has no free voice; '{}' does not play", name);
+    if (!std::exchange(reportedFull_, true)) LogWarning("audio: the output has no free voice; '{}' does not play", name);
     return 0;
   }
   voices_.push_back(std::move(slot));
@@ -141,7 +142,7 @@ bool Audio::MakeRoom(std::string_view clip) {
   auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Slot& v) { return !v.loop; });
   if (oldest == voices_.end()) {
     if (!std::exchange(reportedFull_, true))
-      Log("audio: {} looping voices play at once; '{}' does not play", maxVoices_, clip);
+      LogWarning("audio: {} looping voices play at once; '{}' does not play", maxVoices_, clip);
     return false;
   }
   Free(static_cast<size_t>(oldest - voices_.begin()));

@@ -30,7 +30,7 @@ Audio* SoundSource::ReadyAudio(const char* operation) {
   if (!audio) return nullptr;
   if (!isActiveAndEnabled()) {
     if (!std::exchange(reportedInactive_, true))
-      Log("{}: SoundSource.{} on an inactive or disabled source; nothing plays", object().Path(), operation);
+      LogWarning("{}: SoundSource.{} on an inactive or disabled source; nothing plays", object().Path(), operation);
     return nullptr;
   }
   return audio;
@@ -56,7 +56,7 @@ void SoundSource::Play() {
   audio->Stop(voice_);
   voice_ = 0;
   if (clip.empty()) {
-    if (!std::exchange(reportedNoClip_, true)) Log("{}: SoundSource has no clip to play", object().Path());
+    if (!std::exchange(reportedNoClip_, true)) LogWarning("{}: SoundSource has no clip to play", object().Path());
     return;
   }
   if (paused_) {  // a new clip ends the pause of the whole source

@@ -30,7 +30,7 @@ bool Behaviour::IsCallPending(std::string_view method) const { return world().Is
 bool Behaviour::Call(std::string_view method, const Value& arg) {
   const MethodInfo* m = Class().FindMethod(method);
   if (!m) {
-    Log("{}: {} has no method \"{}\"", object().Path(), Class().name, method);
+    LogWarning("{}: {} has no method \"{}\"", object().Path(), Class().name, method);
     return false;
   }
   return InvokeMethod(*this, *m, arg);

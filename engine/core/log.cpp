@@ -8,10 +8,11 @@ namespace {
 LogSink gSink;
 std::FILE* gFile = nullptr;
 bool gQuiet = false;
+bool gVerbose = false;
 }  // namespace
 
-void LogLine(std::string_view line) {
-  if (!gQuiet) {
+void LogLine(std::string_view line, LogLevel level) {
+  if (!gQuiet && (gVerbose || level != LogLevel::Debug)) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
   }
@@ -37,5 +38,7 @@ LogSink SetLogSink(LogSink sink) {
 }
 
 void SetLogQuiet(bool quiet) { gQuiet = quiet; }
+
+void SetLogVerbose(bool verbose) { gVerbose = verbose; }
 
 }  // namespace eng

@@ -8,12 +8,26 @@
 
 namespace eng {
 
+// Debug lines (the game's own chatter) reach the file and the sink; stderr shows them only when verbose.
+enum class LogLevel { Debug, Warning, Error };
+
 // Writes one line. Numbers formatted with "{}" take their shortest form (0.9, 3, 12.5).
-void LogLine(std::string_view line);
+void LogLine(std::string_view line, LogLevel level = LogLevel::Debug);
 
 template <class... Args>
 void Log(fmt::format_string<Args...> format, Args&&... args) {
-  LogLine(fmt::format(format, std::forward<Args>(args)...));
+  LogLine(fmt::format(format, std::forward<Args>(args)...), LogLevel::Debug);
+}
+
+// Something is wrong but the game goes on: missing content, a failed write, a refused call.
+template <class... Args>
+void LogWarning(fmt::format_string<Args...> format, Args&&... args) {
+  LogLine(fmt::format(format, std::forward<Args>(args)...), LogLevel::Warning);
+}
+
+template <class... Args>
+void LogError(fmt::format_string<Args...> format, Args&&... args) {
+  LogLine(fmt::format(format, std::forward<Args>(args)...), LogLevel::Error);
 }
 
 // Also append lines to this file (empty path: stop). Returns false when the file cannot be opened.
@@ -25,5 +39,8 @@ LogSink SetLogSink(LogSink sink);
 
 // Silences stderr (the sink and the file still get lines); for noisy tests and benchmarks.
 void SetLogQuiet(bool quiet);
+
+// Shows debug lines on stderr too (--verbose).
+void SetLogVerbose(bool verbose);
 
 }  // namespace eng

@@ -170,7 +170,7 @@ SceneObject* ResolveLatePath(const LatePath& late) {
   });
   if (!found && !late.reported) {
     late.reported = true;
-    Log("late reference \"*/{}\" matches no object", late.path);
+    LogWarning("late reference \"*/{}\" matches no object", late.path);
   }
   return found;
 }
@@ -300,7 +300,7 @@ void Codec<Call>::Copy(Call& dst, const Call& src, CloneContext& ctx) {
 bool Call::Invoke() const {
   SceneObject* t = target.get();
   if (!t) {
-    Log("call \"{}\": its target is gone", method);
+    LogWarning("call \"{}\": its target is gone", method);
     return false;
   }
   if (component == kObjectCalls) {
@@ -311,7 +311,7 @@ bool Call::Invoke() const {
   Component* owner = nullptr;
   const MethodInfo* m = FindBound(*t, component, method, &owner);
   if (!m) {
-    Log("call \"{}\": nothing on \"{}\" has this method", method, t->Path());
+    LogWarning("call \"{}\": nothing on \"{}\" has this method", method, t->Path());
     return false;
   }
   Value a = arg;
@@ -352,14 +352,14 @@ uint32_t HookMaskOfBehaviour(bool fixed, bool frame, bool frameEnd, bool gui, bo
 
 bool InvokeMethod(Component& target, const MethodInfo& method, const Value& arg) {
   if (!method.Accepts(arg)) {
-    Log("{}: {}.{} takes {}, given {}", target.object().Path(), target.Class().name, method.name,
+    LogWarning("{}: {}.{} takes {}, given {}", target.object().Path(), target.Class().name, method.name,
         ArgKindName(method.arg), ArgKindName(KindOf(arg)));
     return false;
   }
   try {
     method.invoke(target, arg);
   } catch (const std::exception& e) {
-    Log("{}: {}.{} failed: {}", target.object().Path(), target.Class().name, method.name, e.what());
+    LogWarning("{}: {}.{} failed: {}", target.object().Path(), target.Class().name, method.name, e.what());
   }
   return true;
 }

@@ -25,7 +25,7 @@ SceneObject::~SceneObject() {
 
 void SceneObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) {
-    Log("{}: layer {} is outside 0..31", Path(), layer);
+    LogWarning("{}: layer {} is outside 0..31", Path(), layer);
     return;
   }
   layer_ = layer;

@@ -93,7 +93,7 @@ std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src, CloneMap& 
     if (c.get() == src.transform_ || c->removed()) continue;
     const ClassInfo& info = c->Class();
     if (!info.create) {
-      Log("{}: {} cannot be copied", src.Path(), info.name);
+      LogWarning("{}: {} cannot be copied", src.Path(), info.name);
       continue;
     }
     auto copy = info.create();
@@ -137,7 +137,7 @@ SceneObject* World::Clone(const SceneObject& original, SceneObject* parent) {
 
 SceneObject* World::Spawn(const Template& tpl, glm::vec3 position, glm::quat rotation, SceneObject* parent) {
   if (!tpl.prototype) {
-    Log("template \"{}\" is empty", tpl.name);
+    LogWarning("template \"{}\" is empty", tpl.name);
     return nullptr;
   }
   // Place it before it joins the world, so its OnCreate sees the final pose.
@@ -270,9 +270,9 @@ bool World::CallHook(Behaviour& b, void (Behaviour::*hook)(), const char* hookNa
     (b.*hook)();
     return true;
   } catch (const std::exception& e) {
-    Log("{}: {}.{} failed: {}; the behaviour is disabled", b.object().Path(), b.Class().name, hookName, e.what());
+    LogWarning("{}: {}.{} failed: {}; the behaviour is disabled", b.object().Path(), b.Class().name, hookName, e.what());
   } catch (...) {
-    Log("{}: {}.{} failed; the behaviour is disabled", b.object().Path(), b.Class().name, hookName);
+    LogWarning("{}: {}.{} failed; the behaviour is disabled", b.object().Path(), b.Class().name, hookName);
   }
   b.SetEnabled(false);
   return false;
@@ -565,7 +565,7 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
 
 RoutineId World::StartRoutine(Behaviour& owner, Routine routine) {
   if (!owner.object_->inWorld_ || !owner.object_->activeInHierarchy_) {
-    Log("{}: {}: a routine cannot start on an inactive object", owner.object().Path(), owner.Class().name);
+    LogWarning("{}: {}: a routine cannot start on an inactive object", owner.object().Path(), owner.Class().name);
     return 0;
   }
   Routine::Handle h = routine.Release();
@@ -592,9 +592,9 @@ bool World::Resume(RoutineSlot& slotRef) {
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& e) {
-      Log("{}: {}: a routine failed: {}", slot.owner->object().Path(), slot.owner->Class().name, e.what());
+      LogWarning("{}: {}: a routine failed: {}", slot.owner->object().Path(), slot.owner->Class().name, e.what());
     } catch (...) {
-      Log("{}: {}: a routine failed", slot.owner->object().Path(), slot.owner->Class().name);
+      LogWarning("{}: {}: a routine failed", slot.owner->object().Path(), slot.owner->Class().name);
     }
     slot.kill = true;
   }
@@ -640,7 +640,7 @@ void World::RunRoutines() {
         try {
           ready = !w.condition || w.condition();
         } catch (const std::exception& e) {
-          Log("{}: a routine's condition failed: {}", s.owner->object().Path(), e.what());
+          LogWarning("{}: a routine's condition failed: {}", s.owner->object().Path(), e.what());
           ready = true;
         }
         break;
@@ -655,11 +655,11 @@ void World::RunRoutines() {
 void World::AddCall(Behaviour& target, std::string_view method, float delay, float interval, bool repeat) {
   const MethodInfo* m = target.Class().FindMethod(method);
   if (!m) {
-    Log("{}: {} has no method \"{}\" to call", target.object().Path(), target.Class().name, method);
+    LogWarning("{}: {} has no method \"{}\" to call", target.object().Path(), target.Class().name, method);
     return;
   }
   if (m->arg != ArgKind::None && !m->optional) {
-    Log("{}: {}.{} needs an argument and cannot be called later", target.object().Path(), target.Class().name, method);
+    LogWarning("{}: {}.{} needs an argument and cannot be called later", target.object().Path(), target.Class().name, method);
     return;
   }
   calls_.push_back({&target, m, clock.time + std::max(0.0f, delay), interval, repeat, clock.frame + 1});

@@ -284,7 +284,7 @@ void Input::WarnOnce(std::string_view what, std::string_view name) const {
   std::string key = fmt::format("{}:{}", what, name);
   if (warned_.count(key)) return;
   warned_.insert(key);
-  Log("input: unknown {} \"{}\"; it reads as 0 or false", what, name);
+  LogWarning("input: unknown {} \"{}\"; it reads as 0 or false", what, name);
 }
 
 }  // namespace eng

@@ -125,7 +125,7 @@ void SdlInputPump::ApplyCursor(const Input& input) {
   if (appliedLocked_ != input.relativeMouse()) {
     appliedLocked_ = input.relativeMouse();
     if (SDL_SetRelativeMouseMode(*appliedLocked_ ? SDL_TRUE : SDL_FALSE) != 0)
-      Log("input: cannot {} the cursor: {}", *appliedLocked_ ? "lock" : "unlock", SDL_GetError());
+      LogWarning("input: cannot {} the cursor: {}", *appliedLocked_ ? "lock" : "unlock", SDL_GetError());
   }
   // Relative mode hides the cursor on its own; this is for the unlocked one.
   if (appliedVisible_ != input.cursorVisible()) {

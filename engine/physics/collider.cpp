@@ -215,7 +215,7 @@ bool MeshCollider::MakeTriangles(glm::vec3 scale, ColliderShape& out) const {
     bad = bad || indices_.size() % 3 != 0;
   }
   if (bad && FirstWarning())
-    Log("{}: MeshCollider: some points or indices do not make whole triangles; they are left out",
+    LogWarning("{}: MeshCollider: some points or indices do not make whole triangles; they are left out",
         object().Path());
   if (mesh->getNumTriangles() == 0) return false;
   out.shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);

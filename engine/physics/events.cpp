@@ -56,10 +56,10 @@ void Deliver(const Ref<SceneObject>& target, const Ref<SceneObject>& other, int 
     try {
       call(*b, *o);
     } catch (const std::exception& e) {
-      Log("{}: {}.{} failed: {}; the behaviour is disabled", t->Path(), b->Class().name, HookName(kind), e.what());
+      LogWarning("{}: {}.{} failed: {}; the behaviour is disabled", t->Path(), b->Class().name, HookName(kind), e.what());
       b->SetEnabled(false);
     } catch (...) {
-      Log("{}: {}.{} failed; the behaviour is disabled", t->Path(), b->Class().name, HookName(kind));
+      LogWarning("{}: {}.{} failed; the behaviour is disabled", t->Path(), b->Class().name, HookName(kind));
       b->SetEnabled(false);
     }
   }

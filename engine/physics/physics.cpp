@@ -32,7 +32,7 @@ PhysicsPart* Parts(PhysicsActor& a, int i) { return i == 0 ? &a.solid : &a.trigg
 void WarnNoPhysics(const Component& c) {
   static bool warned = false;  // one line per run is enough to find the missing service
   if (!std::exchange(warned, true))
-    Log("{}: {} does nothing: the world has no physics", c.object().Path(), c.Class().name);
+    LogWarning("{}: {} does nothing: the world has no physics", c.object().Path(), c.Class().name);
 }
 
 Motion PhysicsActor::motion() const {
@@ -116,7 +116,7 @@ void Physics::SetGravity(glm::vec3 g) {
 
 void Physics::SetLayerCollision(int a, int b, bool collide) {
   if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) {
-    Log("physics: layers {} and {} are not both in 0..31", a, b);
+    LogWarning("physics: layers {} and {} are not both in 0..31", a, b);
     return;
   }
   auto set = [collide](uint32_t& mask, int layer) {
@@ -152,7 +152,7 @@ void Physics::Attach(Body& body) {
   if (body.physics_) return;
   PhysicsActor& a = ActorOf(body.object());
   if (a.body) {
-    Log("{}: a second Body on one object does nothing", body.object().Path());
+    LogWarning("{}: a second Body on one object does nothing", body.object().Path());
     return;
   }
   a.body = &body;
@@ -269,7 +269,7 @@ void Physics::BuildPart(PhysicsActor& a, PhysicsPart& part, bool trigger, Motion
     if (!c->MakeShape(a.scale, s)) continue;
     if (s.shape->isConcave() && motion == Motion::Dynamic) {
       if (c->FirstWarning())
-        Log("{}: a MeshCollider that is not convex cannot move with a dynamic Body; it is left out",
+        LogWarning("{}: a MeshCollider that is not convex cannot move with a dynamic Body; it is left out",
             a.object->Path());
       continue;
     }

@@ -57,7 +57,7 @@ Result<void> App::Start(const std::map<std::string, Store::Type, std::less<>>& p
     while (dataDir_.size() > 1 && dataDir_.back() == '/') dataDir_.pop_back();
   }
   if (auto r = MakeDirectories(dataDir_); !r) return r;
-  if (!SetLogFile(dataDir_ + "/log.txt")) Log("cannot write the log file in {}", dataDir_);
+  if (!SetLogFile(dataDir_ + "/log.txt")) LogWarning("cannot write the log file in {}", dataDir_);
   files_ = std::make_unique<Files>(dataDir_);
   auto store = Store::Open(dataDir_);
   if (!store) return Error{store.error()};
@@ -83,11 +83,11 @@ Result<void> App::Start(const std::map<std::string, Store::Type, std::less<>>& p
   }
   if (auto r = store_->Flush(); !r) return r;
   if (auto r = OpenRenderer(); !r) return r;
-  if (auto r = ui_->LoadFonts(); !r) Log("{}", r.error());
+  if (auto r = ui_->LoadFonts(); !r) LogWarning("{}", r.error());
   audio_ = Audio::Open({.null = options_.headless});
   world_.audio = audio_.get();
   if (std::string sounds = options_.assetsDir + "/sounds"; std::filesystem::is_directory(sounds))
-    if (auto r = audio_->LoadClipsFrom(sounds); !r) Log("{}", r.error());
+    if (auto r = audio_->LoadClipsFrom(sounds); !r) LogWarning("{}", r.error());
   ui_->SetSpriteFolder(options_.assetsDir + "/sprites");
   return scenes_->LoadBuildOrder();
 }
@@ -132,20 +132,20 @@ void App::RunFrame() {
   renderer_->Render(world_, &ui_->drawList());
   if (window_ && !options_.headless) window_->Present();
   if (!options_.screenshot.empty() && static_cast<int64_t>(world_.clock.frame) == options_.atFrame) {
-    if (auto r = renderer_->Screenshot(options_.screenshot); !r) Log("{}", r.error());
+    if (auto r = renderer_->Screenshot(options_.screenshot); !r) LogWarning("{}", r.error());
     Quit();
   }
   // Script names are plain checked .png names, so joining them to the data folder is safe.
   for (auto& name : scripted.screenshots)
-    if (auto r = renderer_->Screenshot(dataDir_ + "/" + name); !r) Log("screenshot {}: {}", name, r.error());
+    if (auto r = renderer_->Screenshot(dataDir_ + "/" + name); !r) LogWarning("screenshot {}: {}", name, r.error());
 
   if (!options_.dumpScene.empty() && static_cast<int64_t>(world_.clock.frame) == options_.atFrame) {
     std::ofstream out(options_.dumpScene);
     out << DumpScene(world_, scenes_->activeName()).dump(1) << "\n";
-    if (!out) Log("cannot write {}", options_.dumpScene);
+    if (!out) LogWarning("cannot write {}", options_.dumpScene);
   }
   if (store_->HasPendingWrites())
-    if (auto r = store_->Flush(); !r) Log("{}", r.error());
+    if (auto r = store_->Flush(); !r) LogWarning("{}", r.error());
   if (options_.frames >= 0 && static_cast<int64_t>(world_.clock.frame) >= options_.frames) Quit();
   if (quitting_) FinishQuit();
 
@@ -215,13 +215,13 @@ void App::FinishQuit() {
   if (quitDone_) return;
   quitDone_ = true;
   world_.Quit();
-  if (auto r = store_->Flush(); !r) Log("{}", r.error());
+  if (auto r = store_->Flush(); !r) LogWarning("{}", r.error());
 }
 
 void App::OpenLink(const std::string& url) {
   openedLinks_.push_back(url);
   Log("open link: {}", url);
-  if (!options_.headless && SDL_OpenURL(url.c_str()) != 0) Log("cannot open {}: {}", url, SDL_GetError());
+  if (!options_.headless && SDL_OpenURL(url.c_str()) != 0) LogWarning("cannot open {}: {}", url, SDL_GetError());
 }
 
 // --- Preferences from the command line ---

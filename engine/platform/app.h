@@ -48,6 +48,7 @@ struct AppOptions {
   int height = 720;
   std::string screenshot;        // --screenshot FILE.png at --at-frame N, then quit
   std::string quality;           // --quality NAME
+  bool verbose = false;          // debug lines on stderr too
 };
 
 class App {

@@ -37,7 +37,8 @@ std::string Usage(const Setup& setup) {
       "  --input-script FILE     feed touches, keys, screenshots and quit from FILE\n"
       "  --width N --height N    window size (headless: picture size), default 1280x720\n"
       "  --screenshot FILE.png   draw frame --at-frame N into FILE.png and quit (works headless)\n"
-      "  --quality NAME          Lowest, Low, Medium, High, Higher or Best\n";
+      "  --quality NAME          Lowest, Low, Medium, High, Higher or Best\n"
+      "  --verbose               also print the game's debug lines (they always go to log.txt)\n";
   for (auto& o : setup.options) u += fmt::format("  {:<23} {}\n", o.name + (o.takesValue ? " VALUE" : ""), o.help);
   return u;
 }
@@ -63,6 +64,8 @@ Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args, const 
       o.headless = true;
     } else if (a == "--dump-prefs") {
       o.dumpPrefs = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--scene" || a == "--data-dir" || a == "--dump-scene" || a == "--set-pref" ||
                a == "--input-script" || a == "--screenshot" || a == "--quality") {
       auto v = value();
@@ -132,6 +135,7 @@ int RunMain(int argc, char** argv, const Setup& setup) {
     std::fprintf(stderr, "game: %s\n%s", options.error().c_str(), Usage(setup).c_str());
     return 2;
   }
+  SetLogVerbose(options->verbose);
   App app(std::move(*options));
   if (auto r = app.Start(setup.prefTypes); !r) {
     std::fprintf(stderr, "game: %s\n", r.error().c_str());

@@ -158,7 +158,7 @@ Store::Loaded Store::TryOpen(const std::string& path) {
     auto typeText = reinterpret_cast<const char*>(sqlite3_column_text(load, 1));
     std::string type = typeText ? typeText : "";
     int valueClass = sqlite3_column_type(load, 2);
-    auto skip = [&](const std::string& why) { Log("prefs: skipped entry '{}' in {}: {}", key, path, why); };
+    auto skip = [&](const std::string& why) { LogWarning("prefs: skipped entry '{}' in {}: {}", key, path, why); };
 
     if (type == kTypeInt) {
       if (valueClass != SQLITE_INTEGER) {
@@ -220,7 +220,7 @@ Result<std::unique_ptr<Store>> Store::Open(const std::string& dataDir) {
   if (outcome.corrupt) {
     Result<std::string> moved = MoveAside(path);
     if (!moved) return Error{fmt::format("cannot open preferences store {}: {}", path, moved.error())};
-    Log("prefs: {} was not a readable database ({}); moved it to {} and started a fresh store", path, outcome.error,
+    LogWarning("prefs: {} was not a readable database ({}); moved it to {} and started a fresh store", path, outcome.error,
         moved.value());
     outcome = TryOpen(path);
     if (outcome.corrupt) outcome.error = "still unreadable after moving the old file aside: " + outcome.error;
@@ -236,7 +236,7 @@ Store::Store(std::string path, std::unique_ptr<Connection> connection, std::map<
 
 Store::~Store() {
   if (!HasPendingWrites()) return;
-  if (auto flushed = Flush(); !flushed) Log("prefs: unsaved changes lost: {}", flushed.error());
+  if (auto flushed = Flush(); !flushed) LogWarning("prefs: unsaved changes lost: {}", flushed.error());
 }
 
 int Store::GetInt(const std::string& key, int defaultValue) const {

@@ -80,7 +80,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& o) {
     };
     w->glVersion_ = text(GL_VERSION);
     w->glRenderer_ = text(GL_RENDERER);
-    if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync) Log("no vsync: {}", SDL_GetError());
+    if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync) LogWarning("no vsync: {}", SDL_GetError());
     const char* driver = SDL_GetCurrentVideoDriver();
     Log("window {}x{} ({}) with {} on {}", width, height, driver ? driver : "?", w->glVersion_, w->glRenderer_);
     return w;
@@ -114,7 +114,7 @@ float Window::pixelRatio() const {
 void Window::ToggleFullscreen() {
   bool want = !fullscreen_;
   if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    Log("cannot {} fullscreen: {}", want ? "enter" : "leave", SDL_GetError());
+    LogWarning("cannot {} fullscreen: {}", want ? "enter" : "leave", SDL_GetError());
     return;
   }
   fullscreen_ = want;

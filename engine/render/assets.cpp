@@ -125,7 +125,7 @@ std::shared_ptr<const Texture> TextureLibrary::Find(std::string_view name) {
     if (!bytes) continue;
     auto t = DecodeTexture(*bytes, std::string(name));
     if (!t) {
-      Log("{}", t.error());
+      LogWarning("{}", t.error());
       break;
     }
     Add(std::string(name), *t);
@@ -180,7 +180,7 @@ std::shared_ptr<const Material> MaterialLibrary::Find(std::string_view name) {
       Add(std::string(name), *m);
       return *m;
     }
-    Log("{}", m.error());
+    LogWarning("{}", m.error());
   }
   MarkFailed(name);
   return nullptr;
@@ -221,7 +221,7 @@ std::shared_ptr<const Sprite> SpriteLibrary::Find(std::string_view name) {
     Add(std::string(name), *parsed);
     return *parsed;
   }
-  if (text) Log("{}", parsed.error());
+  if (text) LogWarning("{}", parsed.error());
   MarkFailed(name);
   return nullptr;
 }

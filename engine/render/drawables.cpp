@@ -57,7 +57,7 @@ void MeshRenderer::Refresh(RenderAssets& assets) const {
   c.stamp = assets.stamp();
   if (!missing.empty() && !c.reported) {
     c.reported = true;
-    Log("{}: MeshRenderer has no {}", object().Path(), missing);
+    LogWarning("{}: MeshRenderer has no {}", object().Path(), missing);
   }
 }
 
@@ -112,7 +112,7 @@ const Sprite* SpriteRenderer::ResolveSprite(RenderAssets& assets) const {
     c.stamp = assets.stamp();
     if (!sprite.empty() && !c.sprite && !c.reported) {
       c.reported = true;
-      Log("{}: SpriteRenderer has no sprite \"{}\"", object().Path(), sprite.name);
+      LogWarning("{}: SpriteRenderer has no sprite \"{}\"", object().Path(), sprite.name);
     }
   }
   return c.sprite.get();

@@ -504,7 +504,7 @@ void GlRenderer::DrawOverlay(const DrawList2D& list, glm::ivec2 size) {
                  return uint64_t(c.firstIndex) + c.indexCount <= list.indices.size();
                });
   if (!valid) {
-    if (!reportedOverlay_) Log("the interface's draw list points past its vertices; it is not drawn");
+    if (!reportedOverlay_) LogWarning("the interface's draw list points past its vertices; it is not drawn");
     reportedOverlay_ = true;
     return;
   }
@@ -548,7 +548,7 @@ void GlRenderer::CountErrors() {
     ++stats_.glErrors;
     if (errorLogs_ < 10) {
       ++errorLogs_;
-      Log("OpenGL error 0x{:x} in frame {}", e, frame_);
+      LogWarning("OpenGL error 0x{:x} in frame {}", e, frame_);
     }
   }
 }

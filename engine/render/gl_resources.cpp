@@ -43,7 +43,7 @@ const GpuMesh* GlMeshCache::Get(const Mesh& mesh, uint64_t frame) {
   if (g.version == mesh.version() && g.vao) return g.broken ? nullptr : &g;
   g.version = mesh.version();
   if (auto r = mesh.Validate(); !r) {
-    if (!g.broken) Log("mesh \"{}\" is not drawn: {}", mesh.name, r.error());
+    if (!g.broken) LogWarning("mesh \"{}\" is not drawn: {}", mesh.name, r.error());
     g.broken = true;
   } else {
     g.broken = false;
@@ -196,7 +196,7 @@ bool GlTarget::Ensure(glm::ivec2 size, int samples, bool depth) {
   }
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (!ok) {
-    Log("offscreen {}x{} buffer with {} samples is not usable", size.x, size.y, samples);
+    LogWarning("offscreen {}x{} buffer with {} samples is not usable", size.x, size.y, samples);
     Release();
   }
   return ok;
@@ -232,7 +232,7 @@ bool GlShadowMap::Ensure(int size) {
   glReadBuffer(GL_NONE);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (!ok) {
-    Log("a {}x{} shadow map is not usable", size, size);
+    LogWarning("a {}x{} shadow map is not usable", size, size);
     Release();
   }
   return ok;

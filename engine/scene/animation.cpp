@@ -169,7 +169,7 @@ bool Animator::ReportOnce(std::string key) {
 void Animator::Play(std::string state) {
   AnimationState* s = FindState(state);
   if (!s) {
-    if (ReportOnce("state " + state)) Log("{}: Animator: no state \"{}\"", object().Path(), state);
+    if (ReportOnce("state " + state)) LogWarning("{}: Animator: no state \"{}\"", object().Path(), state);
     return;
   }
   current_ = static_cast<int>(s - states.data());
@@ -289,7 +289,7 @@ bool Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
     int reached = world().Notify(object(), method, arg);
     if (!self) return false;
     if (reached == 0 && ReportOnce("event " + method))
-      Log("{}: Animator: animation event \"{}\" reached nothing on the object", object().Path(), method);
+      LogWarning("{}: Animator: animation event \"{}\" reached nothing on the object", object().Path(), method);
     if (!StillPlaying(play)) return false;
   }
   return true;
@@ -314,7 +314,7 @@ void Animator::PoseAt(const AnimationClip& clip, float time) {
       target = object().Find(track.path);
       if (!target) {
         if (ReportOnce("path " + track.path))
-          Log("{}: Animator: no object \"{}\" below it to animate", object().Path(), track.path);
+          LogWarning("{}: Animator: no object \"{}\" below it to animate", object().Path(), track.path);
         continue;
       }
       targets_[i] = target;

@@ -42,7 +42,7 @@ Result<std::string> Scenes::NameOf(int index) const {
 Result<void> Scenes::Load(std::string_view name) {
   auto roots = loader_.LoadScene(std::string(name));
   if (!roots) {
-    Log("{}", roots.error());
+    LogWarning("{}", roots.error());
     return Error{roots.error()};
   }
   if (inFrame)
@@ -55,7 +55,7 @@ Result<void> Scenes::Load(std::string_view name) {
 Result<void> Scenes::Load(int index) {
   auto name = NameOf(index);
   if (!name) {
-    Log("{}", name.error());
+    LogWarning("{}", name.error());
     return Error{name.error()};
   }
   return Load(*name);
@@ -76,7 +76,7 @@ std::shared_ptr<SceneLoad> Scenes::LoadInBackground(int index) {
   load->index = index;
   load->failed = true;
   load->error = name.error();
-  Log("{}", load->error);
+  LogWarning("{}", load->error);
   return load;
 }
 
@@ -90,7 +90,7 @@ void Scenes::BeginFrame() {
       if (!roots) {
         p.load->failed = true;
         p.load->error = roots.error();
-        Log("{}", roots.error());
+        LogWarning("{}", roots.error());
         continue;
       }
       p.roots = std::move(*roots);

@@ -43,7 +43,7 @@ void Notify(const std::vector<Call>& calls, const std::vector<std::function<void
 bool InvokeWithValue(const Call& call, const Value& value) {
   SceneObject* t = call.target.get();
   if (!t) {
-    Log("call \"{}\": its target is gone", call.method);
+    LogWarning("call \"{}\": its target is gone", call.method);
     return false;
   }
   for (auto& c : t->components()) {
@@ -52,7 +52,7 @@ bool InvokeWithValue(const Call& call, const Value& value) {
     if (!call.component.empty() && info.name != call.component) continue;
     if (const MethodInfo* m = info.FindMethod(call.method)) return InvokeMethod(*c, *m, Convert(value, m->arg));
   }
-  Log("call \"{}\": nothing on \"{}\" has this method", call.method, t->Path());
+  LogWarning("call \"{}\": nothing on \"{}\" has this method", call.method, t->Path());
   return false;
 }
 

@@ -15,7 +15,7 @@ ImmediateGui* Active() {
   Ui* ui = Ui::Current();
   if (!ui) {
     static bool logged = false;
-    if (!logged) Log("Gui calls work only inside OnImmediateGui while Ui::GuiStage runs");
+    if (!logged) LogWarning("Gui calls work only inside OnImmediateGui while Ui::GuiStage runs");
     logged = true;
     return nullptr;
   }

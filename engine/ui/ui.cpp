@@ -84,7 +84,7 @@ void Ui::SetSpriteFolder(const std::string& dir) {
     if (!bytes) return nullptr;
     auto t = DecodeTexture(*bytes, name);
     if (!t) {
-      Log("{}", t.error());
+      LogWarning("{}", t.error());
       return nullptr;
     }
     return *t;
@@ -97,7 +97,7 @@ const Texture* Ui::FindSprite(const std::string& name) {
   std::shared_ptr<const Texture> t = spriteLoader ? spriteLoader(name) : nullptr;
   if (!t) {
     missingSprites_.insert(name);
-    Log("sprite \"{}\" not found", name);
+    LogWarning("sprite \"{}\" not found", name);
     return nullptr;
   }
   sprites_[name] = t;

@@ -125,7 +125,7 @@ void Ui::DrawNode(DrawList2D& out, const Node& n, const Color& tint) {
     if (!t->checkmark) DrawToggle(out, *t, n.rect, tint, n.alpha, n.clip);
   for (Label* label : EnabledOf<Label>(o)) {
     if (!fonts_.Pick(true)) {
-      if (!fontsMissingLogged_) Log("interface text without fonts: call Ui::LoadFonts first");
+      if (!fontsMissingLogged_) LogWarning("interface text without fonts: call Ui::LoadFonts first");
       fontsMissingLogged_ = true;
       continue;
     }

@@ -50,6 +50,23 @@ TEST(CliRun, LogFileInTheDataDirHoldsTheSceneLine) {
   EXPECT_TRUE(HasLine(log, kSceneLine)) << "log.txt:\n" << log;
 }
 
+// A player's terminal shows warnings only; the game's chatter stays in log.txt unless --verbose is given.
+TEST(CliRun, TerminalShowsWarningsAndTheLogFileEverything) {
+  TempDir dir;
+  { std::ofstream(dir.path() + "/prefs.db") << "not a database at all"; }
+  GameRun quiet = testing_support::RunGame({"--headless", "--data-dir", dir.path(), "--frames", "2"});
+  ASSERT_TRUE(quiet.ExitedWith(0)) << quiet.Describe();
+  EXPECT_TRUE(Contains(quiet.err, "prefs: ")) << "the moved-aside store is a warning\n" << quiet.Describe();
+  EXPECT_FALSE(Contains(quiet.err, kSceneLine)) << quiet.Describe();
+  EXPECT_FALSE(Contains(quiet.err, "initialized PlayerPrefManager")) << quiet.Describe();
+  std::string log = ReadWholeFile(dir.path() + "/log.txt");
+  EXPECT_TRUE(HasLine(log, kSceneLine)) << "log.txt:\n" << log;
+
+  GameRun verbose = testing_support::RunGame({"--headless", "--verbose", "--data-dir", dir.path(), "--frames", "2"});
+  ASSERT_TRUE(verbose.ExitedWith(0)) << verbose.Describe();
+  EXPECT_TRUE(HasLine(verbose.err, kSceneLine)) << verbose.Describe();
+}
+
 TEST(CliRun, HelpPrintsUsageOnStdoutAndStartsNothing) {
   TempDir dir;
   GameRun run = RunGameIn(dir.path(), {"--frames", "2", "--help"});

@@ -98,9 +98,10 @@ inline GameRun RunGame(std::vector<std::string> args) {
   return run;
 }
 
-// The usual way in: headless, with its own data folder, then the given options.
+// The usual way in: headless, with its own data folder, then the given options; --verbose puts the game's own
+// lines on stderr, where the tests read them.
 inline GameRun RunGameIn(const std::string& dataDir, std::vector<std::string> args) {
-  std::vector<std::string> all = {"--headless", "--data-dir", dataDir};
+  std::vector<std::string> all = {"--headless", "--verbose", "--data-dir", dataDir};
   all.insert(all.end(), args.begin(), args.end());
   return RunGame(std::move(all));
 }
