@@ -96,7 +96,7 @@ Ads* Ads::Instance() {
 
 void Ads::OnCreate() {
   if (Ads* first = Find(world()); first && first != this) {
-    eng::Log("Ads: {} already has one; this one is removed", first->object().Path());
+    eng::LogWarning("Ads: {} already has one; this one is removed", first->object().Path());
     world().Remove(*this);
     return;
   }
@@ -110,11 +110,11 @@ void Ads::OnCreate() {
 
 void Ads::Rate() {
   if (!world().app) {
-    eng::Log("Ads: no application to open the store page");
+    eng::LogWarning("Ads: no application to open the store page");
     return;
   }
   if (!IsPackageId(packageId)) {
-    eng::Log("Ads: \"{}\" is not a package id; no store page opened", packageId);
+    eng::LogWarning("Ads: \"{}\" is not a package id; no store page opened", packageId);
     return;
   }
   eng::App& a = app();
@@ -125,11 +125,11 @@ void Ads::Rate() {
 
 void Ads::MoreApps() {
   if (!world().app) {
-    eng::Log("Ads: no application to open the store page");
+    eng::LogWarning("Ads: no application to open the store page");
     return;
   }
   if (publisherId.empty() || publisherId.size() > kMaxPublisher) {
-    eng::Log("Ads: the publisher name is empty or longer than {} characters; no store page opened", kMaxPublisher);
+    eng::LogWarning("Ads: the publisher name is empty or longer than {} characters; no store page opened", kMaxPublisher);
     return;
   }
   std::string query = "pub:" + EncodeForLink(publisherId);
@@ -176,7 +176,7 @@ eng::Result<void> Ads::LoadPromoList() {
   }
   const std::string& file = promoListAsset;
   auto fail = [&file](const std::string& why) -> eng::Result<void> {
-    eng::Log("Ads: {}", why);
+    eng::LogWarning("Ads: {}", why);
     return eng::Error{why};
   };
   if (!eng::SceneLoader::IsSafeAssetName(file)) return fail(file + ": not an asset name");
@@ -335,7 +335,7 @@ void ConsentScreen::Answer(int value) {
   eng::Store& store = app().store();
   store.SetInt(kKey, value);
   // The answer must outlive a crash right after it.
-  if (auto r = store.Flush(); !r) eng::Log("ConsentScreen: {}", r.error());
+  if (auto r = store.Flush(); !r) eng::LogWarning("ConsentScreen: {}", r.error());
   answered_ = true;
   answerTime_ = clock().realTime;
   if (eng::SceneObject* p = panel.get()) p->SetActive(false);
@@ -368,7 +368,7 @@ void SplashScreen::OnFrame() {
   }
   if (clock().realTime - waitFrom_ < waitSeconds) return;
   loading_ = true;
-  if (auto r = app().scenes().Load(nextScene); !r) eng::Log("SplashScreen: {}", r.error());
+  if (auto r = app().scenes().Load(nextScene); !r) eng::LogWarning("SplashScreen: {}", r.error());
 }
 
 void SplashScreen::Reflect(eng::ClassBuilder<SplashScreen>& c) {
