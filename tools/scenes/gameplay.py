@@ -210,8 +210,9 @@ def controls():
 
 
 def ammo_counter():
-    """Shots left for the gun (loaded / reserve) or the bow (arrows), drawn and placed as the rifle's rounds."""
-    return obj("Ammo", rect((1, 1), (-40, -300), (280, 60), pivot=(1, 1)), image(PANEL, radius=16),
+    """Shots left for the gun (loaded / reserve) or the bow (arrows), drawn as the rifle's rounds; under the clock
+    and the targets count, where no target stands at any level's start."""
+    return obj("Ammo", rect((0, 0), (24, 86), (322, 56), pivot=(0, 0)), image(PANEL, radius=16),
                comp("AmmoCounter", Caption=f"{UI}/Controls/Ammo/Caption", Count=f"{UI}/Controls/Ammo/Count"), children=[
                    text("Caption", "ROUNDS", 24, fill_rect(14, 0, 150, 0), align="Left", color="#cfd6e0"),
                    text("Count", "0", 36, fill_rect(110, 0, 14, 0), align="Right")])
