@@ -8,6 +8,7 @@
 #include "game/frontend/level_grid.h"
 #include "game/frontend/main_menu_pe.h"
 #include "game/frontend/weapon_selection.h"
+#include "game/gameplay/ammo_counter.h"
 #include "game/gameplay/arrow_detect.h"
 #include "game/gameplay/level_manger.h"
 #include "game/gameplay/mode_rig.h"
@@ -77,6 +78,7 @@ void RegisterTypes() {
   eng::Types::Register<GameDialogs>();
   eng::Types::Register<LevelManger>();
   eng::Types::Register<ModeRig>();
+  eng::Types::Register<AmmoCounter>();
   eng::Types::Register<ObjectiveHandler>();
   eng::Types::Register<LevelIntro>();
   eng::Types::Register<successout>();

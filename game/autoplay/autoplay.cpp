@@ -451,8 +451,8 @@ eng::SceneObject* Autoplay::Eye() {
   return world().FindByTag("MainCamera");
 }
 
-// Where to point for this target now: straight at it for a shot; for an arrow, where it will be when the
-// arrow arrives, raised for the drop.
+// Where to point for this target now: straight at it for a shot; for an arrow, the sight line whose full
+// draw (which the bow itself raises for the drop) flies to where the target will be when the arrow arrives.
 std::optional<glm::vec3> Autoplay::AimDirection(const eng::SceneObject& camera, eng::SceneObject& target, bool bow) {
   glm::vec3 eye = camera.transform().position();
   glm::vec3 at = AimPoint(target);
@@ -470,7 +470,13 @@ std::optional<glm::vec3> Autoplay::AimDirection(const eng::SceneObject& camera, 
     dir = arc->first;
     flight = arc->second;
   }
-  return dir;
+  // The bow lifts a full draw by what its sight covers: lower the sight until the lifted arrow flies `dir`.
+  glm::vec3 sight = *dir;
+  for (int i = 0; i < 4; ++i) {
+    glm::vec3 flies = w->FullDrawDirection(eye, sight);
+    sight = glm::normalize(sight + (*dir - flies));
+  }
+  return sight;
 }
 
 // Turns the view to the target, holds the draw for a bow, and fires once aimed; back when the shot is done.
@@ -509,7 +515,7 @@ eng::Routine Autoplay::ShootTarget(eng::SceneObject* target, bool bow, Step step
     float ease = std::clamp(look->smoothSpeed * world().clock.smoothDelta * 60 / std::max(scale, 1e-3f), 0.05f, 1.0f);
     glm::vec2 lead = before ? (want - *before) * ((1 - ease) / ease) : glm::vec2(0);
     before = want;
-    float perPixel = controls->touchSensitivity * look->sensitivityAmt * std::max(scale, 1e-3f);
+    float perPixel = controls->touchSensitivity * look->sensitivityAmt;
     glm::vec2 error = want + lead - glm::vec2(look->rotationX + look->recoilX, look->rotationY + look->recoilY);
     glm::vec2 pixels = error / perPixel;
     pixels = glm::clamp(pixels, glm::vec2(-kPixelsPerFrame), glm::vec2(kPixelsPerFrame));

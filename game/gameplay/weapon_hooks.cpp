@@ -46,12 +46,22 @@ void ChooseWeapon(kit::FpsPlayer& player) {
   if (kit::FpsWeapon* bow = WeaponAt(player, kBowSlot)) bow->UseVariant(store.GetInt(keys::kBow, 0));
 }
 
-// Running dry with targets left fails the level; one call waits at a time, however long time stands still.
+// No shot left that could still be fired or land: a gun with magazine and reserve empty (a reload under way
+// still holds its rounds), a bow with no arrow in reserve, none on the bow and none in flight.
+bool OutOfShots(const kit::FpsWeapon& w, int mode) {
+  if (mode == keys::kGunMode) return w.bulletsLeft < 1 && w.ammo < 1 && !w.reloading;
+  if (mode == keys::kBowMode) return w.ammo < 1 && w.bulletsLeft < 1 && w.arrowsInFlight() == 0;
+  return false;
+}
+
+// Out of shots with targets left fails the level; one call waits at a time, however long time stands still.
 void CheckAmmunition(kit::FpsWeapon& w) {
-  if (EnemiesLeft() == 0) return;
-  int mode = StoredMode(w);
-  bool dry = (mode == keys::kGunMode && w.bulletsLeft < 1) || (mode == keys::kBowMode && w.ammo < 1);
-  if (dry && !w.IsCallPending("finaldie")) w.CallLater("finaldie", 0.1f);
+  bool dry = EnemiesLeft() != 0 && OutOfShots(w, StoredMode(w));
+  if (dry && !w.IsCallPending("finaldie")) {
+    w.CallLater("finaldie", 0.1f);
+  } else if (!dry && w.IsCallPending("finaldie")) {
+    w.CancelCalls("finaldie");  // the last arrow broke the last target meanwhile
+  }
 }
 
 eng::Image* Gauge(int index) {
@@ -71,6 +81,17 @@ eng::Image* Gauge(int index) {
 void AddToGauges(float amount, bool set) {
   for (int i : {7, 8})
     if (eng::Image* g = Gauge(i)) g->SetFill(std::clamp(set ? amount : g->fill + amount, 0.0f, 1.0f));
+}
+
+// A release the bow refused blinks the gauges for a moment, then leaves them empty.
+void FlashRefusal(const kit::FpsWeapon& w) {
+  constexpr double kFlash = 0.45, kBlink = 0.075;  // real seconds
+  double since = w.drawClock - w.lastRefusalTime;
+  if (!w.fireOnRelease || since > kFlash + 0.25) return;
+  if (since < kFlash)
+    AddToGauges(static_cast<int>(since / kBlink) % 2 == 0 ? 1 : 0, true);
+  else if (w.drawTimer == 0)
+    AddToGauges(0, true);
 }
 
 // Layer 0's receivers: hanging fruit first, then a breakable target, then the kit's explosives.
@@ -151,7 +172,13 @@ void Install() {
   kit::FpsEdits& e = kit::FpsEdits::Get();
   e.chooseWeapon = ChooseWeapon;
   e.weaponCreated = [](kit::FpsWeapon& w) { inst = &w; };
-  e.weaponFrame = CheckAmmunition;
+  e.weaponDestroyed = [](kit::FpsWeapon& w) {
+    if (inst == &w) inst = nullptr;  // a newer weapon, of a scene loaded since, stays
+  };
+  e.weaponFrame = [](kit::FpsWeapon& w) {
+    CheckAmmunition(w);
+    FlashRefusal(w);
+  };
   e.drawing = [](kit::FpsWeapon&, float delta) { AddToGauges(delta, false); };
   e.launched = [](kit::FpsWeapon&) { AddToGauges(0, true); };
   e.gunHit = GunHit;

@@ -6,7 +6,7 @@
 
 namespace game {
 
-inline kit::FpsWeapon* inst = nullptr;  // the most recently created weapon behaviour
+inline kit::FpsWeapon* inst = nullptr;  // the most recently created weapon behaviour; null once it is gone
 inline bool chek = true;                // the next bullet-kit hit may be counted
 
 namespace weapon_hooks {

@@ -11,6 +11,12 @@
 
 namespace game {
 
+namespace {
+
+constexpr float kMaxPitch = 89;  // degrees; at 90 the view would flip over
+
+}  // namespace
+
 float SmoothMouseLook::ClampAngle(float angle, float min, float max) {
   float a = std::fmod(angle, 90.0f);
   if (a < min) a = min;
@@ -69,8 +75,9 @@ void SmoothMouseLook::OnFrame() {
     lookX = InputComponent->lookX;
     lookY = InputComponent->lookY;
   }
-  float yawStep = lookX * sensitivityAmt * c.scale;
-  float pitchStep = lookY * sensitivityAmt * c.scale;
+  // Look amounts are per frame of the finger, not of game time: a launch's slow motion must not swallow them.
+  float yawStep = lookX * sensitivityAmt;
+  float pitchStep = lookY * sensitivityAmt;
   if (!dzAiming) {
     rotationX += yawStep;
     rotationY += invertVerticalLook ? -pitchStep : pitchStep;
@@ -86,7 +93,9 @@ void SmoothMouseLook::OnFrame() {
   }
 
   rotationX = ClampAngle(rotationX, minimumX, maximumX);
-  rotationY = ClampAngle(rotationY, minimumY - recoilY, maximumY - recoilY);
+  // The pitch is only clamped: wrapped like the yaw, a step past 90 degrees would swing the view back down.
+  float lowest = std::max(minimumY, -kMaxPitch), highest = std::min(maximumY, kMaxPitch);
+  rotationY = std::clamp(rotationY, std::min(lowest, highest) - recoilY, highest - recoilY);
   inputY = rotationY + recoilY;
   xQuaternion = glm::angleAxis(glm::radians(rotationX + recoilX), eng::kUp);
   yQuaternion = glm::angleAxis(glm::radians(rotationY + recoilY), -eng::kRight);

@@ -15,8 +15,9 @@ class CharacterDamage;
 struct FpsEdits {
   // At the player's creation, after the weapon list is set up and before the first weapon is selected.
   std::function<void(FpsPlayer&)> chooseWeapon;
-  // At a weapon's creation (the most recent one is the game's `inst`).
+  // At a weapon's creation (the most recent one is the game's `inst`), and as it is destroyed.
   std::function<void(FpsWeapon&)> weaponCreated;
+  std::function<void(FpsWeapon&)> weaponDestroyed;
   // The first step of the active weapon's per-frame work.
   std::function<void(FpsWeapon&)> weaponFrame;
   // Each frame a bow is drawn, before the kit advances its draw timer; with the frame's scaled delta.

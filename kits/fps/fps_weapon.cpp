@@ -27,6 +27,7 @@ constexpr float kShotKick = 0.04f;          // metres a shot pushes the view mod
 constexpr float kKickReturn = 0.4f;         // metres per second back to rest
 constexpr float kDrawPull = 0.12f;          // metres the view model is pulled back at full draw
 constexpr float kZoomSpeed = 240;           // degrees of field of view per real second
+constexpr float kSightRange = 40;           // metres: the farthest a full draw is sighted for
 
 template <class T>
 T* FindUpwards(eng::SceneObject* o) {
@@ -54,6 +55,10 @@ void WeaponStats::Reflect(eng::StructBuilder<WeaponStats>& c) {
 
 void FpsWeapon::OnCreate() {
   if (auto& created = FpsEdits::Get().weaponCreated) created(*this);
+}
+
+void FpsWeapon::OnDestroy() {
+  if (auto& destroyed = FpsEdits::Get().weaponDestroyed) destroyed(*this);
 }
 
 FpsPlayer* FpsWeapon::player() const {
@@ -158,17 +163,61 @@ void FpsWeapon::Fire() {
 }
 
 void FpsWeapon::BowFrame(FpsInput& in) {
-  double now = clock().time;
-  float dt = clock().delta;
+  // Real time while the game runs (none while paused): the slow motion of the last launch must not hold
+  // the next draw back.
+  const eng::Clock& c = clock();
+  float dt = c.scale > 0 ? c.unscaledDelta : 0;
+  drawClock += dt;
+  double now = drawClock;
   bool drawn = ammo >= 1 && !meleeActive && in.fireHold && now - lastShotTime > fireRate &&
                now - lastReleaseTime > releaseTime;
   if (drawn) {
+    if (drawTimer == 0) sightDistance_ = 0;
+    if (eng::SceneObject* cam = camera_.get())
+      if (auto d = SightDistance(cam->transform().position(), cam->transform().forward())) sightDistance_ = *d;
     if (auto& drawing = FpsEdits::Get().drawing) drawing(*this, dt);
     drawTimer += dt;
     holdMultiplier = drawTime > 0 ? std::min(1.0f, drawTimer / drawTime) : 1.0f;
   }
-  if (in.fireRelease && drawTimer > 0) LaunchArrow();
+  if (in.fireRelease && drawTimer > 0) {
+    LaunchArrow();
+  } else if (in.fireRelease && c.scale > 0) {
+    lastRefusalTime = now;
+  }
   bulletsLeft = ammo >= 1 ? 1 : 0;
+}
+
+std::optional<float> FpsWeapon::SightDistance(glm::vec3 eye, glm::vec3 dir) const {
+  if (!world().physics) return std::nullopt;
+  eng::SceneObject* playerObj = player() ? &player()->object() : nullptr;
+  for (const eng::RayHit& hit : world().physics->RayCastAll(eye, dir, kSightRange, kShotMask)) {
+    if (!hit.object || IsPartOf(*hit.object, playerObj) || FindUpwards<FpsArrow>(hit.object)) continue;
+    return hit.distance;
+  }
+  return std::nullopt;
+}
+
+glm::vec3 FpsWeapon::FullDrawDirection(glm::vec3 eye, glm::vec3 dir) const {
+  float g = world().physics ? -world().physics->gravity().y : 0;
+  float speed = arrowSpeed;
+  if (g <= 0 || speed <= 0) return dir;
+  float distance = SightDistance(eye, dir).value_or(sightDistance_ > 0 ? sightDistance_ : kSightRange);
+  // The lower arc from where the arrow starts through the sighted point.
+  glm::vec3 d = eye + dir * std::min(distance, kSightRange) - (eye + dir * kArrowAhead);
+  float x = std::sqrt(d.x * d.x + d.z * d.z), v2 = speed * speed;
+  float root = v2 * v2 - g * (g * x * x + 2 * d.y * v2);
+  if (x < 0.01f || root < 0) return dir;
+  float angle = std::atan((v2 - std::sqrt(root)) / (g * x));
+  glm::vec3 flat = glm::vec3(d.x, 0, d.z) / x;
+  return flat * std::cos(angle) + glm::vec3(0, std::sin(angle), 0);
+}
+
+int FpsWeapon::arrowsInFlight() const {
+  int n = 0;
+  for (const auto& ref : pool_)
+    if (eng::SceneObject* o = ref.get(); o && o->activeInHierarchy())
+      if (FpsArrow* a = o->Get<FpsArrow>(); a && a->flying && a->owner == this) ++n;
+  return n;
 }
 
 FpsArrow* FpsWeapon::TakeArrow() {
@@ -208,10 +257,12 @@ void FpsWeapon::LaunchArrow() {
   glm::vec3 dir = cam ? cam->transform().forward() : transform().forward();
   if (FpsArrow* arrow = TakeArrow()) {
     float speed = arrowSpeed * (minDraw + (1 - minDraw) * holdMultiplier);
-    arrow->Launch(origin + dir * kArrowAhead, dir * speed, damage + arrowBonusDamage * holdMultiplier, this);
+    // Only a full draw is sighted: a partial one flies flatter and drops short, as a player expects.
+    glm::vec3 away = holdMultiplier >= 1 ? FullDrawDirection(origin, dir) : dir;
+    arrow->Launch(origin + dir * kArrowAhead, away * speed, damage + arrowBonusDamage * holdMultiplier, this);
     ammo -= 1;
     shots += 1;
-    lastShotTime = lastReleaseTime = clock().time;
+    lastShotTime = lastReleaseTime = drawClock;
     kick_ = kShotKick;
   }
   drawTimer = 0;

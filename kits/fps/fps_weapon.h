@@ -1,6 +1,7 @@
 // One weapon of the player: a hit-scan gun, or a bow that fires on release and launches pooled arrows.
 // It runs while its object is active (the player activates the one in hand).
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "engine/core/reflection.h"
@@ -67,11 +68,18 @@ class FpsWeapon : public eng::Behaviour {
   float drawTimer = 0;
   float holdMultiplier = 0;  // 0..1
   bool meleeActive = false;  // no melee in this game
-  double lastShotTime = -1e9;
+  double lastShotTime = -1e9;     // a bow's on its draw clock (below)
   double lastReleaseTime = -1e9;
+  double lastRefusalTime = -1e9;  // a release that loosed nothing: the bow was not drawn
+  double drawClock = 0;           // a bow's real seconds of running game: slow motion does not stall a draw
   bool reloading = false;
   bool zoomed = false;
   int shots = 0;
+
+  // The way a full draw loosed now with the sight along `dir` from `eye` leaves: lifted so that its arc comes
+  // down on what the sight covers (or, over open sky, at the distance it last covered in this draw).
+  glm::vec3 FullDrawDirection(glm::vec3 eye, glm::vec3 dir) const;
+  int arrowsInFlight() const;  // launched by this bow and neither stuck nor put away yet
 
   // Copies a variant's numbers in and fills the weapon; out of range: logged, nothing changes.
   void UseVariant(int index);
@@ -84,6 +92,7 @@ class FpsWeapon : public eng::Behaviour {
 
   void OnCreate() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void OnFrame() override;
 
   static void Reflect(eng::ClassBuilder<FpsWeapon>& c);
@@ -98,6 +107,7 @@ class FpsWeapon : public eng::Behaviour {
   void StartReload();
   void Zoom(bool hold);
   void Effects();
+  std::optional<float> SightDistance(glm::vec3 eye, glm::vec3 dir) const;  // to what the sight covers
 
   eng::Ref<FpsInput> input_;
   eng::Ref<eng::SceneObject> camera_;
@@ -107,6 +117,7 @@ class FpsWeapon : public eng::Behaviour {
   std::vector<eng::Ref<eng::SceneObject>> pool_;
   std::vector<uint64_t> launchOrder_;  // per pool slot, the launch count when it last left the pool
   uint64_t launches_ = 0;
+  float sightDistance_ = 0;  // metres to what the sight last covered during this draw (0: nothing yet)
   bool templateReported_ = false;
   double reloadEnd_ = 0;
   double flashUntil_ = -1, markerUntil_ = -1;

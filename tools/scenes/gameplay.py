@@ -56,13 +56,13 @@ def view_models():
 # choice; 0 is empty hands and the rest hold no weapon the player owns.
 GUN_SLOT, BOW_SLOT, SLOTS = 2, 8, 10
 MOST_HITS = max(TARGETS[:20])
-# damage, seconds between shots, rounds loaded, rounds in reserve, reload seconds, recoil degrees. The magazine
-# alone must win the level: running it dry with targets left fails, whatever the reserve.
+# damage, seconds between shots, rounds loaded, rounds in reserve, reload seconds, recoil degrees. The gun
+# reloads itself, so magazine and reserve together must win the level.
 GUN_STATS = [(1, 0.35, 15, 30, 1.2, 1.2), (1.5, 0.5, 16, 32, 1.4, 2.0), (2, 0.8, 18, 18, 1.8, 3.2),
              (3, 1.0, 20, 20, 1.6, 2.6)]
 # damage, seconds to full draw, arrow speed at full draw (m/s), arrows in reserve
 BOW_STATS = [(1, 1.0, 40, 16), (1.5, 0.9, 45, 18), (2, 1.2, 50, 20), (2.5, 0.7, 55, 22)]
-assert all(s[2] >= MOST_HITS + 3 for s in GUN_STATS) and all(s[3] >= MOST_HITS + 4 for s in BOW_STATS)
+assert all(s[2] + s[3] >= MOST_HITS + 3 for s in GUN_STATS) and all(s[3] >= MOST_HITS + 4 for s in BOW_STATS)
 # The rifle reloads, so its reserve counts too; one hit breaks any target.
 assert rifle.CLIP + rifle.RESERVE >= MOST_HITS + 3 and rifle.DAMAGE >= GUN_STATS[0][0]
 
@@ -205,7 +205,17 @@ def controls():
         obj("Melon Sign", rect((0.5, 0.5), (0, 80), (300, 54)), image(PANEL, radius=16), active=False,
             children=[text("Text", "WATERMELON!", 30, fill_rect(), color=WARN)]),
         rifle.rifle_controls(),
+        ammo_counter(),
     ])
+
+
+def ammo_counter():
+    """Shots left for the gun (loaded / reserve) or the bow (arrows), drawn as the rifle's rounds; under the clock
+    and the targets count, where no target stands at any level's start."""
+    return obj("Ammo", rect((0, 0), (24, 86), (322, 56), pivot=(0, 0)), image(PANEL, radius=16),
+               comp("AmmoCounter", Caption=f"{UI}/Controls/Ammo/Caption", Count=f"{UI}/Controls/Ammo/Count"), children=[
+                   text("Caption", "ROUNDS", 24, fill_rect(14, 0, 150, 0), align="Left", color="#cfd6e0"),
+                   text("Count", "0", 36, fill_rect(110, 0, 14, 0), align="Right")])
 
 
 def dialog(name, title, buttons, extra=(), title_color="#ffffff"):

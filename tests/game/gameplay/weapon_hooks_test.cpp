@@ -81,7 +81,7 @@ TEST_F(WeaponHooksTest, TheModeChoosesTheWeaponAndTheStoredChoiceItsStats) {
   for (int gun = 0; gun < 4; ++gun) {
     Open(0, 1, false, {{keys::kGun, std::to_string(gun)}});
     EXPECT_NE(Weapon().damage, previous);
-    EXPECT_GE(Weapon().bulletsLeft, 12 + 3) << "the magazine alone wins any level";
+    EXPECT_GE(Weapon().bulletsLeft + Weapon().ammo, 12 + 3) << "magazine and reserve win any level";
     previous = Weapon().damage;
     session.reset();
   }
@@ -169,26 +169,67 @@ TEST_F(WeaponHooksTest, EveryArrowIntoAMelonCountsIt) {
   EXPECT_TRUE(log.Has("melonCount = 1"));
 }
 
-TEST_F(WeaponHooksTest, RunningDryFailsOnlyWithTargetsLeft) {
+// A level fails for ammunition only once no shot can still be fired or land, and only with targets left.
+TEST_F(WeaponHooksTest, OutOfShotsFailsOnlyWhenNothingCanStillBeFiredOrLand) {
   struct Case {
+    const char* name;
     int mode;
+    int loaded, reserve;
     bool targetsLeft;
+    bool arrowInFlight;  // bow: the last arrow is loosed just before
+    bool fails;
   };
-  for (Case c : {Case{0, true}, Case{0, false}, Case{1, true}, Case{1, false}}) {
-    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << (c.targetsLeft ? " with targets" : " none left"));
+  const Case cases[] = {
+      {"gun: magazine empty, reserve left", 0, 0, 30, true, false, false},
+      {"gun: a reload under way", 0, 0, 2, true, false, false},
+      {"gun: magazine and reserve empty", 0, 0, 0, true, false, true},
+      {"gun: empty, no targets left", 0, 0, 0, false, false, false},
+      {"bow: the last arrow in flight, then landed", 1, 1, 1, true, true, true},
+      {"bow: no arrow left", 1, 0, 0, true, false, true},
+      {"bow: no arrow, no targets left", 1, 0, 0, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Open(c.mode, 1);
     kit::FpsWeapon& w = Weapon();
+    auto& finaldie = kit::FpsEdits::Get().finaldie;
+    auto original = finaldie;
+    int calls = 0;
+    finaldie = [&](kit::FpsWeapon& weapon) {
+      ++calls;
+      original(weapon);
+    };
     if (!c.targetsLeft) ObjectiveHandler::instance->Enemies = 0;
-    if (c.mode == 0) {
-      w.bulletsLeft = 0;  // the reserve still holds rounds: the gun fails all the same
-      ASSERT_GT(w.ammo, 0);
-    } else {
-      w.ammo = 0;  // an arrow is still on the bow
+    w.bulletsLeft = c.loaded;
+    w.ammo = c.reserve;
+    if (c.arrowInFlight) {
+      // Aim over the targets at the sky, then loose the last arrow through the real fire button.
+      session->world().FindByTag("MainCamera")->transform().SetRotation(eng::Euler({-30, 0, 0}));
+      eng::Rect r = LevelManger::Inatance->gameplayBtns[0]->Get<eng::UiRect>()->screenRect();
+      session->app().input().TouchDown(1, r.x + r.width / 2, r.y + r.height / 2);
+      session->Seconds(0.3);
+      session->app().input().TouchUp(1, r.x + r.width / 2, r.y + r.height / 2);
+      session->Frames(2);
+      ASSERT_EQ(w.ammo, 0);
+      ASSERT_EQ(w.arrowsInFlight(), 1);
+      session->Seconds(0.5);  // real seconds, in the launch's slow motion
+      EXPECT_FALSE(Failed()) << "the check waits for the arrow";
+      session->Until([&] { return w.arrowsInFlight() == 0; }, 20);
+      ASSERT_EQ(w.arrowsInFlight(), 0);
     }
     session->Frames(2);
     EXPECT_FALSE(Failed());
-    session->Seconds(0.15);
-    EXPECT_EQ(Failed(), c.targetsLeft);
+    bool reloads = c.mode == 0 && c.reserve > 0;
+    if (reloads) {
+      EXPECT_TRUE(w.reloading);
+    }
+    session->Seconds(3);
+    EXPECT_EQ(Failed(), c.fails);
+    EXPECT_EQ(calls, c.fails ? 1 : 0);
+    if (reloads) {
+      EXPECT_EQ(w.bulletsLeft, std::min(c.reserve, w.bulletsPerClip)) << "reloaded";
+    }
+    finaldie = original;
     session.reset();
   }
 }
@@ -204,6 +245,7 @@ TEST_F(WeaponHooksTest, AtTimeScaleZeroOneFailureCallWaits) {
   };
   session->world().clock.SetScale(0);
   Weapon().bulletsLeft = 0;
+  Weapon().ammo = 0;
   session->Frames(120);
   EXPECT_EQ(calls, 0);
   session->world().clock.SetScale(1);
@@ -235,6 +277,49 @@ TEST_F(WeaponHooksTest, DrawingFillsBothGaugesUntilTheRelease) {
   EXPECT_EQ(fill(7), 0);
   EXPECT_EQ(fill(8), 0);
   EXPECT_EQ(Weapon().shots, 1);
+}
+
+// The HUD's count reads the weapon in hand: loaded / reserve rounds for the gun, arrows left for the bow.
+TEST_F(WeaponHooksTest, TheHudCountsTheShotsLeft) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode == 0 ? "gun" : "bow");
+    GameSession& s = Open(mode, 1);
+    ASSERT_TRUE(s.Shown("UiCanvas/Controls/Ammo"));
+    auto label = [&](const char* name) { return s.Find(std::string("UiCanvas/Controls/Ammo/") + name)->Get<eng::Label>()->text; };
+    kit::FpsWeapon& w = Weapon();
+    int reserve = w.ammo;
+    if (mode == 0) {
+      EXPECT_EQ(label("Caption"), "ROUNDS");
+      EXPECT_EQ(label("Count"), std::to_string(w.bulletsLeft) + " / " + std::to_string(reserve));
+      s.Tap("UiCanvas/Controls/Fire");
+      s.Frames(2);
+      EXPECT_EQ(label("Count"), std::to_string(w.bulletsPerClip - 1) + " / " + std::to_string(reserve));
+    } else {
+      EXPECT_EQ(label("Caption"), "ARROWS");
+      EXPECT_EQ(label("Count"), std::to_string(reserve));
+      w.ammo = 3;
+      s.Frames(2);
+      EXPECT_EQ(label("Count"), "3");
+    }
+    session.reset();
+  }
+  // The rifle shows its own rounds.
+  Open(0, 1, true, {{keys::kGun, "3"}});
+  EXPECT_FALSE(session->Shown("UiCanvas/Controls/Ammo"));
+}
+
+// The weapon the success dialog reads goes with its scene; a newer one stays.
+TEST_F(WeaponHooksTest, TheLastWeaponGoesWithItsScene) {
+  Open(0, 1, false);
+  ASSERT_NE(inst, nullptr);
+  kit::FpsWeapon* first = inst;
+  session.reset();
+  EXPECT_EQ(inst, nullptr);
+  Open(1, 1, false);
+  kit::FpsWeapon* second = inst;
+  ASSERT_NE(second, nullptr);
+  kit::FpsEdits::Get().weaponDestroyed(*first);  // an older weapon going leaves the newer one
+  EXPECT_EQ(inst, second);
 }
 
 TEST_F(WeaponHooksTest, TheHitGateCountsOneBulletHitInThreeSeconds) {

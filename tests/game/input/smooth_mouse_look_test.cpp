@@ -1,5 +1,5 @@
 // The gameplay camera's touch look on a bare world: set-up from the camera controller, yaw wrap and pitch
-// limits, recoil, time-scale aware input and smoothing, the paused view, and re-basing on a new facing.
+// limits, recoil, input and smoothing at any time scale, the paused view, and re-basing on a new facing.
 #include "game/input/smooth_mouse_look.h"
 
 #include <gtest/gtest.h>
@@ -194,13 +194,44 @@ TEST_F(LookTest, RecoilLiftsTheViewAndIsHandedOverWhenItWouldPassTheLimit) {
   EXPECT_FLOAT_EQ(look->rotationX, 10);
 }
 
-TEST_F(LookTest, LookAmountsScaleWithTheTimeScale) {
+// A finger's turn is the same in an arrow's slow motion: the look amounts are per frame of the finger.
+TEST_F(LookTest, LookAmountsTurnAsFarAtAnyTimeScale) {
   Wake();
-  for (auto [scale, yaw] : {std::pair{1.0f, 4.0f}, {0.2f, 0.8f}, {0.001f, 0.004f}}) {
+  for (float scale : {1.0f, 0.2f, 0.001f}) {
     world.clock.SetScale(scale);
-    look->rotationX = 0;
-    Look(1, 0);
-    EXPECT_NEAR(look->rotationX, yaw, 1e-6f) << "at scale " << scale;
+    look->rotationX = look->rotationY = 0;
+    Look(1, 0.5f);
+    EXPECT_FLOAT_EQ(look->rotationX, 4) << "at scale " << scale;
+    EXPECT_FLOAT_EQ(look->rotationY, 2) << "at scale " << scale;
+  }
+}
+
+// A big step of pitch past 90 degrees stops at the limit instead of wrapping back towards level, and a
+// designer limit past the vertical is held short of it, so the view never flips over.
+TEST_F(LookTest, PitchPastNinetyStopsAtTheLimitAndNeverFlips) {
+  struct Case {
+    float start, lookY, maximumY, minimumY, pitch;
+  } cases[] = {
+      {84, 2.5f, 85, -85, 85},      // 94 would have wrapped to 4
+      {-84, -2.5f, 85, -85, -85},
+      {80, 10, 85, -85, 85},        // 120 would have wrapped to 30
+      {80, 5, 120, -120, 89},       // limits past the vertical
+      {-80, -5, 120, -120, -89},
+  };
+  Wake();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "from " << c.start << " by " << c.lookY * 4);
+    look->maximumY = c.maximumY;
+    look->minimumY = c.minimumY;
+    look->rotationY = c.start;
+    Look(0, c.lookY);
+    EXPECT_FLOAT_EQ(look->rotationY, c.pitch);
+    for (int i = 0; i < 60; ++i) Look(0, c.lookY);
+    EXPECT_FLOAT_EQ(look->rotationY, c.pitch);
+    glm::vec3 f = camera->transform().forward();
+    EXPECT_GT(f.z, 0) << "the view turned over";
+    EXPECT_GT(f.y * c.pitch, 0) << "the view swung back past level";
+    EXPECT_NEAR(camera->transform().eulerAngles().z, 0, 0.01f);
   }
 }
 
@@ -218,7 +249,7 @@ TEST_P(LookSmoothingTest, ClosesAtTheSameRealTimeRateAndNeverOvershoots) {
   look->smoothSpeed = c.smoothSpeed;
   Wake();
   world.clock.SetScale(c.scale);
-  Look(10 / (4 * c.scale), 0, c.frameSeconds);
+  Look(10.0f / 4, 0, c.frameSeconds);
   EXPECT_FLOAT_EQ(look->rotationX, 10);
   EXPECT_NEAR(Yaw(), c.yaw, 0.01f);
 }
