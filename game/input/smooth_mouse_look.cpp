@@ -17,8 +17,9 @@ constexpr float kMaxPitch = 89;  // degrees; at 90 the view would flip over
 
 }  // namespace
 
+// Wrapped by whole turns, so a yaw past 90 (or 360) degrees goes on turning the same way instead of snapping back.
 float SmoothMouseLook::ClampAngle(float angle, float min, float max) {
-  float a = std::fmod(angle, 90.0f);
+  float a = std::fmod(angle, 360.0f);
   if (a < min) a = min;
   if (a > max) a = max;
   return a;
@@ -93,7 +94,7 @@ void SmoothMouseLook::OnFrame() {
   }
 
   rotationX = ClampAngle(rotationX, minimumX, maximumX);
-  // The pitch is only clamped: wrapped like the yaw, a step past 90 degrees would swing the view back down.
+  // The pitch is only clamped: wrapped like the yaw, a step past the top would swing the view over.
   float lowest = std::max(minimumY, -kMaxPitch), highest = std::min(maximumY, kMaxPitch);
   rotationY = std::clamp(rotationY, std::min(lowest, highest) - recoilY, highest - recoilY);
   inputY = rotationY + recoilY;

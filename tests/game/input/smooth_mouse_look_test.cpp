@@ -91,27 +91,42 @@ TEST_F(LookTest, ALookWithoutAPlayerTurnsNothingAndDoesNotFail) {
   EXPECT_TRUE(look->isActiveAndEnabled());
 }
 
-TEST(ClampAngleTest, WrapsByNinetyKeepingTheSignThenClamps) {
+TEST(ClampAngleTest, WrapsByWholeTurnsKeepingTheSignThenClamps) {
   struct Case {
     float angle, min, max, expected;
   } cases[] = {
-      {91, -360, 360, 1},   {-91, -360, 360, -1}, {90.5f, -360, 360, 0.5f}, {89, -360, 360, 89},
-      {180, -360, 360, 0},  {86, -85, 85, 85},    {-86, -85, 85, -85},       {84, -90, 80, 80},
-      {100, -85, 85, 10},   {0, 5, 10, 5},
+      {91, -360, 360, 91},     {-91, -360, 360, -91}, {180, -360, 360, 180}, {360.5f, -360, 360, 0.5f},
+      {-370, -360, 360, -10},  {86, -85, 85, 85},     {-86, -85, 85, -85},   {84, -90, 80, 80},
+      {100, -85, 85, 85},      {0, 5, 10, 5},
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(SmoothMouseLook::ClampAngle(c.angle, c.min, c.max), c.expected)
         << c.angle << " in [" << c.min << ", " << c.max << "]";
 }
 
-TEST_F(LookTest, YawPastNinetyEitherWayContinuesFromZero) {
+// Turning on past 90 degrees, or past a whole turn, keeps turning the same way: the view never swings back.
+TEST_F(LookTest, YawPastNinetyEitherWayGoesOnTurning) {
   Wake();
-  for (auto [start, lookX, expected] : {std::tuple{89.0f, 0.5f, 1.0f}, {-89.0f, -0.5f, -1.0f}, {80.0f, 1.0f, 84.0f}}) {
+  for (auto [start, lookX, expected] :
+       {std::tuple{89.0f, 0.5f, 91.0f}, {-89.0f, -0.5f, -91.0f}, {80.0f, 1.0f, 84.0f}, {359.0f, 0.5f, 1.0f}}) {
     look->rotationX = start;
     Look(lookX, 0);
     EXPECT_FLOAT_EQ(look->rotationX, expected) << "from " << start;
-    EXPECT_NEAR(look->horizontalDelta, expected - start, 1e-4f) << "from " << start;
+    EXPECT_NEAR(look->horizontalDelta, lookX * 4, 1e-3f) << "from " << start;
   }
+  // A steady drag turns the camera all the way round, each frame a little further the same way.
+  look->rotationX = 0;
+  for (int i = 0; i < 60; ++i) Look(0, 0);
+  float last = 0, turned = 0;
+  for (int i = 0; i < 200; ++i) {
+    Look(2, 0);
+    float yaw = camera->transform().eulerAngles().y;
+    float step = eng::DeltaAngle(last, yaw);
+    EXPECT_GE(step, -0.01f) << "swung back at frame " << i;
+    turned += step;
+    last = yaw;
+  }
+  EXPECT_GT(turned, 360);
 }
 
 TEST_F(LookTest, LookAmountsAddUpIntoYawAndPitchAndTheCameraFollows) {
