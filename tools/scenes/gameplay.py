@@ -43,7 +43,10 @@ def objective_table():
 
 def view_models():
     """The first-person weapons, pointing along +Z at the bottom right of the view, hidden until chosen."""
-    guns = [obj(name, active=False, pos=(0.22, -0.2, 0.55), rot=(0, -90, 0), children=centred(parts()))
+    # The rifle's model rides on the sniper rig's own camera, which turns apart from this one: a second
+    # copy here would hang in the view as a doubled barrel and scope.
+    guns = [obj(name, active=False, pos=(0.22, -0.2, 0.55), rot=(0, -90, 0),
+                children=[] if name == rifle.MODEL else centred(parts()))
             for name, parts, _, _ in GUNS]
     # Bows are drawn in their own xy plane: seen from behind, held a little left of the sight line.
     bows = [obj(name, active=False, pos=(-0.3, -0.13, 0.8), rot=(0, 0, -14), scale=(0.8, 0.8, 0.8),
