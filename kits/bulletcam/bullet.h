@@ -51,8 +51,8 @@ class HeadHitReceiver : public HitReceiver {
 class Bullet : public eng::Behaviour {
   ENG_CLASS(Bullet)
  public:
-  // Every layer but 2, where the shooter's own parts sit.
-  static constexpr uint32_t kLayerMask = ~(1u << 2);
+  // Every layer but 3, where invisible walls that only bodies meet sit.
+  static constexpr uint32_t kLayerMask = ~(1u << 3);
 
   float speed = 300;   // metres per second of scaled time; 0 hits at once (hit-scan)
   float damage = 1;

@@ -13,7 +13,7 @@ namespace kit {
 
 namespace {
 
-constexpr uint32_t kArrowMask = ~(1u << 2);  // props and effect volumes live on layer 2
+constexpr uint32_t kArrowMask = ~(1u << 3);  // layer 3: invisible walls that only bodies meet
 constexpr float kEmbed = 0.05f;              // metres the tip goes in
 constexpr float kSlowScale = 0.001f;
 constexpr float kSlowSeconds = 5;
@@ -97,7 +97,10 @@ void FpsArrow::Stick(const eng::RayHit& hit, glm::vec3 direction) {
   velocity = glm::vec3(0);
   transform().SetRotation(eng::LookRotation(direction));
   transform().SetPosition(hit.point + direction * kEmbed);
-  object().SetParent(hit.object, true);
+  // It goes along with what it hit, unless that is stretched unevenly: a child there would be skewed.
+  glm::vec3 scale = glm::abs(hit.object->transform().lossyScale());
+  float most = glm::max(scale.x, glm::max(scale.y, scale.z)), least = glm::min(scale.x, glm::min(scale.y, scale.z));
+  if (least > 0.99f * most) object().SetParent(hit.object, true);
   FpsWeapon* from = Owner();
   if (auto& arrowHit = FpsEdits::Get().arrowHit)
     arrowHit(*this, hit, damage);

@@ -18,7 +18,7 @@ namespace kit {
 
 namespace {
 
-constexpr uint32_t kShotMask = ~(1u << 2);  // props and effect volumes live on layer 2
+constexpr uint32_t kShotMask = ~(1u << 3);  // layer 3: invisible walls that only bodies meet
 constexpr float kRecoilSeconds = 0.15f;     // game time for recoil to settle back
 constexpr float kFlashSeconds = 0.05f;
 constexpr float kMarkerSeconds = 0.25f;
@@ -145,6 +145,7 @@ void FpsWeapon::Fire() {
       else if (DispatchHit(hit, dmg))
         ShowHitMarker();
       SpawnImpact(world(), impactEffect, hit);
+      SpawnMark(world(), impactMark, hit);
       break;
     }
   }
@@ -367,6 +368,7 @@ void FpsWeapon::Reflect(eng::ClassBuilder<FpsWeapon>& c) {
   c.Field("arrowPool", &FpsWeapon::arrowPool);
   c.Field("muzzleFlash", &FpsWeapon::muzzleFlash);
   c.Field("impactEffect", &FpsWeapon::impactEffect);
+  c.Field("impactMark", &FpsWeapon::impactMark);
   c.Field("hitMarker", &FpsWeapon::hitMarker);
   c.Field("viewModel", &FpsWeapon::viewModel);
   c.Field("variants", &FpsWeapon::variants);

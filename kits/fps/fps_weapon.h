@@ -60,6 +60,7 @@ class FpsWeapon : public eng::Behaviour {
   int arrowPool = 6;
   eng::Ref<eng::SceneObject> muzzleFlash;  // shown briefly per shot
   eng::TemplateRef impactEffect;           // spawned at each hit point
+  eng::TemplateRef impactMark;             // left where a shot meets solid scenery
   eng::Ref<eng::SceneObject> hitMarker;    // an interface image
   eng::Ref<eng::SceneObject> viewModel;    // kicked back by a shot, pulled back by a draw
   std::vector<WeaponStats> variants;

@@ -5,6 +5,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
+#include "engine/physics/collider.h"
 #include "kits/fps/fps_edits.h"
 
 namespace kit {
@@ -12,6 +13,7 @@ namespace kit {
 namespace {
 
 constexpr float kEffectSeconds = 2;
+constexpr float kMarkSeconds = 4;  // the mark template shrinks away within this
 
 template <class T>
 T* FindUpwards(eng::SceneObject* o) {
@@ -109,6 +111,14 @@ void SpawnImpact(eng::World& world, const eng::TemplateRef& effect, const eng::R
   if (!effect || !effect->prototype) return;
   glm::quat facing = glm::length(hit.normal) > 0.5f ? eng::LookRotation(hit.normal) : glm::quat(1, 0, 0, 0);
   if (eng::SceneObject* fx = world.Spawn(*effect, hit.point, facing)) world.Remove(*fx, kEffectSeconds);
+}
+
+void SpawnMark(eng::World& world, const eng::TemplateRef& mark, const eng::RayHit& hit) {
+  // Only on what stays put and solid: a broken target has switched its collider off, a body moves on.
+  if (!mark || !mark->prototype || hit.body || !hit.collider || !hit.collider->enabled()) return;
+  if (glm::length(hit.normal) < 0.5f) return;
+  if (eng::SceneObject* m = world.Spawn(*mark, hit.point, eng::LookRotation(hit.normal)))
+    world.Remove(*m, kMarkSeconds);
 }
 
 }  // namespace kit

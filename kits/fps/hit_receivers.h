@@ -54,5 +54,8 @@ bool DispatchHit(const eng::RayHit& hit, float damage);
 
 // Spawns `effect` at a hit point, facing out of the surface, and removes it after 2 s.
 void SpawnImpact(eng::World& world, const eng::TemplateRef& effect, const eng::RayHit& hit);
+// Leaves `mark` on a solid, static surface that was hit (not on a body or a switched-off collider), facing
+// out of it, and removes it after 4 s.
+void SpawnMark(eng::World& world, const eng::TemplateRef& mark, const eng::RayHit& hit);
 
 }  // namespace kit

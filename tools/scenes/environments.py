@@ -13,12 +13,15 @@ import sys
 sys.dont_write_bytecode = True  # keep the repository free of caches
 
 from ranges import (along_x, along_z, barrel, box, cactus, crate, fence, flag, hay_bale, hill, mesa,  # noqa: E402
-                    mesh, paper_target, rod, tree)
+                    mesh, rod, tree)
 from scene_json import comp, count_meshes, dump_object, obj  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TEMPLATES = os.path.join(ROOT, "assets", "templates")
 LAYER = 2
+WALLS = 3  # invisible walls and effect volumes: bodies meet them, shots and arrows pass
+# Props whose pieces stop shots and arrows, by the start of their names.
+SOLID = ("Crate", "Barrel", "Rock", "Boulder", "Hay", "Bale", "Straw", "Fence", "Stall", "Melon Stall")
 MAX_MESHES = 150
 # The lane with its view from the player: nothing but ground may enter it.
 LANE = dict(x=(-7.5, 10.5), z=(7.0, 36.0), top=6.5)
@@ -76,6 +79,30 @@ def on_layer(o):
     return out
 
 
+def walls(o):
+    """The same object on the walls' layer, which on_layer keeps."""
+    out = {"name": o["name"], "layer": WALLS}
+    out.update({k: v for k, v in o.items() if k != "name"})
+    return out
+
+
+def with_colliders(o):
+    """Every box, cylinder and sphere piece of the object gets a box the size of its mesh (a sphere's a little
+    smaller), so what is drawn is what a shot meets."""
+    o = dict(o)
+    shape = next((c.get("mesh") for c in o.get("components", []) if c["type"] == "MeshRenderer"), None)
+    if shape in ("box", "cylinder", "cylinder smooth", "sphere", "sphere smooth"):
+        side = 0.8 if shape.startswith("sphere") else 1
+        o["components"] = o["components"] + [comp("BoxCollider", size=[side] * 3)]
+    if "children" in o:
+        o["children"] = [with_colliders(c) for c in o["children"]]
+    return o
+
+
+def solid_props(items):
+    return [with_colliders(o) if o["name"].startswith(SOLID) else o for o in items]
+
+
 def jitter(i, k=0):
     """A fixed pseudo-random number in 0..1, so the files never change between runs."""
     return ((i * 7919 + k * 104729 + 13) * 2654435761 % 4294967296) / 4294967296
@@ -107,7 +134,7 @@ def flat_patch(name, color, pos, size, y=0.02):
     return mesh(name, "plane", color, pos=(pos[0], y, pos[1]), scale=(size[0], 1, size[1]), shadows=False)
 
 
-# --- Ambient effects (layer 2 like all scenery: weapon rays pass through, targets are never touched) ---
+# --- Ambient effects (their volumes and pens on the walls' layer: shots and arrows pass them) ---
 
 
 def tumbleweed(name, pos, size=0.9):
@@ -132,9 +159,9 @@ def pen(name, x, z, height=2.0):
     """Invisible walls round the ground a tumbleweed may roll on, well clear of the targets' lane."""
     (x0, x1), (z0, z1) = x, z
     cx, cz, w, d, t = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0, 0.4
-    walls = [([w + t, height, t], [cx, height / 2, z0]), ([w + t, height, t], [cx, height / 2, z1]),
+    sides = [([w + t, height, t], [cx, height / 2, z0]), ([w + t, height, t], [cx, height / 2, z1]),
              ([t, height, d + t], [x0, height / 2, cz]), ([t, height, d + t], [x1, height / 2, cz])]
-    return obj(name, *[comp("BoxCollider", size=size, center=center) for size, center in walls])
+    return walls(obj(name, *[comp("BoxCollider", size=size, center=center) for size, center in sides]))
 
 
 def sandstorm(name, pos, size, turn, force, tint="#d8b070"):
@@ -149,8 +176,8 @@ def sandstorm(name, pos, size, turn, force, tint="#d8b070"):
                               minSpeed=3, maxSpeed=5.5, startSize=0.4, startColor=tint + "e0", shape="Cone",
                               coneAngle=28, gravityModifier=-0.02),
                 comp("ParticleRenderer", endScale=1.6), pos=(0, 0.4, -d / 2))
-    return obj(name, comp("BoxCollider", size=[w, h, d], center=[0, h / 2, 0], isTrigger=True),
-               comp("Sandstorm", WindForce=force), pos=pos, rot=(0, turn, 0), children=[dust, drift])
+    return walls(obj(name, comp("BoxCollider", size=[w, h, d], center=[0, h / 2, 0], isTrigger=True),
+                     comp("Sandstorm", WindForce=force), pos=pos, rot=(0, turn, 0), children=[dust, drift]))
 
 
 def flame_light(name, pos, color="#ffa040", intensity=2.0, reach=7.0, flame=0.3, radius=0.1, speed=5.0,
@@ -341,7 +368,7 @@ def desert():
         rock_box("Rock 1", (-11.5, 10), (1.2, 0.8, 1.0), "#c98d5a", 20),
         rock_box("Rock 2", (15, 41), (1.8, 1.1, 1.4), "#c2804f", -15),
         rock_box("Rock 3", (-22, 62), (2.6, 1.6, 2.0), "#c98d5a", 35),
-        solid(rock_box("Rock 4", (26, 24), (2.2, 1.2, 1.6), "#bd7a4a", 10), (1, 1, 1), (0, 0, 0)),
+        rock_box("Rock 4", (26, 24), (2.2, 1.2, 1.6), "#bd7a4a", 10),
         butte("Mesa 1", (-58, 0, 120), (40, 20, 18), "#c46a3c", 8),
         butte("Mesa 2", (18, 0, 145), (56, 28, 22), "#b65a33", -6),
         butte("Mesa 3", (82, 0, 118), (34, 16, 16), "#c8774a", 14),
@@ -466,8 +493,9 @@ def meadow():
         flags.append(flag(f"Flag R{i + 1}", (12.6, 0, z), colors[(i + 2) % 4]))
         flags[-1]["children"].append(pinwheel("Pinwheel", (0, 3.3, -0.05), [colors[i % 4], "#f4f1ea"],
                                               "rotation4", 90 + 25 * i))
-    stands = [paper_target("Stand 1", (-11, 0, 17), 1.0, -25), paper_target("Stand 2", (-11.5, 0, 27), 1.0, -15),
-              paper_target("Stand 3", (14, 0, 19), 1.0, 25), paper_target("Stand 4", (14.5, 0, 29), 1.0, 15)]
+    # Plain round bales beside the lane: props, with no target face to be taken for one.
+    stands = [hay_bale(f"Bale {i + 1}", (x, 0.55, z)) for i, (x, z) in
+              enumerate(((-11, 17), (-11.5, 27), (14, 19), (14.5, 29)))]
     straw = [box(f"Straw {i + 1}", "#e3c16f", (x, 0.45, z), (1.6, 0.9, 0.8), rot=(0, t, 0))
              for i, (x, z, t) in enumerate(((-11.3, 18.2, -25), (-11.7, 28.2, -15), (14.4, 20.2, 25),
                                             (14.8, 30.2, 15)))]
@@ -816,7 +844,7 @@ PLACES = [desert, farmyard, meadow, fairground, canyon, beach, forest_lake]
 
 
 def environment(n):
-    return on_layer(obj(f"Environment {n}", children=PLACES[n]()))
+    return on_layer(obj(f"Environment {n}", children=solid_props(PLACES[n]())))
 
 
 # --- Checks ---
@@ -881,8 +909,8 @@ def world_colliders(o, parent=None, layer=0):
 
 
 def check_effects(env):
-    """Effect volumes, pens and rolling bodies keep out of the lane and sit on the props' layer, so no shot or
-    target ever meets them; every rolling body starts inside a pen."""
+    """Effect volumes, pens and rolling bodies keep out of the lane; volumes and pens sit on the walls' layer,
+    which shots and arrows pass, the rest on the props' layer; every rolling body starts inside a pen."""
     problems = []
     colliders = world_colliders(env)
     pens = {}
@@ -894,7 +922,8 @@ def check_effects(env):
     for name, lo, hi, moves, layer in colliders:
         if name == "Ground":
             continue
-        if layer != LAYER:
+        wall = name.startswith("Tumbleweed Pen") or name == "Sandstorm"
+        if layer != (WALLS if wall else LAYER):
             problems.append(f"{name}: collider on layer {layer}")
         if lo[0] < LANE["x"][1] and hi[0] > LANE["x"][0] and lo[2] < LANE["z"][1] and hi[2] > LANE["z"][0]:
             problems.append(f"{name}: collider enters the lane")

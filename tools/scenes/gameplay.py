@@ -43,13 +43,24 @@ def objective_table():
 
 def view_models():
     """The first-person weapons, pointing along +Z at the bottom right of the view, hidden until chosen."""
-    guns = [obj(name, active=False, pos=(0.22, -0.2, 0.55), rot=(0, -90, 0), children=centred(parts()))
+    # The rifle's model rides on the sniper rig's own camera, which turns apart from this one: a second
+    # copy here would hang in the view as a doubled barrel and scope.
+    guns = [obj(name, active=False, pos=(0.22, -0.2, 0.55), rot=(0, -90, 0),
+                children=[] if name == rifle.MODEL else centred(parts()))
             for name, parts, _, _ in GUNS]
     # Bows are drawn in their own xy plane: seen from behind, held a little left of the sight line.
     bows = [obj(name, active=False, pos=(-0.3, -0.13, 0.8), rot=(0, 0, -14), scale=(0.8, 0.8, 0.8),
                 children=centred(parts()))
             for name, parts, _, _ in BOWS]
-    return [obj("Guns", comp("ModeRig", bow=False), children=guns), obj("Bows", comp("ModeRig", bow=True), children=bows)]
+    return [obj("Guns", comp("ModeRig", bow=False), children=guns + [muzzle_flash()]),
+            obj("Bows", comp("ModeRig", bow=True), children=bows)]
+
+
+def muzzle_flash():
+    """A bright disc just ahead of the pistol's muzzle, facing the camera; it kicks back with the gun."""
+    return obj("Muzzle Flash", comp("MeshRenderer", mesh="cylinder", color="#ffd66b", materials=["Unlit"],
+                                    castShadows=False),
+               active=False, pos=(0.22, -0.139, 0.69), rot=(90, 0, 0), scale=(0.06, 0.004, 0.06))
 
 
 # The weapon kit's list: position 2 is the gun and 8 the bow, whose stats follow the stored "Gun" and "Bow"
@@ -77,11 +88,11 @@ def bow_variants():
 
 
 def weapon_slots():
-    flash = "Player/Camera/Muzzle Flash"
+    flash = "Player/Camera/Guns/Muzzle Flash"
     marker = f"{UI}/Hit Marker"
     gun = comp("FpsWeapon", damage=GUN_STATS[0][0], fireRate=GUN_STATS[0][1], bulletsPerClip=GUN_STATS[0][2],
                bulletsLeft=GUN_STATS[0][2], ammo=GUN_STATS[0][3], range=120, variants=gun_variants(),
-               muzzleFlash=flash, impactEffect="impact_puff", hitMarker=marker, viewModel="Player/Camera/Guns")
+               muzzleFlash=flash, impactEffect="impact_puff", impactMark="impact_mark", hitMarker=marker, viewModel="Player/Camera/Guns")
     bow = comp("FpsWeapon", fireOnRelease=True, damage=BOW_STATS[0][0], drawTime=BOW_STATS[0][1],
                arrowSpeed=BOW_STATS[0][2], bulletsLeft=1, ammo=BOW_STATS[0][3], fireRate=0.4, releaseTime=0.3,
                variants=bow_variants(), arrowTemplate="arrow", arrowPool=4, impactEffect="impact_puff",
@@ -101,11 +112,9 @@ def weapon_slots():
 
 
 def player():
-    muzzle = obj("Muzzle Flash", comp("MeshRenderer", mesh="sphere", color="#ffd66b", materials=["Unlit"]),
-                 active=False, pos=(0.22, -0.17, 0.95), scale=(0.07, 0.07, 0.1))
     camera = obj("Camera", comp("Camera", fieldOfView=55, clear="Sky"), comp("SoundListener"),
                  comp("FpsCamera", playerObj="Player"), comp("SmoothMouseLook"), tag="MainCamera",
-                 children=view_models() + [muzzle])
+                 children=view_models())
     return obj("Player", comp("FpsPlayer", weapons=[f"Player/Weapons/{o['name']}" for o in weapon_slots()],
                               firstWeapon=BOW_SLOT, camera="Player/Camera"),
                comp("FpsInput"), comp("SoundSource", volume=0.4), pos=PLAYER_HOME,
@@ -130,6 +139,17 @@ def impact_puff():
                               minSpeed=0.6, maxSpeed=1.8, startSize=0.05, startColor="#d8cfc0", gravityModifier=0.3,
                               shape="Sphere", radius=0.03),
                comp("ParticleRenderer", endScale=0.3))
+
+
+def impact_mark():
+    """A dark scorch where a shot meets solid scenery, facing out of it; it shrinks away before the kit removes
+    it (4 s)."""
+    shrink = comp("Animator", defaultState="Fade", states=[{"name": "Fade", "clip": {"length": 4, "loop": False, "tracks": [
+        {"path": "", "property": "Scale", "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 2.5, "value": [1, 1, 1]},
+                                                   {"time": 3.8, "value": [0, 0, 0]}]}]}}])
+    return obj("Impact Mark", shrink, children=[
+        obj("Scorch", comp("MeshRenderer", mesh="cylinder", color="#2b2622", castShadows=False), pos=(0, 0, 0.004),
+            rot=(90, 0, 0), scale=(0.07, 0.002, 0.07))])
 
 
 def anchors():
@@ -333,7 +353,8 @@ def scene():
 def main():
     with open(OUT, "w", encoding="utf-8", newline="\n") as f:
         f.write(dump_scene(scene()))
-    for name, o in (("arrow", arrow()), ("impact_puff", impact_puff()), ("rifle_bullet", rifle.rifle_bullet())):
+    for name, o in (("arrow", arrow()), ("impact_puff", impact_puff()), ("impact_mark", impact_mark()),
+                    ("rifle_bullet", rifle.rifle_bullet())):
         with open(os.path.join(TEMPLATES, name + ".json"), "w", encoding="utf-8", newline="\n") as f:
             f.write(dump_object(o) + "\n")
     print(OUT)

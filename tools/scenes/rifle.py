@@ -34,9 +34,12 @@ def pads():
             "touchShoot": fire, "touchZoom": zoom, "touchJump": pad("BottomRight", (-40, -250, 100, 100))}
 
 
+MODEL = GUNS[3][0]  # the one model of the rifle in the gameplay scene is the rig's
+
+
 def rifle_model():
-    name, parts, _, _ = GUNS[3]
-    return obj(name, pos=(0.22, -0.2, 0.55), rot=(0, -90, 0), children=centred(parts()))
+    _, parts, _, _ = GUNS[3]
+    return obj(MODEL, pos=(0.22, -0.2, 0.55), rot=(0, -90, 0), children=centred(parts()))
 
 
 def sniper_rig(ui):

@@ -12,6 +12,7 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the repository free of caches
 
+from environments import with_colliders  # noqa: E402
 from scene_json import comp, dump_object, num, obj, vec  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -283,7 +284,7 @@ def mesh_boxes(o, parent=None):
     return out
 
 
-# --- Stands and props (layer 2, looks only) ---
+# --- Stands and props (layer 2: they stop shots and arrows, a hit there breaks nothing) ---
 
 WOOD, DARK_WOOD, CRATE, CRATE_BAND = "#8a5a33", "#6b4325", "#b7793f", "#8f5a2b"
 
@@ -506,7 +507,7 @@ class Group:
     # -- Output and checks --
 
     def root(self):
-        stands = [layered(s) for s, _ in self.stands]
+        stands = [layered(with_colliders(s)) for s, _ in self.stands]
         targets = []
         for i, (kind, pos, rot, s) in enumerate(self.targets):
             targets.append(target(kind, f"Level Targets/Target {i + 1}", pos, rot, s, variant=i + self.level,

@@ -1,5 +1,5 @@
 // Ray-cast bullets in a bare world with physics: flight and hit, the receiver before the damage message
-// to the object and its parents, skipped layer 2, the game's common step and the decay effect, hit-scan
+// to the object and its parents, skipped walls' layer 3, props on layer 2 stopping it, the game's common step and the decay effect, hit-scan
 // shots, the range, and the end of a flight steered from outside.
 #include "kits/bulletcam/bullet.h"
 
@@ -128,8 +128,8 @@ TEST_F(BulletTest, ReceiversAndTheCommonStep) {
   }
 }
 
-TEST_F(BulletTest, LayerTwoIsSkippedAndTheMessageNameIsTheBullets) {
-  Target("Shield", 2, 2);
+TEST_F(BulletTest, TheWallsLayerIsSkippedAndTheMessageNameIsTheBullets) {
+  Target("Shield", 2, 3);
   eng::SceneObject* back = Target("Back", 6);
   Bullet* b = Fire(0, 1.5f);
   b->damageMessage = "Hurt";

@@ -80,7 +80,7 @@ TEST_F(ArrowTest, HitsOnceAndSticksInWhatItHit) {
   EXPECT_EQ(hits.size(), 1u);
 }
 
-TEST_F(ArrowTest, PassesOtherArrowsAndThePlayerAndSkipsLayerTwo) {
+TEST_F(ArrowTest, PassesOtherArrowsThePlayerTriggersAndTheWallsLayer) {
   RecordHits();
   physics.SetGravity({0, 0, 0});
   Player(0);
@@ -90,13 +90,30 @@ TEST_F(ArrowTest, PassesOtherArrowsAndThePlayerAndSkipsLayerTwo) {
   flying->SetActive(false);
   flying->Add<kit::FpsArrow>();
   flying->SetActive(true);
-  Box("Trigger volume", {0, 5, 8}, glm::vec3(2), 2);
+  Box("Trigger volume", {0, 5, 8}, glm::vec3(2), 2)->Get<eng::BoxCollider>()->SetTrigger(true);
+  Box("Pen wall", {0, 5, 10}, glm::vec3(1), 3);
   eng::SceneObject* target = Box("Target", {0, 5, 12}, glm::vec3(2));
   kit::FpsArrow& arrow = Arrow();
   arrow.Launch({0, 5, 0}, {0, 0, 32}, 1, nullptr);
   Frames(40);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0], target);
+}
+
+TEST_F(ArrowTest, SticksInAPropButStaysOffAnUnevenlyStretchedOne) {
+  RecordHits();
+  physics.SetGravity({0, 0, 0});
+  eng::SceneObject* ground = Box("Ground", {0, 5, 40}, glm::vec3(1), 2);  // its near face at z = 10
+  ground->transform().SetLocalScale({60, 1, 60});
+  kit::FpsArrow& arrow = Arrow();
+  arrow.Launch({0, 5, 0}, {0, 0, 32}, 1, nullptr);
+  Frames(40);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0], ground) << "layer 2 stops an arrow";
+  EXPECT_FALSE(arrow.flying);
+  EXPECT_EQ(arrow.object().parent(), nullptr) << "a child of it would be skewed";
+  EXPECT_NEAR(arrow.transform().lossyScale().x, 1, 1e-4f);
+  EXPECT_NEAR(arrow.transform().position().z, 10.05f, 1e-3f);
 }
 
 TEST_F(ArrowTest, HitsATargetMovingAcrossItsPath) {

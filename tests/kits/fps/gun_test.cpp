@@ -1,5 +1,5 @@
 // The gun: one shot per press within the fire interval, loaded and reserve rounds with reloads, the ray
-// that skips layer 2 and the player, the hit handed to the game with the damage, recoil and zoom.
+// that skips the walls' layer, triggers and the player, stops at props and marks them, the hit handed to the game with the damage, recoil and zoom.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,11 +112,13 @@ TEST_F(GunTest, AFullClipIgnoresReload) {
   EXPECT_EQ(gun.ammo, 30);
 }
 
-TEST_F(GunTest, TheRaySkipsLayerTwoAndThePlayerAndHandsTheHitOverWithTheDamage) {
+TEST_F(GunTest, TheRaySkipsTheWallsLayerAndThePlayerAndHandsTheHitOverWithTheDamage) {
   kit::FpsWeapon& gun = Gun([](kit::FpsWeapon& w) { w.damage = 7; });
   RecordHits();
   Box("Shield", {0, 1.5f, 2}, glm::vec3(1), 0, playerObj);  // the player's own
-  Box("Volume", {0, 1.5f, 4}, glm::vec3(1), 2);
+  Box("Pen wall", {0, 1.5f, 4}, glm::vec3(1), 3);
+  eng::SceneObject* trigger = Box("Volume", {0, 1.5f, 5.5f}, glm::vec3(1), 2);
+  trigger->Get<eng::BoxCollider>()->SetTrigger(true);
   eng::SceneObject* target = Box("Target", {0, 1.5f, 8}, glm::vec3(1), 1);
   Tap();
   ASSERT_EQ(hits.size(), 1u);
@@ -129,6 +131,41 @@ TEST_F(GunTest, TheRaySkipsLayerTwoAndThePlayerAndHandsTheHitOverWithTheDamage) 
   Tap();
   ASSERT_EQ(hits.size(), 2u);
   EXPECT_EQ(hits[1].damage, 3);
+}
+
+TEST_F(GunTest, APropStopsTheShotAndKeepsAMarkThatGoes) {
+  auto mark = std::make_shared<eng::Template>();
+  mark->name = "Mark";
+  mark->prototype = world.NewDetached("Mark");
+  kit::FpsWeapon& gun = Gun([](kit::FpsWeapon& w) { w.fireRate = 0; });
+  gun.impactMark = mark;
+  RecordHits();
+  eng::SceneObject* crate = Box("Crate", {0, 1.5f, 6.5f}, glm::vec3(1), 2);
+  eng::SceneObject* target = Box("Target", {0, 1.5f, 10}, glm::vec3(1), 1);
+  Tap();
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].object, crate);
+  eng::SceneObject* m = world.FindByName("Mark");
+  ASSERT_TRUE(m);
+  EXPECT_NEAR(m->transform().position().z, 6, 1e-3f);
+  EXPECT_NEAR(glm::dot(m->transform().forward(), glm::vec3(0, 0, -1)), 1, 1e-4f);  // out of the face
+  Frames(270);  // over 4 s
+  EXPECT_FALSE(world.FindByName("Mark"));
+
+  // Nothing is left on what moves, nor on a target that broke (its collider went off with the hit).
+  crate->Add<eng::Body>()->SetKinematic(true);
+  Tap();
+  EXPECT_FALSE(world.FindByName("Mark"));
+  kit::FpsEdits::Get().gunHit = [this](kit::FpsWeapon&, const eng::RayHit& h, float d) {
+    hits.push_back({h.object, d});
+    h.collider->SetEnabled(false);
+  };
+  crate->Get<eng::BoxCollider>()->SetEnabled(false);  // out of the way
+  Frames(2);
+  Tap();
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[2].object, target);
+  EXPECT_FALSE(world.FindByName("Mark"));
 }
 
 TEST_F(GunTest, NothingWithinRangeIsNoHit) {
