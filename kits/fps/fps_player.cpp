@@ -35,7 +35,7 @@ FpsWeapon* FpsPlayer::Checked(int index) {
   FpsWeapon* w = WeaponAt(index);
   if (!w && reported_.insert(index).second) {
     bool inList = index >= 0 && index < static_cast<int>(weapons.size());
-    eng::Log("{}: weapon {} {}", object().Path(), index, inList ? "has no weapon" : "is beyond the weapon list");
+    eng::LogWarning("{}: weapon {} {}", object().Path(), index, inList ? "has no weapon" : "is beyond the weapon list");
   }
   return w;
 }

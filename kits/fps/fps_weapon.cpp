@@ -223,7 +223,7 @@ int FpsWeapon::arrowsInFlight() const {
 
 FpsArrow* FpsWeapon::TakeArrow() {
   if (!arrowTemplate || !arrowTemplate->prototype) {
-    if (!templateReported_) eng::Log("{}: FpsWeapon: no arrow template", object().Path());
+    if (!templateReported_) eng::LogWarning("{}: FpsWeapon: no arrow template", object().Path());
     templateReported_ = true;
     return nullptr;
   }
@@ -325,7 +325,7 @@ void FpsWeapon::ShowHitMarker() {
 
 void FpsWeapon::UseVariant(int index) {
   if (index < 0 || index >= static_cast<int>(variants.size())) {
-    eng::Log("{}: FpsWeapon: no variant {}", object().Path(), index);
+    eng::LogWarning("{}: FpsWeapon: no variant {}", object().Path(), index);
     return;
   }
   const WeaponStats& v = variants[index];
