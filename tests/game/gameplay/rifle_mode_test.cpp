@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "engine/core/math.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/widgets.h"
 #include "game/gameplay/action_camra_control.h"
 #include "game/gameplay/breakable_object.h"
 #include "game/gameplay/game_manager1.h"
@@ -217,6 +221,66 @@ TEST(RifleMode, TheWinningShotFliesInBulletTimeOnlyWithTheBulletCamera) {
     EXPECT_FALSE(kit::FpsPlayer::instance->bulletTimeRunning);
     EXPECT_EQ(s.world().clock.scale, 1);
     ASSERT_GE(s.Until([&s] { return s.Shown("UiCanvas/Success"); }, 10), 0);
+  }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A headless window resized: the picture and the interface both follow.
+void Resize(GameSession& s, glm::ivec2 size) {
+  s.app().renderer().SetOutputSize(size);
+  s.app().ui().SetScreenSize(glm::vec2(size));
+}
+
+// The fire and zoom pads sit right under their captions at every window size, as the canvas scales them,
+// and a window too small for the canvas's size still gets pads a fingertip wide.
+TEST(RifleMode, ThePadsSitUnderTheirCaptionsAtEveryWindowSize) {
+  testing_support::TempDir data;
+  Rifle r(data, keys::kRifle);
+  r.Play();
+  GameSession& s = r.s();
+  FPSInputControllerMobile* pads = r.mode->controller();
+  ASSERT_TRUE(pads && pads->isActiveAndEnabled());
+  struct Size {
+    int w, h;
+  };
+  for (Size size : {Size{960, 540}, Size{1280, 720}, Size{1920, 1080}, Size{2400, 1080}}) {
+    SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h);
+    Resize(s, {size.w, size.h});
+    s.Frames(2);
+    float scale = s.Get<eng::Canvas>("UiCanvas")->scale();
+    EXPECT_FLOAT_EQ(scale, eng::Canvas::ScaleFor({size.w, size.h}, {1280, 720}, 0.5f));
+    struct Pad {
+      const char* caption;
+      const TouchScreenVal1& pad;
+    };
+    for (const Pad& p : {Pad{"Fire Caption", pads->touchShoot}, Pad{"Zoom Caption", pads->touchZoom}}) {
+      SCOPED_TRACE(p.caption);
+      eng::Rect area = p.pad.AreaTouch;
+      eng::Rect caption = s.Get<eng::UiRect>(std::string("UiCanvas/Controls/Rifle/") + p.caption)->screenRect();
+      EXPECT_NEAR(area.width, p.pad.ButtonArea.width * scale, 0.01);
+      EXPECT_NEAR(area.height, p.pad.ButtonArea.height * scale, 0.01);
+      EXPECT_NEAR(area.x + area.width / 2, caption.x + caption.width / 2, 1) << "centred under it";
+      EXPECT_NEAR(area.width, caption.width, 1) << "as wide";
+      float gap = area.y - (caption.y + caption.height);
+      EXPECT_GE(gap, 0) << "the caption is not on the pad";
+      EXPECT_LE(gap, 10 * scale) << "the caption is right over it";
+      EXPECT_GE(area.x, 0);
+      EXPECT_LE(area.x + area.width, size.w);
+      EXPECT_LE(area.y + area.height, size.h);
+    }
+  }
+  Resize(s, {480, 270});
+  s.Frames(2);
+  for (const TouchScreenVal1* p : {&pads->touchShoot, &pads->touchZoom}) {
+    EXPECT_GE(std::min(p->AreaTouch.width, p->AreaTouch.height), FPSInputControllerMobile::kMinimumPadPoints);
+    EXPECT_GE(p->AreaTouch.x, 0);
+    EXPECT_LE(p->AreaTouch.x + p->AreaTouch.width, 480);
+    EXPECT_LE(p->AreaTouch.y + p->AreaTouch.height, 270);
   }
 }
 
