@@ -100,7 +100,7 @@ def bullet_camera(ui):
     """Follows the rifle's winning shot when the bullet camera is chosen; drawn over the rig's view."""
     return obj("Bullet Camera", comp("Camera", fieldOfView=50, depth=2, clear="Sky", nearClip=0.02),
                comp("ActionCamraControl", Partical="impact_puff", headshot=f"{ui}/Shot Banners/Head Shot",
-                    bodyshot=f"{ui}/Shot Banners/Body Shot", bullets=["rifle_bullet"], flightTime=2))
+                    bodyshot=f"{ui}/Shot Banners/Body Shot", bullets=["rifle_bullet"], flightTime=1.5, holdTime=1.5))
 
 
 def rifle_bullet():

@@ -145,9 +145,8 @@ TEST_F(ActionCamTest, ArrivalLandsTheShotOnceAndBackEndsIt) {
       EXPECT_FLOAT_EQ(app->world().clock.scale, 0.0001f);
     }
   }
-  // About two seconds of real time for 41 metres.
-  EXPECT_GE(frames, 90);
-  EXPECT_LE(frames, 150);
+  // Its flight time of real time for 41 metres.
+  EXPECT_NEAR(frames / 60.0, cam.flightTime, 0.1);
   EXPECT_TRUE(Broken());
   EXPECT_TRUE(Shown("Canvas/Body"));
   EXPECT_FALSE(Shown("Canvas/Head"));
@@ -160,8 +159,8 @@ TEST_F(ActionCamTest, ArrivalLandsTheShotOnceAndBackEndsIt) {
   EXPECT_EQ(cam.target.get(), cam.temptargrt.get());
 
   // The bullet has gone, so nothing freezes time again; the arrival happens once.
-  double arrivedAt = app->world().clock.time;
-  for (int i = 0; i < 1000 && cam.shoot; ++i) {
+  int held = 0;
+  for (int i = 0; i < 1000 && cam.shoot; ++i, ++held) {
     app->RunFrame();
     mostSteps = std::max(mostSteps, app->physics().stepCount() - steps);
     steps = app->physics().stepCount();
@@ -170,8 +169,8 @@ TEST_F(ActionCamTest, ArrivalLandsTheShotOnceAndBackEndsIt) {
       ASSERT_EQ(Count("Spark"), 1);
     }
   }
-  // `back`, two seconds of game time after the arrival.
-  EXPECT_NEAR(app->world().clock.time - arrivedAt, 2, 0.2 / 60 + 1e-4);
+  // `back`, its hold time of real time after the arrival.
+  EXPECT_NEAR(held / 60.0, cam.holdTime, 1.5 / 60);
   EXPECT_FALSE(cam.bullet);
   int lines = 0;
   for (auto& l : log.lines) lines += l == "Bottle = True";

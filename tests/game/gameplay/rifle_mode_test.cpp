@@ -207,8 +207,7 @@ TEST(RifleMode, TheWinningShotFliesInBulletTimeOnlyWithTheBulletCamera) {
       ++frames;
     }
     double seconds = frames * GameSession::kFrame;
-    EXPECT_GE(seconds, 1.5) << frames << " frames";
-    EXPECT_LE(seconds, 2.5) << frames << " frames";
+    EXPECT_NEAR(seconds, cam->flightTime, 0.1) << frames << " frames";
     EXPECT_TRUE(last->Get<BreakableObject>()->isBroken());
     EXPECT_EQ(ObjectiveHandler::instance->Enemies, 0);
     // The flight's camera has the screen to itself until `back`.
@@ -221,6 +220,73 @@ TEST(RifleMode, TheWinningShotFliesInBulletTimeOnlyWithTheBulletCamera) {
     EXPECT_FALSE(kit::FpsPlayer::instance->bulletTimeRunning);
     EXPECT_EQ(s.world().clock.scale, 1);
     ASSERT_GE(s.Until([&s] { return s.Shown("UiCanvas/Success"); }, 10), 0);
+  }
+}
+
+// The whole bullet-camera win, from the shot to the success dialog, takes at most 5 s of real time
+// (headless frames are 1/60 s each); a tap or a key mid-flight lands the shot and brings the dialog at once.
+// The banner springs up from small while the break plays.
+TEST(RifleMode, ABulletCameraWinReachesItsDialogSoonOrAtATapOrKey) {
+  enum class Skip { None, Tap, Key };
+  struct Case {
+    const char* what;
+    Skip skip;
+    double most;  // real seconds from the shot to the dialog
+  };
+  constexpr double kSkipAt = 0.5;
+  const Case cases[] = {{"watched", Skip::None, 5}, {"tap", Skip::Tap, kSkipAt + 0.1}, {"key", Skip::Key, kSkipAt + 0.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir data;
+    Rifle r(data, keys::kRifle, true);
+    r.Play();
+    GameSession& s = r.s();
+    for (int k = 1; k < 5; ++k) r.Target(k)->Get<BreakableObject>()->ApplyDamage(100);
+    s.Frames(2);
+    eng::SceneObject* last = r.Target(5);
+    auto* holder = s.Get<kit::GunHolder>(kRig);
+    holder->camera->transform().LookAt(AimPoint(*last));
+    holder->Shoot();
+    auto* cam = s.world().FindFirst<ActionCamraControl>();
+    ASSERT_TRUE(cam && cam->shoot);
+    auto* banner = s.Get<eng::UiRect>("UiCanvas/Shot Banners/Body Shot");
+    const glm::vec2 full = banner->sizeDelta;
+    int frames = 0;
+    bool sprang = false;
+    while (!s.Shown("UiCanvas/Success") && frames < 1200) {
+      if (c.skip != Skip::None && frames == static_cast<int>(kSkipAt * 60)) {
+        EXPECT_TRUE(cam->Onetime) << "still in flight";
+        if (c.skip == Skip::Tap) {
+          s.app().input().TouchDown(3, 640, 300);
+          s.Frames(1);
+          s.app().input().TouchUp(3, 640, 300);
+        } else {
+          s.app().input().Key("space", true);
+          s.Frames(1);
+          s.app().input().Key("space", false);
+        }
+        ++frames;
+        continue;
+      }
+      if (s.Shown("UiCanvas/Shot Banners/Body Shot") && banner->sizeDelta.x < full.x * 0.9f) sprang = true;
+      s.Frames(1);
+      ++frames;
+    }
+    double seconds = frames * GameSession::kFrame;
+    EXPECT_LE(seconds, c.most) << frames << " frames";
+    EXPECT_TRUE(s.Shown("UiCanvas/Success"));
+    EXPECT_TRUE(last->Get<BreakableObject>()->isBroken());
+    EXPECT_EQ(ObjectiveHandler::instance->Enemies, 0);
+    EXPECT_FALSE(cam->shoot);
+    EXPECT_FALSE(s.Shown("UiCanvas/Shot Banners/Body Shot"));
+    EXPECT_EQ(banner->sizeDelta, full) << "back at rest for the next flight";
+    EXPECT_EQ(s.world().clock.fixedStep, ActionCamraControl::kNormalFixedStep);
+    if (c.skip == Skip::None) {
+      EXPECT_TRUE(sprang) << "the banner springs up";
+    }
+    // The dialog came early; the usual wait does not bring it again.
+    s.Seconds(6);
+    EXPECT_TRUE(s.Shown("UiCanvas/Success"));
   }
 }
 
