@@ -183,6 +183,29 @@ TEST_F(ActionCamTest, ArrivalLandsTheShotOnceAndBackEndsIt) {
   EXPECT_LE(mostSteps, static_cast<uint64_t>(eng::Clock::kMaxFixedSteps));
 }
 
+// At every distance the rifle shoots (its levels' targets stand 8 to 16 m off) and at long shots, the swing
+// goes its whole way and the camera has turned to the swing's end by the arrival.
+TEST_F(ActionCamTest, TheSwingReachesItsEndAtEveryDistance) {
+  for (float z : {8.0f, 10.0f, 12.0f, 14.0f, 16.0f, 41.0f, 60.0f, 150.0f}) {
+    SCOPED_TRACE(::testing::Message() << z << " m");
+    auto& cam = Begin(z);
+    Fire(cam);
+    bool far = cam.temp1 > 40;
+    float lowest = cam.X;
+    while (cam.Onetime && cam.bullet) {
+      app->RunFrame();
+      lowest = std::min(lowest, cam.X);
+    }
+    EXPECT_EQ(cam.X, far ? 0 : 40);
+    if (far) {
+      EXPECT_EQ(lowest, -20) << "the launch swing went its five frames";
+    }
+    float yaw = Find("ActionCam")->transform().eulerAngles().y;
+    EXPECT_NEAR(eng::DeltaAngle(yaw, cam.X), 0, 3) << "turned to the swing's end";
+    TearDown();
+  }
+}
+
 // The flight lasts its designer time in real seconds, near shot or far.
 TEST_F(ActionCamTest, AFlightTakesItsFlightTimeWhateverTheDistance) {
   for (float z : {6.0f, 41.0f, 150.0f}) {
