@@ -348,6 +348,7 @@ TEST(RifleMode, ThePadsSitUnderTheirCaptionsAtEveryWindowSize) {
     EXPECT_LE(p->AreaTouch.x + p->AreaTouch.width, 480);
     EXPECT_LE(p->AreaTouch.y + p->AreaTouch.height, 270);
   }
+  Resize(s, {1280, 720});  // the surface size is process-wide
 }
 
 }  // namespace

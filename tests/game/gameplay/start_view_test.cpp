@@ -121,6 +121,7 @@ TEST(StartView, NoBoxCoversATargetAtTheStartOfAnyLevel) {
         }
       }
     }
+    Resize(s, screens[0]);  // the surface size is process-wide
   }
 }
 
