@@ -8,7 +8,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/ui/widgets.h"
 #include "game/gameplay/breakable_object.h"
+#include "game/gameplay/game_manager1.h"
 #include "game/gameplay/objective_handler.h"
 #include "kits/bulletcam/bullet.h"
 #include "kits/fps/fps_player.h"
@@ -21,10 +24,12 @@ constexpr float kLaunchScale = 0.00002f;
 constexpr float kFlightScale = 0.0001f;
 constexpr float kArrivalScale = 0.2f;
 constexpr float kFarShot = 40;       // metres: longer shots start with a swing round the bullet
-constexpr float kLaunchStretch = 7;  // metres the launch swing lasts
 constexpr float kNear = 7;           // metres from the hit point where the near-approach swing starts
 constexpr float kArrived = 1;
-constexpr float kBackAfter = 2;  // seconds of game time from arrival
+constexpr float kSkipAfter = 0.2f;    // real seconds: the press that fired is not a skip
+constexpr float kBannerPop = 0.35f;   // real seconds of the banner's spring to full size
+constexpr float kBannerStart = 0.3f;  // of its size, where the spring starts
+constexpr float kBannerRise = 60;     // reference pixels it rises into place
 
 // The first-person kit's slow-motion recovery would ease the flight's frozen time back to 1.
 void HoldRecovery(bool held) {
@@ -44,6 +49,35 @@ void ActionCamraControl::OnCreate() {
     if (Actioncam) Actioncam->SetEnabled(false);
   }
   temptargrt = world().Create("temptargrt");
+  for (auto [banner, rest] : {std::pair{headshot.get(), &headRest_}, std::pair{bodyshot.get(), &bodyRest_}})
+    if (eng::UiRect* r = banner ? banner->Get<eng::UiRect>() : nullptr) *rest = {r->anchoredPosition, r->sizeDelta};
+}
+
+// The banner springs up from small and a little below, on real time, as the break plays slowed.
+void ActionCamraControl::ShowBanner(eng::SceneObject* banner) {
+  if (!banner) return;
+  RestBanner(banner);
+  banner->SetActive(true);
+  eng::UiRect* r = banner->Get<eng::UiRect>();
+  if (!r) return;
+  const Rest& rest = banner == headshot.get() ? headRest_ : bodyRest_;
+  r->sizeDelta = rest.size * kBannerStart;
+  r->anchoredPosition = rest.position + glm::vec2(0, kBannerRise);
+  popSize_ = kit::Tween::MoveSize(*r, rest.size, kBannerPop, kit::Ease::Spring);
+  popMove_ = kit::Tween::Move(*r, rest.position, kBannerPop, kit::Ease::OutQuad);
+}
+
+// Back to the scene's rect, tweens stopped, hidden.
+void ActionCamraControl::RestBanner(eng::SceneObject* banner) {
+  if (!banner) return;
+  popSize_.Cancel();
+  popMove_.Cancel();
+  if (eng::UiRect* r = banner->Get<eng::UiRect>()) {
+    const Rest& rest = banner == headshot.get() ? headRest_ : bodyRest_;
+    r->anchoredPosition = rest.position;
+    r->sizeDelta = rest.size;
+  }
+  banner->SetActive(false);
 }
 
 void ActionCamraControl::setbullet(eng::SceneObject*, glm::vec3 origin, const eng::RayHit& hit,
@@ -82,6 +116,8 @@ void ActionCamraControl::setbullet(eng::SceneObject*, glm::vec3 origin, const en
   transform().SetPosition(spawned->transform().position());
   if (Actioncam) Actioncam->SetEnabled(true);
   shoot = Onetime = ckeckonetime = true;
+  held_ = 0;
+  sinceShot_ = 0;
   HoldRecovery(true);
   SlowPhysics(c, kFlightScale);
   X = temp1 > kFarShot ? 80 : 0;
@@ -113,12 +149,42 @@ void ActionCamraControl::CameraSwitch(eng::SceneObject* setcam, float setdistanc
   height = setheight;
 }
 
+bool ActionCamraControl::SkipAsked() const {
+  const eng::Input* in = world().input;
+  if (!in || sinceShot_ < kSkipAfter) return false;
+  for (const eng::Touch& t : in->touches())
+    if (t.phase == eng::TouchPhase::Began) return true;
+  for (int b = 0; b < eng::Input::kMouseButtons; ++b)
+    if (in->GetMouseButtonDown(b)) return true;
+  for (int k = 0; k < eng::kKeyCount; ++k)
+    if (auto code = static_cast<eng::KeyCode>(k); code != eng::KeyCode::Escape && in->GetKeyDown(code)) return true;
+  return false;
+}
+
+void ActionCamraControl::Skip() {
+  if (!shoot) return;
+  if (Onetime && bullet) Arrive();
+  back();
+}
+
 void ActionCamraControl::OnFrame() {
   if (!shoot) return;
+  // A dialog that stopped time (the pause) holds the flight where it is.
+  if (clock().scale <= 0) return;
+  sinceShot_ += clock().unscaledDelta;
+  if (SkipAsked()) {
+    Skip();
+    return;
+  }
+  if (!Onetime) {
+    held_ += clock().unscaledDelta;
+    if (held_ >= holdTime) back();
+    return;
+  }
   eng::SceneObject* b = bullet.get();
   if (!b || b->removed()) {
     // A bullet gone before it arrived would leave time frozen with nothing to bring it back.
-    if (Onetime) back();
+    back();
     return;
   }
   eng::Transform& bt = b->transform();
@@ -129,7 +195,9 @@ void ActionCamraControl::OnFrame() {
     bt.SetPosition(glm::mix(bt.position(), end, share));
     temp = glm::distance(bt.position(), end);
   }
-  if (temp1 > kFarShot && temp >= temp1 - kLaunchStretch && X >= 0) X -= 20;
+  // The launch swing goes its five frames whatever the flight's pace: a quick flight covers the first
+  // metres in fewer.
+  if (temp1 > kFarShot && ckeckonetime && X >= 0) X -= 20;
   float left = glm::distance(bt.position(), end);
   if (left >= kArrived && left <= kNear && ckeckonetime) {
     ckeckonetime = false;
@@ -145,7 +213,7 @@ void ActionCamraControl::Arrive() {
   }
   distance = 1;
   if (!Onetime) return;
-  eng::SetActive(HeadShot ? headshot : bodyshot, true);
+  ShowBanner(HeadShot ? headshot.get() : bodyshot.get());
   if (Partical) Spawn(*Partical, Hit.point, eng::Euler(Direction));
   eng::SceneObject* b = bullet.get();
   auto* own = b ? b->Get<kit::Bullet>() : nullptr;
@@ -154,7 +222,6 @@ void ActionCamraControl::Arrive() {
   eng::Clock& c = world().clock;
   c.SetScale(kArrivalScale);
   SlowPhysics(c, kArrivalScale);
-  CallLater("back", kBackAfter);
   Onetime = false;
   BreakableObject::broken = true;
   eng::Log("Bottle = {}", BreakableObject::broken ? "True" : "False");
@@ -184,13 +251,18 @@ void ActionCamraControl::OnFrameEnd() {
 void ActionCamraControl::back() {
   shoot = false;
   HoldRecovery(false);
-  eng::SetActive(headshot, false);
-  eng::SetActive(bodyshot, false);
+  RestBanner(headshot.get());
+  RestBanner(bodyshot.get());
   if (Actioncam) Actioncam->SetEnabled(false);
   eng::Clock& c = world().clock;
   c.SetFixedStep(kNormalFixedStep);
   // A dialog that stopped time meanwhile keeps it stopped.
   if (c.scale > 0) c.SetScale(1);
+  // A winning flight has shown the win: its dialog comes now, not after the usual wait.
+  if (GameManager1* gm = GameManager1::instance; gm && gm->IsCallPending("OnSuccess")) {
+    gm->CancelCalls("OnSuccess");
+    gm->OnSuccess();
+  }
 }
 
 // Leaving the scene mid-flight must not leave the next one with a physics step slowed to a crawl.
@@ -214,6 +286,7 @@ void ActionCamraControl::Reflect(eng::ClassBuilder<ActionCamraControl>& c) {
   c.Field("rotationDamping", &ActionCamraControl::rotationDamping);
   c.Field("X", &ActionCamraControl::X);
   c.Field("flightTime", &ActionCamraControl::flightTime);
+  c.Field("holdTime", &ActionCamraControl::holdTime);
   c.Method("back", &ActionCamraControl::back);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "game/progress/keys.h"
+#include "kits/tween/tween.h"
 
 namespace game {
 
@@ -42,12 +43,16 @@ class ActionCamraControl : public eng::Behaviour {
   // Real seconds from launch to arrival, whatever the distance: the bullet still closes a share of the
   // remaining way each frame, slowing as it nears, but the share follows from this (the frozen time scale
   // alone would take half a minute or more).
-  float flightTime = 2;
+  float flightTime = 1.5f;
+  // Real seconds the arrival's banner and slowed break hold before `back`, and a winning flight's dialog.
+  float holdTime = 1.5f;
 
   void setbullet(eng::SceneObject* bullet_clone, glm::vec3 origin, const eng::RayHit& hit, glm::vec3 directionArg,
                  bool headshot);
   void CameraSwitch(eng::SceneObject* setcam, float setdistance, float setheight);
   void back();
+  // A tap or a key (but the back key, which pauses) ends a flight at once: the shot lands, `back` runs.
+  void Skip();
   // Stages the shot as a flight when it is the level's winning one: it breaks the last target the last
   // objective still needs. True when it took the shot; its hit and damage then land on arrival.
   bool TakeWinningShot(glm::vec3 origin, glm::vec3 direction, float damage);
@@ -60,7 +65,17 @@ class ActionCamraControl : public eng::Behaviour {
 
  private:
   void Arrive();
+  bool SkipAsked() const;
+  void ShowBanner(eng::SceneObject* banner);
+  void RestBanner(eng::SceneObject* banner);
   float closing_ = 0;  // share of the remaining way per real second for this flight
+  float held_ = 0;       // real seconds since the arrival
+  float sinceShot_ = 0;  // real seconds since the launch
+  struct Rest {
+    glm::vec2 position{0}, size{0};
+  };
+  Rest headRest_, bodyRest_;  // the banners' rects as the scene has them
+  kit::TweenHandle popSize_, popMove_;
 };
 
 }  // namespace game

@@ -71,11 +71,7 @@ void FPSInputControllerMobile::OnFrame() {
     FPSmotor->inputLook = {kit::VirtualInput::GetAxis("Mouse X"), kit::VirtualInput::GetAxis("Mouse Y")};
     FPSmotor->Move({kit::VirtualInput::GetAxis("Horizontal"), 0, kit::VirtualInput::GetAxis("Vertical")});
   }
-  // The pads follow a change of window size.
-  if (glm::ivec2 screen = eng::SurfaceSize(); screen != laidOutFor_) {
-    laidOutFor_ = screen;
-    for (TouchScreenVal1* pad : {&touchMove, &touchAim, &touchShoot, &touchZoom, &touchJump}) pad->Initial(screen);
-  }
+  LayOutPads();
   touchAim.OnDragDirection(true);
   touchMove.OnTouchDirection(false);
   if (FPSmotor) FPSmotor->motor.inputJump = world().input && world().input->GetButton("Jump");
@@ -105,6 +101,26 @@ void FPSInputControllerMobile::OnFrame() {
   if (kit::VirtualInput::GetButtonDown("Fire2")) {
     if (gunHanddle) gunHanddle->ZoomToggle();
     zoom = !zoom;
+  }
+}
+
+// On the canvas's scale, as their captions are, and never smaller than a fingertip; they follow a change
+// of window size.
+void FPSInputControllerMobile::LayOutPads() {
+  glm::ivec2 screen = eng::SurfaceSize();
+  float scale = 1;
+  if (const eng::Canvas* c = canvas.get(); c && c->followScreen)
+    scale = eng::Canvas::ScaleFor(screen, c->referenceResolution, c->match);
+  eng::Window* window = world().app ? world().app->window() : nullptr;
+  float minimum = kMinimumPadPoints * (window ? window->pixelRatio() : 1.0f);
+  if (screen == laidOutFor_ && scale == laidOutScale_ && minimum == laidOutMinimum_) return;
+  laidOutFor_ = screen;
+  laidOutScale_ = scale;
+  laidOutMinimum_ = minimum;
+  for (TouchScreenVal1* pad : {&touchMove, &touchAim, &touchShoot, &touchZoom, &touchJump}) {
+    pad->layoutScale = scale;
+    pad->minimumSide = minimum;
+    pad->Initial(screen);
   }
 }
 
@@ -146,6 +162,7 @@ void FPSInputControllerMobile::Reflect(eng::ClassBuilder<FPSInputControllerMobil
   c.Field("bulletButton", &FPSInputControllerMobile::bulletButton);
   c.Field("NoBullet", &FPSInputControllerMobile::NoBullet);
   c.Field("showBullet", &FPSInputControllerMobile::showBullet);
+  c.Field("canvas", &FPSInputControllerMobile::canvas);
   c.Method("changeZoom", &FPSInputControllerMobile::changeZoom);
   c.Method("ActiveButton", &FPSInputControllerMobile::ActiveButton);
   c.Method("SetFalse", &FPSInputControllerMobile::SetFalse);

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/reflection.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/widgets.h"
 #include "game/input/touch_screen_val1.h"
 #include "kits/sniper/sniper.h"
 
@@ -26,6 +27,9 @@ class FPSInputControllerMobile : public eng::Behaviour {
   eng::Ref<eng::SceneObject> bulletButton;
   eng::Ref<eng::SceneObject> NoBullet;
   eng::Ref<eng::Label> showBullet;
+  // The interface canvas the pads' captions sit on: the pads' areas are in its reference pixels.
+  eng::Ref<eng::Canvas> canvas;
+  static constexpr float kMinimumPadPoints = 64;  // window points: about a fingertip on a phone
 
   void changeZoom();
   void ActiveButton();
@@ -43,7 +47,10 @@ class FPSInputControllerMobile : public eng::Behaviour {
 
  private:
   void ShowCount();
-  glm::ivec2 laidOutFor_{0};  // the screen size the pads were last laid out for
+  void LayOutPads();
+  glm::ivec2 laidOutFor_{0};  // the screen size and scale the pads were last laid out for
+  float laidOutScale_ = 0;
+  float laidOutMinimum_ = 0;
 };
 
 // The game's edits inside the sniper kit's shot: the "this one" lines and the bolt-action count.

@@ -1,6 +1,7 @@
 // The touch pad's layout, its four queries over this frame's touches and its drawing.
 #include "game/input/touch_screen_val1.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -37,7 +38,13 @@ bool IsEnd(eng::TouchPhase p) { return p == eng::TouchPhase::Ended || p == eng::
 void TouchScreenVal1::Initial() { Initial(eng::SurfaceSize()); }
 
 void TouchScreenVal1::Initial(glm::ivec2 screen) {
-  const float x = ButtonArea.x, y = ButtonArea.y, w = ButtonArea.width, h = ButtonArea.height;
+  const float x = ButtonArea.x * layoutScale, y = ButtonArea.y * layoutScale;
+  float w = ButtonArea.width * layoutScale, h = ButtonArea.height * layoutScale;
+  // Too small to hit: both sides grow alike, away from the anchored edges.
+  if (float least = std::min(w, h); least > 0 && least < minimumSide) {
+    w *= minimumSide / least;
+    h *= minimumSide / least;
+  }
   // Integer halves of the screen, exact halves of the pad.
   const float W = static_cast<float>(screen.x), H = static_cast<float>(screen.y);
   const float halfW = static_cast<float>(screen.x / 2), halfH = static_cast<float>(screen.y / 2);

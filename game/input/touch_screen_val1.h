@@ -31,6 +31,10 @@ struct TouchScreenVal1 {
   bool IsPressed = false;
   glm::vec2 buttonPosition{0};
   glm::vec2 buttonPositionInitial{0};
+  // Set by the owner: screen pixels per unit of ButtonArea (an interface canvas's scale), and the least
+  // side in pixels a pad may have, however small the screen. 1 and 0 lay ButtonArea out as pixels.
+  float layoutScale = 1;
+  float minimumSide = 0;
 
   TouchScreenVal1() { Initial(); }
   TouchScreenVal1(eng::Rect area, TouchPosition anchor) : Position(anchor), ButtonArea(area) { Initial(); }

@@ -218,7 +218,7 @@ def controls():
         gauge("Draw Gauge 2", (-30, -30)),
         control("Bow Fire", "SHOOT", (-40, -40), 170),
         control("Spare", "", (-250, -60), 110),
-        control("Bow Zoom", "ZOOM", (-230, -190), 110),
+        control("Bow Zoom", "ZOOM", (-230, -50), 110),  # low, beside SHOOT: clear of every level's targets
         control("Fire", "FIRE", (-40, -40), 170),
         control("Reload", "RELOAD", (-230, -60), 120),
         control("Zoom", "ZOOM", (-230, -200), 110),

@@ -5,7 +5,7 @@ from scene_json import PANEL, WARN, call, comp, fill_rect, image, obj, rect, tex
 from weapons import GUNS, centred
 
 RIG = "Player/Sniper Rig"
-REF = (1280, 720)  # the screen the pads' stored areas are laid out for; they follow the window at run time
+REF = (1280, 720)  # the canvas's reference screen: pad areas are its pixels, scaled with it at run time
 
 # Bolt action: damage, seconds between shots, rounds loaded, rounds in reserve, reload seconds.
 DAMAGE, FIRE_RATE, CLIP, RESERVE, RELOAD = 3, 1.0, 5, 10, 1.5
@@ -50,7 +50,7 @@ def sniper_rig(ui):
     return obj("Sniper Rig",
                # The controller first: the player controller then turns by this frame's look, not the last.
                comp("FPSInputControllerMobile", **pads(), slider=f"{controls}/Zoom Slider",
-                    NoBullet=f"{controls}/No Bullet", showBullet=f"{controls}/Rounds/Count"),
+                    NoBullet=f"{controls}/No Bullet", showBullet=f"{controls}/Rounds/Count", canvas=ui),
                comp("SniperPlayer", head=f"{RIG}/Camera", lookSpeed=2, moveSpeed=0),
                comp("GunHolder", currentGun=f"{RIG}/Rifle", camera=f"{RIG}/Camera", scopeOverlay=f"{ui}/Rifle View/Scope",
                     normalFOV=55),
@@ -80,7 +80,8 @@ def rifle_controls():
     return obj("Rifle", fill_rect(), active=False, children=[
         # Over the fire and zoom pads, which the controller draws itself.
         caption("Fire Caption", "FIRE", (-40, -225), 180), caption("Zoom Caption", "ZOOM", (-250, -185), 120),
-        obj("Rounds", rect((1, 1), (-40, -300), (220, 60), pivot=(1, 1)), image(PANEL, radius=16), children=[
+        # Under the pause button, above every level's targets.
+        obj("Rounds", rect((1, 0), (-24, 108), (220, 60), pivot=(1, 0)), image(PANEL, radius=16), children=[
             text("Caption", "ROUNDS", 24, fill_rect(14, 0, 80, 0), align="Left", color="#cfd6e0"),
             text("Count", "0", 36, fill_rect(130, 0, 14, 0), align="Right")]),
         obj("Zoom Slider", rect((1, 1), (-40, -380), (300, 48), pivot=(1, 1)),
@@ -102,7 +103,7 @@ def bullet_camera(ui):
     """Follows the rifle's winning shot when the bullet camera is chosen; drawn over the rig's view."""
     return obj("Bullet Camera", comp("Camera", fieldOfView=50, depth=2, clear="Sky", nearClip=0.02),
                comp("ActionCamraControl", Partical="impact_puff", headshot=f"{ui}/Shot Banners/Head Shot",
-                    bodyshot=f"{ui}/Shot Banners/Body Shot", bullets=["rifle_bullet"], flightTime=2))
+                    bodyshot=f"{ui}/Shot Banners/Body Shot", bullets=["rifle_bullet"], flightTime=1.5, holdTime=1.5))
 
 
 def rifle_bullet():

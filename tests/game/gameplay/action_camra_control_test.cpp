@@ -145,9 +145,8 @@ TEST_F(ActionCamTest, ArrivalLandsTheShotOnceAndBackEndsIt) {
       EXPECT_FLOAT_EQ(app->world().clock.scale, 0.0001f);
     }
   }
-  // About two seconds of real time for 41 metres.
-  EXPECT_GE(frames, 90);
-  EXPECT_LE(frames, 150);
+  // Its flight time of real time for 41 metres.
+  EXPECT_NEAR(frames / 60.0, cam.flightTime, 0.1);
   EXPECT_TRUE(Broken());
   EXPECT_TRUE(Shown("Canvas/Body"));
   EXPECT_FALSE(Shown("Canvas/Head"));
@@ -160,8 +159,8 @@ TEST_F(ActionCamTest, ArrivalLandsTheShotOnceAndBackEndsIt) {
   EXPECT_EQ(cam.target.get(), cam.temptargrt.get());
 
   // The bullet has gone, so nothing freezes time again; the arrival happens once.
-  double arrivedAt = app->world().clock.time;
-  for (int i = 0; i < 1000 && cam.shoot; ++i) {
+  int held = 0;
+  for (int i = 0; i < 1000 && cam.shoot; ++i, ++held) {
     app->RunFrame();
     mostSteps = std::max(mostSteps, app->physics().stepCount() - steps);
     steps = app->physics().stepCount();
@@ -170,8 +169,8 @@ TEST_F(ActionCamTest, ArrivalLandsTheShotOnceAndBackEndsIt) {
       ASSERT_EQ(Count("Spark"), 1);
     }
   }
-  // `back`, two seconds of game time after the arrival.
-  EXPECT_NEAR(app->world().clock.time - arrivedAt, 2, 0.2 / 60 + 1e-4);
+  // `back`, its hold time of real time after the arrival.
+  EXPECT_NEAR(held / 60.0, cam.holdTime, 1.5 / 60);
   EXPECT_FALSE(cam.bullet);
   int lines = 0;
   for (auto& l : log.lines) lines += l == "Bottle = True";
@@ -182,6 +181,29 @@ TEST_F(ActionCamTest, ArrivalLandsTheShotOnceAndBackEndsIt) {
   EXPECT_FLOAT_EQ(app->world().clock.fixedStep, 0.02f);
   EXPECT_FLOAT_EQ(app->world().clock.scale, 1);
   EXPECT_LE(mostSteps, static_cast<uint64_t>(eng::Clock::kMaxFixedSteps));
+}
+
+// At every distance the rifle shoots (its levels' targets stand 8 to 16 m off) and at long shots, the swing
+// goes its whole way and the camera has turned to the swing's end by the arrival.
+TEST_F(ActionCamTest, TheSwingReachesItsEndAtEveryDistance) {
+  for (float z : {8.0f, 10.0f, 12.0f, 14.0f, 16.0f, 41.0f, 60.0f, 150.0f}) {
+    SCOPED_TRACE(::testing::Message() << z << " m");
+    auto& cam = Begin(z);
+    Fire(cam);
+    bool far = cam.temp1 > 40;
+    float lowest = cam.X;
+    while (cam.Onetime && cam.bullet) {
+      app->RunFrame();
+      lowest = std::min(lowest, cam.X);
+    }
+    EXPECT_EQ(cam.X, far ? 0 : 40);
+    if (far) {
+      EXPECT_EQ(lowest, -20) << "the launch swing went its five frames";
+    }
+    float yaw = Find("ActionCam")->transform().eulerAngles().y;
+    EXPECT_NEAR(eng::DeltaAngle(yaw, cam.X), 0, 3) << "turned to the swing's end";
+    TearDown();
+  }
 }
 
 // The flight lasts its designer time in real seconds, near shot or far.

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "engine/core/math.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/widgets.h"
 #include "game/gameplay/action_camra_control.h"
 #include "game/gameplay/breakable_object.h"
 #include "game/gameplay/game_manager1.h"
@@ -203,8 +207,7 @@ TEST(RifleMode, TheWinningShotFliesInBulletTimeOnlyWithTheBulletCamera) {
       ++frames;
     }
     double seconds = frames * GameSession::kFrame;
-    EXPECT_GE(seconds, 1.5) << frames << " frames";
-    EXPECT_LE(seconds, 2.5) << frames << " frames";
+    EXPECT_NEAR(seconds, cam->flightTime, 0.1) << frames << " frames";
     EXPECT_TRUE(last->Get<BreakableObject>()->isBroken());
     EXPECT_EQ(ObjectiveHandler::instance->Enemies, 0);
     // The flight's camera has the screen to itself until `back`.
@@ -218,6 +221,134 @@ TEST(RifleMode, TheWinningShotFliesInBulletTimeOnlyWithTheBulletCamera) {
     EXPECT_EQ(s.world().clock.scale, 1);
     ASSERT_GE(s.Until([&s] { return s.Shown("UiCanvas/Success"); }, 10), 0);
   }
+}
+
+// The whole bullet-camera win, from the shot to the success dialog, takes at most 5 s of real time
+// (headless frames are 1/60 s each); a tap or a key mid-flight lands the shot and brings the dialog at once.
+// The banner springs up from small while the break plays.
+TEST(RifleMode, ABulletCameraWinReachesItsDialogSoonOrAtATapOrKey) {
+  enum class Skip { None, Tap, Key };
+  struct Case {
+    const char* what;
+    Skip skip;
+    double most;  // real seconds from the shot to the dialog
+  };
+  constexpr double kSkipAt = 0.5;
+  const Case cases[] = {{"watched", Skip::None, 5}, {"tap", Skip::Tap, kSkipAt + 0.1}, {"key", Skip::Key, kSkipAt + 0.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir data;
+    Rifle r(data, keys::kRifle, true);
+    r.Play();
+    GameSession& s = r.s();
+    for (int k = 1; k < 5; ++k) r.Target(k)->Get<BreakableObject>()->ApplyDamage(100);
+    s.Frames(2);
+    eng::SceneObject* last = r.Target(5);
+    auto* holder = s.Get<kit::GunHolder>(kRig);
+    holder->camera->transform().LookAt(AimPoint(*last));
+    holder->Shoot();
+    auto* cam = s.world().FindFirst<ActionCamraControl>();
+    ASSERT_TRUE(cam && cam->shoot);
+    auto* banner = s.Get<eng::UiRect>("UiCanvas/Shot Banners/Body Shot");
+    const glm::vec2 full = banner->sizeDelta;
+    int frames = 0;
+    bool sprang = false;
+    while (!s.Shown("UiCanvas/Success") && frames < 1200) {
+      if (c.skip != Skip::None && frames == static_cast<int>(kSkipAt * 60)) {
+        EXPECT_TRUE(cam->Onetime) << "still in flight";
+        if (c.skip == Skip::Tap) {
+          s.app().input().TouchDown(3, 640, 300);
+          s.Frames(1);
+          s.app().input().TouchUp(3, 640, 300);
+        } else {
+          s.app().input().Key("space", true);
+          s.Frames(1);
+          s.app().input().Key("space", false);
+        }
+        ++frames;
+        continue;
+      }
+      if (s.Shown("UiCanvas/Shot Banners/Body Shot") && banner->sizeDelta.x < full.x * 0.9f) sprang = true;
+      s.Frames(1);
+      ++frames;
+    }
+    double seconds = frames * GameSession::kFrame;
+    EXPECT_LE(seconds, c.most) << frames << " frames";
+    EXPECT_TRUE(s.Shown("UiCanvas/Success"));
+    EXPECT_TRUE(last->Get<BreakableObject>()->isBroken());
+    EXPECT_EQ(ObjectiveHandler::instance->Enemies, 0);
+    EXPECT_FALSE(cam->shoot);
+    EXPECT_FALSE(s.Shown("UiCanvas/Shot Banners/Body Shot"));
+    EXPECT_EQ(banner->sizeDelta, full) << "back at rest for the next flight";
+    EXPECT_EQ(s.world().clock.fixedStep, ActionCamraControl::kNormalFixedStep);
+    if (c.skip == Skip::None) {
+      EXPECT_TRUE(sprang) << "the banner springs up";
+    }
+    // The dialog came early; the usual wait does not bring it again.
+    s.Seconds(6);
+    EXPECT_TRUE(s.Shown("UiCanvas/Success"));
+  }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A headless window resized: the picture and the interface both follow.
+void Resize(GameSession& s, glm::ivec2 size) {
+  s.app().renderer().SetOutputSize(size);
+  s.app().ui().SetScreenSize(glm::vec2(size));
+}
+
+// The fire and zoom pads sit right under their captions at every window size, as the canvas scales them,
+// and a window too small for the canvas's size still gets pads a fingertip wide.
+TEST(RifleMode, ThePadsSitUnderTheirCaptionsAtEveryWindowSize) {
+  testing_support::TempDir data;
+  Rifle r(data, keys::kRifle);
+  r.Play();
+  GameSession& s = r.s();
+  FPSInputControllerMobile* pads = r.mode->controller();
+  ASSERT_TRUE(pads && pads->isActiveAndEnabled());
+  struct Size {
+    int w, h;
+  };
+  for (Size size : {Size{960, 540}, Size{1280, 720}, Size{1920, 1080}, Size{2400, 1080}}) {
+    SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h);
+    Resize(s, {size.w, size.h});
+    s.Frames(2);
+    float scale = s.Get<eng::Canvas>("UiCanvas")->scale();
+    EXPECT_FLOAT_EQ(scale, eng::Canvas::ScaleFor({size.w, size.h}, {1280, 720}, 0.5f));
+    struct Pad {
+      const char* caption;
+      const TouchScreenVal1& pad;
+    };
+    for (const Pad& p : {Pad{"Fire Caption", pads->touchShoot}, Pad{"Zoom Caption", pads->touchZoom}}) {
+      SCOPED_TRACE(p.caption);
+      eng::Rect area = p.pad.AreaTouch;
+      eng::Rect caption = s.Get<eng::UiRect>(std::string("UiCanvas/Controls/Rifle/") + p.caption)->screenRect();
+      EXPECT_NEAR(area.width, p.pad.ButtonArea.width * scale, 0.01);
+      EXPECT_NEAR(area.height, p.pad.ButtonArea.height * scale, 0.01);
+      EXPECT_NEAR(area.x + area.width / 2, caption.x + caption.width / 2, 1) << "centred under it";
+      EXPECT_NEAR(area.width, caption.width, 1) << "as wide";
+      float gap = area.y - (caption.y + caption.height);
+      EXPECT_GE(gap, 0) << "the caption is not on the pad";
+      EXPECT_LE(gap, 10 * scale) << "the caption is right over it";
+      EXPECT_GE(area.x, 0);
+      EXPECT_LE(area.x + area.width, size.w);
+      EXPECT_LE(area.y + area.height, size.h);
+    }
+  }
+  Resize(s, {480, 270});
+  s.Frames(2);
+  for (const TouchScreenVal1* p : {&pads->touchShoot, &pads->touchZoom}) {
+    EXPECT_GE(std::min(p->AreaTouch.width, p->AreaTouch.height), FPSInputControllerMobile::kMinimumPadPoints);
+    EXPECT_GE(p->AreaTouch.x, 0);
+    EXPECT_LE(p->AreaTouch.x + p->AreaTouch.width, 480);
+    EXPECT_LE(p->AreaTouch.y + p->AreaTouch.height, 270);
+  }
+  Resize(s, {1280, 720});  // the surface size is process-wide
 }
 
 }  // namespace

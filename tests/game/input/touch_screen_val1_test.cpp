@@ -211,3 +211,38 @@ TEST_F(TouchPadTest, HousekeepingClearsOnAnyLiftAndFollowsTheScreen) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// A pad laid out on a canvas's scale: offsets and size scale together; a pad below its least side grows
+// to it away from its anchored edges.
+TEST(TouchPadLayout, ScalesWithItsOwnerAndKeepsItsLeastSide) {
+  struct Case {
+    TouchPosition anchor;
+    float scale, least;
+    eng::Rect area;
+  };
+  // Pad (x -40, y -40, 180 x 120) on 1280 x 720.
+  const Case cases[] = {
+      {TouchPosition::BottomRight, 1, 0, {1060, 560, 180, 120}},
+      {TouchPosition::BottomRight, 0.5f, 0, {1170, 640, 90, 60}},
+      {TouchPosition::BottomRight, 1.5f, 0, {950, 480, 270, 180}},
+      {TouchPosition::BottomRight, 0.5f, 80, {1140, 620, 120, 80}},  // right and bottom margins kept
+      {TouchPosition::TopLeft, 0.5f, 80, {-20, -20, 120, 80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.anchor) << " at " << c.scale << ", least " << c.least);
+    TouchScreenVal1 pad({-40, -40, 180, 120}, c.anchor);
+    pad.layoutScale = c.scale;
+    pad.minimumSide = c.least;
+    pad.Initial({1280, 720});
+    EXPECT_NEAR(pad.AreaTouch.x, c.area.x, 1e-3);
+    EXPECT_NEAR(pad.AreaTouch.y, c.area.y, 1e-3);
+    EXPECT_NEAR(pad.AreaTouch.width, c.area.width, 1e-3);
+    EXPECT_NEAR(pad.AreaTouch.height, c.area.height, 1e-3);
+  }
+}
+
+}  // namespace
+}  // namespace game
