@@ -216,8 +216,8 @@ def controls():
         control("Zoom", "ZOOM", (-230, -200), 110),
         obj("Melon Sign", rect((0.5, 0.5), (0, 80), (300, 54)), image(PANEL, radius=16), active=False,
             children=[text("Text", "WATERMELON!", 30, fill_rect(), color=WARN)]),
-        obj("Arrow Notice", rect((0.5, 0.5), (0, 150), (300, 54)), image(PANEL, radius=16), active=False,
-            children=[text("Text", "MISSED!", 30, fill_rect())]),
+        obj("Arrow Notice", rect((0.5, 0.5), (0, 150), (300, 54)), image(PANEL, radius=16, raycast=False),
+            active=False, children=[text("Text", "MISSED!", 30, fill_rect())]),
         rifle.rifle_controls(),
     ])
 
