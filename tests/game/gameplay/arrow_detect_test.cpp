@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
@@ -128,6 +131,13 @@ TEST_F(ArrowDetectTest, TheKitsArrowIsHeardInFlightAndPassesArrowsAndBodies) {
   EXPECT_LT(ball->transform().position().y, -1);
   EXPECT_EQ(aside.transform().position(), glm::vec3(3, 0, 4)) << "and did not move it";
   EXPECT_EQ(inPath.transform().position(), glm::vec3(0, 0, 4));
+  // Stuck, it is out of every volume's way; loosed again, the gate hears it again.
+  EXPECT_FALSE(arrow.object().Get<eng::BoxCollider>()->enabled());
+  auto heard = [&] { return std::count(log.lines.begin(), log.lines.end(), std::string("working")); };
+  EXPECT_EQ(heard(), 1);
+  arrow.Launch({0.5f, 0, 0}, {0, 0, 20}, 1, nullptr);
+  Frames(world, 60);
+  EXPECT_EQ(heard(), 2);
 }
 
 }  // namespace
