@@ -66,8 +66,9 @@ void ObjectiveHandler::EnemyKilled() {
     eng::Log("ObjectiveHandler: a report before counting began; it counts once counting does");
     return;
   }
-  if (fading) {
-    // A target of the objective just done: it must not shorten the next one.
+  if (fadeIn) {
+    // Before the switch the next objective's targets are not out yet: this is a late target of the
+    // objective just done, and it must not shorten the next one. From the switch on, reports count.
     eng::Log("ObjectiveHandler: a report during the fade between objectives; dropped");
     return;
   }

@@ -13,11 +13,13 @@ void Rayhitcheck::OnFrame() {
   if (!cam || !physics) return;
   eng::Transform& t = cam->transform();
   hit = physics->RayCast(t.position(), t.forward(), kReach).value_or(eng::RayHit{});
-  if (!hit.object || hit.object->tag() != "watermelon") return;
+  bool onMelon = hit.object && hit.object->tag() == "watermelon";
   LevelManger* setup = LevelManger::Inatance;
   if (setup && kHintButton < static_cast<int>(setup->gameplayBtns.size())) {
-    eng::SetActive(setup->gameplayBtns[kHintButton], true);
-  } else if (!missingLogged_) {
+    // The hint names what the cross hair covers, so it goes once the aim moves off.
+    eng::SceneObject* hint = setup->gameplayBtns[kHintButton].get();
+    if (hint && hint->activeSelf() != onMelon) hint->SetActive(onMelon);
+  } else if (onMelon && !missingLogged_) {
     missingLogged_ = true;
     eng::Log("Rayhitcheck: no gameplayBtns[{}] to show", kHintButton);
   }

@@ -1,4 +1,4 @@
-// The watermelon aim hint: shows the hint button once the camera's aim rests on a watermelon.
+// The watermelon aim hint: shows the hint button while the camera's aim rests on a watermelon.
 #pragma once
 #include "engine/core/reflection.h"
 #include "engine/physics/physics.h"

@@ -41,6 +41,13 @@ std::optional<std::string> IconPackageId(std::string_view address) {
   return std::string(id);
 }
 
+std::string StoreLink(eng::PlatformKind platform, std::string_view package) {
+  if (!kit::IsPackageId(package, 1)) return "";
+  const char* base =
+      platform == eng::PlatformKind::Android ? MiniADdIcon_script::kStoreLink : MiniADdIcon_script::kWebStoreLink;
+  return base + std::string(package);
+}
+
 // --- Picking ---
 
 // The kit's instance is made when no scene placed one (a menu started on its own still promotes).
@@ -118,7 +125,7 @@ void MiniADdIcon_script::OnImmediateGui() {
     url = tempurl;
     tempaddpackage = IconPackageId(url).value_or("");
     checkurl = true;
-    miniicon_url = kStoreLink + tempaddpackage;
+    miniicon_url = StoreLink(app().platform(), tempaddpackage);
     if (checkshowadd)
       StartRoutine(FirstIconLoader());
     else
@@ -300,7 +307,7 @@ float MiniADdIcon_script::SwitchInterval() const {
 
 void MiniADdIcon_script::Rearrange() {
   tempaddpackage = switchtempaddpackage;
-  miniicon_url = kStoreLink + tempaddpackage;
+  miniicon_url = StoreLink(app().platform(), tempaddpackage);
   isNicon = false;
   StartRoutine(Timer(SwitchInterval(), &MiniADdIcon_script::SwitchDecision));
   NextPick();
@@ -309,7 +316,7 @@ void MiniADdIcon_script::Rearrange() {
 // --- Buttons ---
 
 void MiniADdIcon_script::OnMiniaddicon() {
-  if (!iconShown_ || tempaddpackage.empty()) return;  // nothing on screen yet to open
+  if (!iconShown_ || miniicon_url.empty()) return;  // nothing on screen yet to open
   app().OpenLink(miniicon_url);
 }
 

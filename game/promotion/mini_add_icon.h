@@ -13,6 +13,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/result.h"
 #include "engine/core/routine.h"
+#include "engine/platform/app.h"
 #include "engine/platform/http.h"
 #include "engine/render/assets.h"
 
@@ -23,10 +24,16 @@ namespace game {
 // else (paths that climb, escapes, empty, too long, non-ASCII) gives nothing.
 std::optional<std::string> IconPackageId(std::string_view address);
 
+// The store page of a package for this platform: the store app's address on Android, the store's web
+// address elsewhere (a desktop or a browser has no handler for the app's scheme). Empty for a text that
+// is not a package id, so no link is ever built from unchecked text.
+std::string StoreLink(eng::PlatformKind platform, std::string_view package);
+
 class MiniADdIcon_script : public eng::Behaviour {
   ENG_CLASS(MiniADdIcon_script)
  public:
-  static constexpr const char* kStoreLink = "market://details?id=";
+  static constexpr const char* kStoreLink = "market://details?id=";  // Android's store app
+  static constexpr const char* kWebStoreLink = "https://play.google.com/store/apps/details?id=";
   static constexpr int kMaxPicks = 13;
   static constexpr int kMaxIconSide = 1024;     // pixels
   static constexpr float kCloseSeconds = 11;    // game time hidden after the close button

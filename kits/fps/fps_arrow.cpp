@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "kits/fps/fps_edits.h"
 #include "kits/fps/fps_player.h"
 #include "kits/fps/fps_weapon.h"
@@ -36,6 +37,7 @@ void FpsArrow::Launch(glm::vec3 origin, glm::vec3 startVelocity, float arrowDama
   flying = true;
   hasHit = false;
   age_ = 0;
+  SetCollidersEnabled(true);
   if (edits.arrowLaunchEnd) edits.arrowLaunchEnd(*this);
 }
 
@@ -91,9 +93,17 @@ void FpsArrow::OnFrame() {
   if (age_ >= lifetime) object().SetActive(false);
 }
 
+// A collider the scene gives the arrow is for volumes that note it in flight; once stuck it stays out of
+// the physics of what it hit.
+void FpsArrow::SetCollidersEnabled(bool enabled) {
+  for (auto& c : object().components())
+    if (auto* collider = dynamic_cast<eng::Collider*>(c.get())) collider->SetEnabled(enabled);
+}
+
 void FpsArrow::Stick(const eng::RayHit& hit, glm::vec3 direction) {
   flying = false;
   hasHit = true;
+  SetCollidersEnabled(false);
   velocity = glm::vec3(0);
   transform().SetRotation(eng::LookRotation(direction));
   transform().SetPosition(hit.point + direction * kEmbed);

@@ -38,6 +38,7 @@ class FpsArrow : public eng::Behaviour {
   eng::Routine cameffect();
   bool Ignores(const eng::SceneObject& o) const;
   void Stick(const eng::RayHit& hit, glm::vec3 direction);
+  void SetCollidersEnabled(bool enabled);
 
   FpsWeapon* Owner() const { return ownerRef_.get(); }  // null once the weapon is gone
 

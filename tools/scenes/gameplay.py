@@ -113,7 +113,8 @@ def weapon_slots():
 
 def player():
     camera = obj("Camera", comp("Camera", fieldOfView=55, clear="Sky"), comp("SoundListener"),
-                 comp("FpsCamera", playerObj="Player"), comp("SmoothMouseLook"), tag="MainCamera",
+                 comp("FpsCamera", playerObj="Player"), comp("SmoothMouseLook"),
+                 comp("Rayhitcheck", fpscam="Player/Camera"), tag="MainCamera",
                  children=view_models())
     return obj("Player", comp("FpsPlayer", weapons=[f"Player/Weapons/{o['name']}" for o in weapon_slots()],
                               firstWeapon=BOW_SLOT, camera="Player/Camera"),
@@ -123,8 +124,11 @@ def player():
 
 
 def arrow():
-    """The bow's arrow, pointing along +Z from its tip back; the kit pools it."""
-    return obj("Arrow", comp("FpsArrow"), children=[
+    """The bow's arrow, pointing along +Z from its tip back; the kit pools it. Its shaft is a trigger on a
+    kinematic body, so trigger volumes notice it while no ray (its own included) and no body meets it."""
+    return obj("Arrow", comp("FpsArrow"), comp("BoxCollider", size=[0.03, 0.03, 0.62], center=[0, 0, -0.28],
+                                               isTrigger=True),
+               comp("Body", kinematic=True, useGravity=False), children=[
         along_z("Shaft", "cylinder smooth", "#c9a46a", (0, 0, -0.3), 0.6, 0.012),
         mesh("Head", "cone", "#5d636b", pos=(0, 0, 0.02), rot=(90, 0, 0), scale=(0.022, 0.05, 0.022)),
         *[mesh(f"Fletch {i}", "box", "#e0483a", pos=(0.012 * dx, 0.012 * dy, -0.56), scale=(0.004 + 0.02 * abs(dx),
@@ -157,6 +161,14 @@ def anchors():
     return obj("Anchors", children=[
         obj("pos1", pos=(0.5, 3.5, 20)), obj("pos2", pos=(1.5, 3.5, 18)), obj("pos3", pos=(3, 3.5, 22)),
         *looks])
+
+
+def arrow_gate():
+    """Bow levels: a trigger across the back of the targets' lane (every bow target stands nearer), wide and
+    high enough for any arrow that flew past them all, and deep enough that a flying arrow is inside it at a
+    physics step even at a low frame rate."""
+    return obj("Arrow Gate", comp("BoxCollider", size=[24, 14, 4], center=[0, 7, 0], isTrigger=True),
+               comp("ArrowDetect", Text=f"{UI}/Controls/Arrow Notice"), comp("ModeRig", bow=True), pos=(1.5, 0, 34.5))
 
 
 def celebration():
@@ -224,6 +236,8 @@ def controls():
         control("Zoom", "ZOOM", (-230, -200), 110),
         obj("Melon Sign", rect((0.5, 0.5), (0, 80), (300, 54)), image(PANEL, radius=16), active=False,
             children=[text("Text", "WATERMELON!", 30, fill_rect(), color=WARN)]),
+        obj("Arrow Notice", rect((0.5, 0.5), (0, 150), (300, 54)), image(PANEL, radius=16, raycast=False),
+            active=False, children=[text("Text", "MISSED!", 30, fill_rect())]),
         rifle.rifle_controls(),
         ammo_counter(),
     ])
@@ -345,6 +359,7 @@ def scene():
         obj("Success Camera", comp("Camera", fieldOfView=50, depth=1, clear="Sky"), active=False,
             pos=(1.5, 2.4, 6.3), rot=(6, 0, 0)),
         anchors(),
+        arrow_gate(),
         celebration(),
         interface(),
     ]

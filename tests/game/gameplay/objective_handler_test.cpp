@@ -83,7 +83,7 @@ TEST_F(ObjectiveTest, ThreeReportsCountDownAndAskForSuccess) {
   EXPECT_TRUE(log.Has("no objective left to count"));
 }
 
-TEST_F(ObjectiveTest, TheFadeSwitchesToTheNextObjectiveAndDropsReportsMeanwhile) {
+TEST_F(ObjectiveTest, TheFadeSwitchesToTheNextObjectiveDroppingOnlyReportsBeforeTheSwitch) {
   ObjectiveHandler& h = Begin(1);
   EXPECT_EQ(h.Enemies, 2);
   h.EnemyKilled();
@@ -99,11 +99,33 @@ TEST_F(ObjectiveTest, TheFadeSwitchesToTheNextObjectiveAndDropsReportsMeanwhile)
   EXPECT_TRUE(Shown("Targets/C")) << "not an object of the objective";
   for (const char* p : {"Wave2/D", "Wave2/E", "Wave2/F", "Wave2/G"}) EXPECT_TRUE(Shown(p)) << p;
   EXPECT_EQ(h.Enemies, 4);
+  // The next objective's targets are out while the image fades away: each one broken now counts.
+  h.EnemyKilled();
+  h.EnemyKilled();
+  EXPECT_TRUE(h.fading && h.fadeOut);
+  EXPECT_EQ(h.Enemies, 2);
   Seconds(1.05);
   EXPECT_FALSE(h.fading);
   EXPECT_FALSE(Shown("Canvas/Fade"));
-  for (int i = 0; i < 4; ++i) h.EnemyKilled();
+  h.EnemyKilled();
+  EXPECT_FALSE(SuccessPending());
+  h.EnemyKilled();
   EXPECT_TRUE(SuccessPending());
+}
+
+TEST_F(ObjectiveTest, TheLastTargetBrokenWhileTheImageFadesAwayWinsTheLevel) {
+  ObjectiveHandler& h = Begin(1);
+  h.EnemyKilled();
+  h.EnemyKilled();
+  Seconds(1.05);
+  ASSERT_TRUE(h.fadeOut);
+  for (int i = 0; i < 4; ++i) h.EnemyKilled();
+  EXPECT_EQ(h.Enemies, 0);
+  EXPECT_EQ(h.Progress, 2);
+  EXPECT_TRUE(SuccessPending());
+  Seconds(1.05);  // the fade still runs out
+  EXPECT_FALSE(h.fading);
+  EXPECT_FALSE(Shown("Canvas/Fade"));
 }
 
 TEST_F(ObjectiveTest, SecureObjectivesNeverCompleteByReports) {

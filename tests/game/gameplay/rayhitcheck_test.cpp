@@ -1,5 +1,5 @@
-// The watermelon aim hint in a small gameplay scene: shown once the camera aims at a watermelon within
-// 50 metres, never for other targets, kept after the aim moves on, and skipped when the button is missing.
+// The watermelon aim hint in a small gameplay scene: shown while the camera aims at a watermelon within
+// 50 metres, never for other targets, gone once the aim moves on, and skipped when the button is missing.
 #include "game/gameplay/rayhitcheck.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ class RayhitcheckTest : public testing_support::GameplayFixture {
   }
 };
 
-TEST_F(RayhitcheckTest, AimingAtAWatermelonShowsTheHintForGood) {
+TEST_F(RayhitcheckTest, TheHintShowsWhileTheAimRestsOnAWatermelon) {
   Open(9);
   auto* check = Find("Cam")->Get<Rayhitcheck>();
   Aim(0);
@@ -55,7 +55,11 @@ TEST_F(RayhitcheckTest, AimingAtAWatermelonShowsTheHintForGood) {
   EXPECT_TRUE(Shown("Canvas/Btn6"));
   Aim(180);  // nothing behind
   EXPECT_EQ(check->hit.object, nullptr);
+  EXPECT_FALSE(Shown("Canvas/Btn6"));
+  Aim(45);
   EXPECT_TRUE(Shown("Canvas/Btn6"));
+  Aim(0);  // the bottle
+  EXPECT_FALSE(Shown("Canvas/Btn6"));
 }
 
 TEST_F(RayhitcheckTest, AMissingHintButtonIsSkippedWithOneLogLine) {

@@ -162,7 +162,7 @@ TEST_F(PromoTest, IconsRotateOnRealTimeWhileTheGameIsPaused) {
   EXPECT_NEAR(slideAt, 4, 0.2);
   ASSERT_TRUE(s.UntilReal([&] { return !widget->checktransition; }));
   EXPECT_EQ(widget->tempaddpackage, second);
-  EXPECT_EQ(widget->miniicon_url, std::string(MiniADdIcon_script::kStoreLink) + second);
+  EXPECT_EQ(widget->miniicon_url, std::string(MiniADdIcon_script::kWebStoreLink) + second) << "on the desktop";
   EXPECT_EQ(widget->object().Get<eng::UiRect>()->anchoredPosition, glm::vec2(widget->startMarker));
 }
 
@@ -229,17 +229,50 @@ TEST_F(PromoTest, CloseHidesForElevenSecondsOfGameTime) {
   EXPECT_TRUE(Active());
 }
 
+TEST(StoreLinkTest, TheStoreAppOnAndroidAndTheWebPageElsewhereForCheckedIdsOnly) {
+  using eng::PlatformKind;
+  struct Case {
+    PlatformKind platform;
+    std::string package;
+    std::string link;
+  };
+  const Case cases[] = {
+      {PlatformKind::Android, "com.maker.alpha", "market://details?id=com.maker.alpha"},
+      {PlatformKind::Desktop, "com.maker.alpha", "https://play.google.com/store/apps/details?id=com.maker.alpha"},
+      {PlatformKind::Web, "alpha_2", "https://play.google.com/store/apps/details?id=alpha_2"},
+      {PlatformKind::Desktop, "", ""},
+      {PlatformKind::Desktop, "com.maker&x=1", ""},
+      {PlatformKind::Web, "com.maker/../x", ""},
+      {PlatformKind::Android, "com.maker alpha", ""},
+      {PlatformKind::Desktop, "caf\xc3\xa9", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StoreLink(c.platform, c.package), c.link) << eng::PlatformName(c.platform) << " \"" << c.package << '"';
+}
+
 TEST_F(PromoTest, ATapOpensTheShownAppsStorePageOnlyOnceItIsShown) {
+  struct Case {
+    eng::PlatformKind platform;
+    std::string link;
+  };
+  const Case cases[] = {{eng::PlatformKind::Android, "market://details?id=com.maker.alpha"},
+                        {eng::PlatformKind::Desktop, "https://play.google.com/store/apps/details?id=com.maker.alpha"},
+                        {eng::PlatformKind::Web, "https://play.google.com/store/apps/details?id=com.maker.alpha"}};
   Serve("com.maker.alpha", {.body = Png(32, 32), .delayMs = 300});
-  GameSession& s = Open({Address("com.maker.alpha")}, eng::PlatformKind::Android);
-  s.Frames(3);
-  ASSERT_TRUE(Active());
-  widget->OnMiniaddicon();
-  EXPECT_TRUE(s.app().openedLinks().empty()) << "nothing on screen yet";
-  ASSERT_TRUE(s.UntilReal([&] { return IconShown(); }));
-  s.Tap(widget->object());
-  ASSERT_EQ(s.app().openedLinks().size(), 1u);
-  EXPECT_EQ(s.app().openedLinks()[0], "market://details?id=com.maker.alpha");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(eng::PlatformName(c.platform));
+    session.reset();
+    std::filesystem::remove(CachePath("com.maker.alpha"));  // so that each run waits for the answer
+    GameSession& s = Open({Address("com.maker.alpha")}, c.platform);
+    s.Frames(3);
+    ASSERT_TRUE(Active());
+    widget->OnMiniaddicon();
+    EXPECT_TRUE(s.app().openedLinks().empty()) << "nothing on screen yet";
+    ASSERT_TRUE(s.UntilReal([&] { return IconShown(); }));
+    s.Tap(widget->object());
+    ASSERT_EQ(s.app().openedLinks().size(), 1u);
+    EXPECT_EQ(s.app().openedLinks()[0], c.link);
+  }
   EXPECT_TRUE(log.Has("Count-1"));
 }
 
