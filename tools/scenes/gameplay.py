@@ -225,8 +225,8 @@ def row_button(name, caption, i, n, calls, color=ACCENT):
 def stars():
     star = lambda i: obj(f"Star {i + 1}", rect(pos=((i - 1) * 110, 0), size=(90, 90)),  # noqa: E731
                          image(WARN, radius=45), active=False,
-                         children=[text("Text", "*", 80, fill_rect(), color="#ffffff")])
-    return obj("Stars", rect((0.5, 0), (0, 150), (360, 100)),
+                         children=[text("Text", "\u2605", 64, fill_rect(), color="#ffffff")])
+    return obj("Stars", rect((0.5, 0), (0, 108), (360, 100)),
                comp("starFxController", starFX=[f"{UI}/Success/Panel/Stars/Star {i + 1}" for i in range(3)],
                     ea=3, delay=0.5),
                children=[star(i) for i in range(3)])
@@ -238,8 +238,8 @@ def interface():
     success = dialog("Success", "LEVEL COMPLETE", [
         row_button("Menu", "MENU", 0, 3, [menu], SLATE), row_button("Restart", "RETRY", 1, 3, [restart], SLATE),
         row_button("Next", "NEXT", 2, 3, [call(PLAY, "OnTapNext")])], title_color=WARN, extra=[
-            stars(), text("Coins", "+50", 40, rect((0.5, 0), (0, 214), (640, 52)), color=WARN),
-            text("Total", "TOTAL 0", 30, rect((0.5, 0), (0, 268), (640, 42)))])
+            stars(), text("Coins", "+50", 40, rect((0.5, 0), (0, 218), (640, 48)), color=WARN),
+            text("Total", "TOTAL 0", 30, rect((0.5, 0), (0, 270), (640, 40)))])
     # The success group holds the panel: the dialog shows the panel, then the group.
     success_group = obj("Success", fill_rect(), active=False, children=[*success["children"]])
     failed = dialog("Failed", "LEVEL FAILED", [
@@ -258,7 +258,8 @@ def interface():
     play_button["children"].append(obj("Star Times", rect((0.5, 1), (0, 16), (620, 56), pivot=(0.5, 0)),
                                        image(PANEL, radius=16, raycast=False),
                                        children=[text("Text", "", 30, fill_rect(12, 0, 12, 0), color=WARN)]))
-    guide = obj("Guide", rect((0.5, 0), (0, 170), (760, 70)), image(PANEL, radius=18, raycast=False), active=False,
+    # Between the HUD's top row and "GET READY", one short line at every window size.
+    guide = obj("Guide", rect((0.5, 0), (0, 88), (760, 56)), image(PANEL, radius=18, raycast=False), active=False,
                 children=[text("Text", "Hold SHOOT to draw, let go to shoot", 30, fill_rect(16, 0, 16, 0))])
     intro = obj("Intro", rect((0.5, 0.5), (0, -120), (600, 90)), active=False,
                 children=[text("Text", "GET READY", 64, fill_rect(), color=WARN, edge_size=4)])
