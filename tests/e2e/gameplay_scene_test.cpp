@@ -178,7 +178,8 @@ TEST(GameplayScene, TheClockRunningOutFailsTheLevelAndStopsTime) {
   eng::Rect banner = s.Get<eng::UiRect>("UiCanvas/TimeUp")->screenRect();
   eng::Rect panel = s.Get<eng::UiRect>("UiCanvas/Failed/Panel")->screenRect();
   EXPECT_LE(banner.y + banner.height, panel.y);
-  EXPECT_GE(banner.y, 0);
+  eng::Rect hud = s.Get<eng::UiRect>("UiCanvas/HUD/Top")->screenRect();
+  EXPECT_GE(banner.y, hud.y + hud.height) << "below the HUD's top row";
 }
 
 // Running dry says so, in the weapon's own word; a reason told before the dialog wins.

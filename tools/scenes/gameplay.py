@@ -263,9 +263,9 @@ def interface():
                 children=[text("Text", "Hold SHOOT to draw, let go to shoot", 30, fill_rect(16, 0, 16, 0))])
     intro = obj("Intro", rect((0.5, 0.5), (0, -120), (600, 90)), active=False,
                 children=[text("Text", "GET READY", 64, fill_rect(), color=WARN, edge_size=4)])
-    # Over the failure dialog, just above its panel.
-    time_up = obj("TimeUp", rect((0.5, 0.5), (0, -290), (760, 90)), image(PANEL, radius=18), active=False,
-                  children=[text("Text", "", 44, fill_rect(), color=WARN)])
+    # Over the failure dialog, in the gap between the HUD's top row and the dialog's panel.
+    time_up = obj("TimeUp", rect((0.5, 0.5), (0, -258), (760, 50)), image(PANEL, radius=14), active=False,
+                  children=[text("Text", "", 36, fill_rect(), color=WARN)])
     highlight = obj("Highlight", rect((0.5, 0), (0, 96), (760, 60)), image("#ffd23fd0", radius=16), active=False,
                     children=[text("Text", "", 30, fill_rect(12, 0, 12, 0), color="#1a1a1a", edge="None")])
     fade = obj("Fade", fill_rect(), image("#ffffff00", radius=0, raycast=False), active=False)
