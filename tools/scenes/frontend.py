@@ -384,7 +384,7 @@ def level_button(i, grid, mode, color):
                comp("Button", interactable=False, lockedTint="#b8b8b8", onClick=calls),
                children=[
                    obj("Lock", fill_rect(), image("#14181fa0", radius=22, raycast=False), children=[padlock()]),
-                   text("Number", str(level), 64, fill_rect(0, 0, 0, 34), edge_size=3),
+                   text("Number", str(level), 64, fill_rect(0, 14, 0, 22), edge_size=3),
                    text("Stars", "", 30, rect((0.5, 1), (0, -8), (140, 36), pivot=(0.5, 1)), color=WARN),
                ])
 
