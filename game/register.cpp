@@ -128,6 +128,8 @@ void Register(eng::Setup& setup) {
   setup.prefTypes[keys::kQuality] = T::Float;
   setup.prefTypes[keys::kSound] = T::Float;
   setup.prefTypes[keys::kBulletCam] = T::Int;
+  setup.prefTypes[keys::kStarsGun] = T::String;
+  setup.prefTypes[keys::kStarsBow] = T::String;
   setup.options.push_back({"--promo-list", true,
                            "a JSON array of promoted icon addresses instead of the built-in (empty) list",
                            [](const std::string& file) -> eng::Result<void> {

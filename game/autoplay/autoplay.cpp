@@ -20,6 +20,7 @@
 #include "game/frontend/main_menu_pe.h"
 #include "game/gameplay/breakable_object.h"
 #include "game/gameplay/game_manager1.h"
+#include "game/gameplay/time_controller.h"
 #include "game/gameplay/level_manger.h"
 #include "game/gameplay/objective_handler.h"
 #include "game/gameplay/rifle_mode.h"
@@ -426,6 +427,7 @@ eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
   if (!rifle_)
     if (kit::FpsPlayer* p = kit::FpsPlayer::instance)
       if (kit::FpsWeapon* w = p->activeWeapon()) shots_ = w->shots;
+  co_await eng::WaitUntil([] { return !starFxController::myStarFxController || starFxController::myStarFxController->isEnd; });
   co_await Frames(30);
   eng::Button* next = FindButton("OnTapNext");
   if (!next) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
+#include "game/frontend/level_stars.h"
 #include "game/frontend/main_menu_pe.h"
 #include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
@@ -53,6 +54,16 @@ void LevelGrid::OnStart() {
   if (open > keys_.maxOpen) open = keys_.maxOpen;
   store.SetInt(keys_.openKey, open);
   levelOpen = open;
+  ShowStars();
+}
+
+// Locked tiles show none; an open tile its best, dimmed stars for those still to win.
+void LevelGrid::ShowStars() {
+  const eng::Store& store = app().store();
+  for (size_t i = 0; i < levelStars.size(); ++i) {
+    int level = static_cast<int>(i) + 1;
+    if (eng::Label* l = levelStars[i].get()) l->SetText(level <= levelOpen ? StarsText(BestStars(store, keys_.bow, level)) : "");
+  }
 }
 
 void KTMission1::OnStart() {
@@ -109,7 +120,7 @@ void LevelGrid::OnFrame() {
   if (!loadcheck) return;
   if (eng::Slider* s = loadingSlider.get()) {
     s->SetValueQuietly(s->value + clock().delta * 0.1f);
-    if (eng::Label* text = LoadingText.get()) text->SetText(fmt::format("<size=15>{:.0f}</size>", s->value * 100));
+    if (eng::Label* text = LoadingText.get()) text->SetText(fmt::format("<size=40>{:.0f}%</size>", s->value * 100));
   }
   float step = (useTimeScale ? clock().delta : clock().unscaledDelta) * LoadingCircleSpeed;
   auto turn = [](const eng::Ref<eng::SceneObject>& ref, float degrees) {
@@ -184,6 +195,7 @@ void LevelGrid::ReflectGrid(eng::ClassBuilder<T>& c) {
   c.Field("LoadingCircle2", &LevelGrid::LoadingCircle2);
   c.Field("LoadingCircleSpeed", &LevelGrid::LoadingCircleSpeed);
   c.Field("useTimeScale", &LevelGrid::useTimeScale);
+  c.Field("levelStars", &LevelGrid::levelStars);
   c.Field("levelOpen", &LevelGrid::levelOpen).Dumped();
   c.Method("ChangeScene", &LevelGrid::ChangeScene);
   c.Method("setGlobalIndex", &LevelGrid::setGlobalIndex);

@@ -26,6 +26,7 @@ class LevelGrid : public eng::Behaviour {
   eng::Ref<eng::SceneObject> LoadingCircle, LoadingCircle1, LoadingCircle2;
   float LoadingCircleSpeed = 300;  // degrees per second
   bool useTimeScale = false;
+  std::vector<eng::Ref<eng::Label>> levelStars;  // each tile's best stars, level 1 first
 
   // --- Set by code ---
   int levelOpen = 0;
@@ -62,6 +63,7 @@ class LevelGrid : public eng::Behaviour {
  private:
   eng::Routine SlideIn(int first, int last);
   void StartSlideIn();
+  void ShowStars();
   int LastButton() const { return static_cast<int>(levelsContent.size()) - 1; }
   Keys keys_;
 };

@@ -27,8 +27,7 @@ void MainMenuPE::OnCreate() {
   float stored = store.GetFloat(keys::kQuality, 0);
   world().clock.SetScale(1);
   if (eng::Slider* q = QSlider.get()) q->SetValueQuietly(stored);
-  if (eng::Slider* s = soundSlider.get())
-    if (eng::SoundSource* src = Sound.get()) s->SetValueQuietly(src->volume);
+  ApplySound(store);
   ApplyQuality(stored);
   if (eng::Toggle* t = bulletCamToggle.get()) t->SetIsOnQuietly(store.GetInt(keys::kBulletCam, 0) == 1);
 }
@@ -52,8 +51,17 @@ void MainMenuPE::Click() {
 void MainMenuPE::volumeSelector() {
   eng::Slider* s = soundSlider.get();
   if (!s) return;  // the stored value comes from the slider, so there is nothing to store without it
-  if (eng::SoundSource* src = Sound.get()) src->volume = s->value;
+  if (eng::Audio* mixer = world().audio) mixer->SetMasterVolume(s->value);
   app().store().SetFloat(keys::kSound, s->value);
+}
+
+// The stored setting is the game's volume; before any is stored the slider shows the mixer's own.
+void MainMenuPE::ApplySound(const eng::Store& store) {
+  eng::Audio* mixer = world().audio;
+  float volume = store.Has(keys::kSound) ? store.GetFloat(keys::kSound, 1) : mixer ? mixer->masterVolume() : 1;
+  volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+  if (mixer) mixer->SetMasterVolume(volume);
+  if (eng::Slider* s = soundSlider.get()) s->SetValueQuietly(volume);
 }
 
 void MainMenuPE::BulletCamera(std::optional<bool> on) {
@@ -165,7 +173,6 @@ void MainMenuPE::Reflect(eng::ClassBuilder<MainMenuPE>& c) {
   c.Field("buttonSound", &MainMenuPE::buttonSound);
   c.Field("QSlider", &MainMenuPE::QSlider);
   c.Field("soundSlider", &MainMenuPE::soundSlider);
-  c.Field("Sound", &MainMenuPE::Sound);
   c.Field("myslider", &MainMenuPE::myslider);
   c.Field("bulletCamToggle", &MainMenuPE::bulletCamToggle);
   c.Method("volumeSelector", &MainMenuPE::volumeSelector);

@@ -7,6 +7,7 @@
 #include "engine/audio/sound_source.h"
 #include "engine/core/reflection.h"
 #include "engine/core/routine.h"
+#include "engine/platform/store.h"
 #include "engine/scene/animation.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/controls.h"
@@ -23,8 +24,7 @@ class MainMenuPE : public eng::Behaviour {
   eng::Ref<eng::SceneObject> GunPanel, BowPanel;
   eng::SoundName buttonSound;  // played on this object's SoundSource
   eng::Ref<eng::Slider> QSlider;      // whole values: quality levels
-  eng::Ref<eng::Slider> soundSlider;  // 0..1
-  eng::Ref<eng::SoundSource> Sound;
+  eng::Ref<eng::Slider> soundSlider;  // 0..1: the game's volume, stored as "sound"
   eng::Ref<eng::Slider> myslider;  // the loading bar
   eng::Ref<eng::Toggle> bulletCamToggle;  // "Bullet camera": the rifle's winning shot in bullet time
 
@@ -63,6 +63,7 @@ class MainMenuPE : public eng::Behaviour {
  private:
   void Click();
   void ApplyQuality(float stored);
+  void ApplySound(const eng::Store& store);
   void LoadGrid(const char* scene);
   void ShowMain(bool shown);
   eng::Routine Loading();

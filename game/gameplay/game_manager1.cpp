@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
+#include "game/frontend/level_stars.h"
 #include "game/frontend/main_menu_pe.h"
 #include "game/gameplay/time_controller.h"
 #include "game/gameplay/weapon_hooks.h"
@@ -306,7 +307,7 @@ void GameDialogs::Dia_Success() {
   eng::Store& store = app().store();
   store.SetInt(keys::kInventoryStoredToLoad, 0);
   eng::Log("misionsucess");
-  store.SetInt(keys::kCashin, store.GetInt(keys::kCashin, 0) + 50);
+  store.SetInt(keys::kCashin, store.GetInt(keys::kCashin, 0) + kCoinsPerWin);
   eng::Log("Tank2{}", store.GetInt(keys::kCashin, 0));
   eng::Log("CurrLevelIndex{}", GlobalScripts::CurrLevelIndex);
 
@@ -319,8 +320,37 @@ void GameDialogs::Dia_Success() {
     PlayOn(source ? source : object().Get<eng::SoundSource>(), lvlComplete);
     eng::SetActive(successPanel, true);
     eng::SetActive(PauseBtn, false);
+    ShowWinnings();
   }
   eng::SetActive(SuccessUi, true);
+}
+
+// The coins and the stars of this win; the level's best stars are kept for the grid.
+void GameDialogs::ShowWinnings() {
+  eng::Store& store = app().store();
+  if (eng::Label* t = coinsWonText.get()) t->SetText("+" + std::to_string(kCoinsPerWin));
+  if (eng::Label* t = coinsTotalText.get()) t->SetText("TOTAL " + std::to_string(store.GetInt(keys::kCashin, 0)));
+  int mode = store.GetInt(keys::kMode, 0);
+  const ModeKeys* k = KeysFor(mode);
+  TimeController* clock = TimeController::instance;
+  if (!k || !clock) return;
+  RecordStars(store, mode == keys::kBowMode, store.GetInt(k->levelKey, 0), clock->StarsEarned());
+  Flush(store);
+}
+
+const char* GameDialogs::FailText(FailReason reason) {
+  switch (reason) {
+    case FailReason::Shots: return "Out of shots. Try again!";
+    case FailReason::Arrows: return "Out of arrows. Try again!";
+    case FailReason::Time: break;
+  }
+  return "The clock ran out. Try again!";
+}
+
+FailReason GameDialogs::Reason() const {
+  if (failReason_) return *failReason_;
+  if (TimeController::isTimeOver) return FailReason::Time;
+  return app().store().GetInt(keys::kMode, 0) == keys::kBowMode ? FailReason::Arrows : FailReason::Shots;
 }
 
 void GameDialogs::Dia_Failed() {
@@ -331,6 +361,7 @@ void GameDialogs::Dia_Failed() {
   Click(lvlFail);
   eng::SetActive(GameControls, false);
   ClearUI();
+  if (eng::Label* t = failReasonText.get()) t->SetText(FailText(Reason()));
   eng::SetActive(failedPanel, true);
   eng::Store& store = app().store();
   int fails = store.GetInt(keys::kOnfail, 0);
@@ -346,6 +377,7 @@ void GameDialogs::Dia_TimesUp() {
   eng::SetActive(GameControls, false);
   eng::SetActive(PauseBtn, false);
   ClearUI();
+  if (eng::Label* t = failReasonText.get()) t->SetText(FailText(FailReason::Time));
   eng::SetActive(failedPanel, true);
 }
 
@@ -427,6 +459,9 @@ void GameDialogs::Reflect(eng::ClassBuilder<GameDialogs>& c) {
   c.Field("buttonSound", &GameDialogs::buttonSound);
   c.Field("RccCanvas", &GameDialogs::RccCanvas);
   c.Field("lvlCompleteSource", &GameDialogs::lvlCompleteSource);
+  c.Field("coinsWonText", &GameDialogs::coinsWonText);
+  c.Field("coinsTotalText", &GameDialogs::coinsTotalText);
+  c.Field("failReasonText", &GameDialogs::failReasonText);
   c.Field("diaCalled", &GameDialogs::diaCalled).Dumped();
   c.Field("levelStart", &GameDialogs::levelStart).Dumped();
   c.Method("ClearUI", &GameDialogs::ClearUI);

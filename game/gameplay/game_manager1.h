@@ -6,8 +6,12 @@
 #include "engine/audio/sound_source.h"
 #include "engine/core/reflection.h"
 #include "engine/core/routine.h"
+#include "engine/ui/widgets.h"
 
 namespace game {
+
+// Why a level failed, as the failure dialog says it.
+enum class FailReason { Time, Shots, Arrows };
 
 class GameManager1 : public eng::Behaviour {
   ENG_CLASS(GameManager1)
@@ -71,6 +75,10 @@ class GameDialogs : public eng::Behaviour {
   eng::Ref<eng::SceneObject> PauseBtn, mobileControls, RccCanvas;
   eng::SoundName lvlComplete, lvlFail, buttonSound;
   eng::Ref<eng::SoundSource> lvlCompleteSource;  // a source that stays active while the success dialog hides this
+  eng::Ref<eng::Label> coinsWonText, coinsTotalText;  // the success dialog's "+50" and the running total
+  eng::Ref<eng::Label> failReasonText;                // the failure dialog's why
+
+  static constexpr int kCoinsPerWin = 50;
 
   // --- Set by code ---
   bool diaCalled = false;
@@ -85,6 +93,9 @@ class GameDialogs : public eng::Behaviour {
   void Btn_Resume();
   void Dia_Success();
   void Dia_Failed();
+  // Told before Dia_Failed; untold, the dialog says time when the clock ran out, else the weapon ran dry.
+  void SetFailReason(FailReason reason) { failReason_ = reason; }
+  static const char* FailText(FailReason reason);
   void Dia_TimesUp();
   void Dia_CommercialBreak();
   void Btn_Main();
@@ -101,6 +112,9 @@ class GameDialogs : public eng::Behaviour {
  private:
   void Click(const eng::SoundName& clip);
   void Advance();  // the mode's level and open keys after a win
+  void ShowWinnings();
+  FailReason Reason() const;
+  std::optional<FailReason> failReason_;
   bool nextDone_ = false;  // Next advances and loads once
   bool successRun_ = false;  // the success dialog runs once per scene
 };

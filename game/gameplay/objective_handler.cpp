@@ -41,6 +41,10 @@ void ObjectiveHandler::OnStart() {
   currentLevel = gun ? GlobalScripts::CurrLevelIndexx : GlobalScripts::CurrLevelIndex;
   if (currentLevel < 0 || currentLevel >= static_cast<int32_t>(AllObjectives.size()))
     eng::Log("ObjectiveHandler: no objectives for level index {}; the level runs to its end by time", currentLevel);
+  // The targets-left labels show the goal from the first frame; counting still begins after the intro.
+  Progress = 0;
+  if (const Objective* o = Current(); o && o->type == ObjectiveTypes::Kill)
+    Enemies = static_cast<int32_t>(o->AsociatedObjects.size());
 }
 
 const Objective* ObjectiveHandler::Current() const {

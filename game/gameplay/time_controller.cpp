@@ -1,4 +1,4 @@
-// The level's countdown and the star display that reads the minutes left.
+// The level's countdown, the stars a win earns, and the star display.
 #include "game/gameplay/time_controller.h"
 
 #include <algorithm>
@@ -13,6 +13,20 @@
 #include "game/progress/keys.h"
 
 namespace game {
+
+void StarTime::Reflect(eng::StructBuilder<StarTime>& b) {
+  b.Field("three", &StarTime::three);
+  b.Field("two", &StarTime::two);
+}
+
+namespace {
+
+// 1:05, 0:45
+std::string MinutesSeconds(int32_t seconds) {
+  return std::to_string(seconds / 60) + ":" + (seconds % 60 <= 9 ? "0" : "") + std::to_string(seconds % 60);
+}
+
+}  // namespace
 
 // --- TimeController ---
 
@@ -32,6 +46,7 @@ void TimeController::OnStart() {
   bool gunMode = app().store().GetInt(keys::kMode, keys::kGunMode) == keys::kGunMode;
   int32_t level = gunMode ? GlobalScripts::CurrLevelIndexx : GlobalScripts::CurrLevelIndex;
   if (level < 0) eng::Log("{}: TimeController: negative level index {}", object().Path(), level);
+  levelIndex_ = level;
   remainder = ((level % 10) + 10) % 10;
   if (timeToCompleteLevels.empty())
     eng::Log("{}: TimeController: no level times; the clock starts at 0", object().Path());
@@ -41,6 +56,24 @@ void TimeController::OnStart() {
   timeToCompleteLevel = LevelTime();
   isTimeOver = false;
   isGamePaused = false;
+  if (eng::Label* text = starTimesText.get()) {
+    StarTime s = LevelStarTimes();
+    text->SetText("\u2605\u2605\u2605 " + MinutesSeconds(s.three) + " left    \u2605\u2605 " + MinutesSeconds(s.two) +
+                  " left");
+  }
+}
+
+StarTime TimeController::LevelStarTimes() const {
+  if (levelIndex_ >= 0 && static_cast<size_t>(levelIndex_) < starTimes.size()) return starTimes[levelIndex_];
+  int32_t time = static_cast<int32_t>(LevelTime());
+  return {time / 2, time / 4};
+}
+
+int TimeController::StarsEarned() const {
+  StarTime s = LevelStarTimes();
+  if (timeToCompleteLevel >= static_cast<float>(s.three)) return 3;
+  if (timeToCompleteLevel >= static_cast<float>(s.two)) return 2;
+  return 1;
 }
 
 void TimeController::OnFrame() {
@@ -79,6 +112,8 @@ void TimeController::Reflect(eng::ClassBuilder<TimeController>& c) {
   c.Field("timecounterText", &TimeController::timecounterText);
   c.Field("TimeUptext", &TimeController::TimeUptext);
   c.Field("timeToCompleteLevels", &TimeController::timeToCompleteLevels);
+  c.Field("starTimes", &TimeController::starTimes);
+  c.Field("starTimesText", &TimeController::starTimesText);
   c.Method("starton_failtime", &TimeController::starton_failtime);
   c.Method("Stars", &TimeController::Stars);
 }
@@ -87,17 +122,10 @@ void TimeController::Reflect(eng::ClassBuilder<TimeController>& c) {
 
 void starFxController::OnCreate() {
   myStarFxController = this;
-  TimeController* clock = TimeController::instance;
-  if (!clock) {
+  if (TimeController* clock = TimeController::instance)
+    ea = clock->StarsEarned();
+  else
     eng::Log("{}: starFxController: no TimeController; {} stars", object().Path(), ea);
-    return;
-  }
-  if (time.size() < 3) eng::Log("{}: starFxController: {} star times of 3", object().Path(), time.size());
-  for (size_t i = 0; i < time.size() && i < 3; ++i)
-    if (clock->Count == time[i]) {
-      ea = 3 - static_cast<int32_t>(i);
-      return;
-    }
 }
 
 void starFxController::OnDestroy() {
@@ -109,7 +137,7 @@ void starFxController::OnStart() {
     if (eng::SceneObject* o = star.get()) o->SetActive(false);
   currentEa = 0;
   isEnd = false;
-  currentDelay = delay;
+  currentDelay = 0;  // the first star at once
 }
 
 void starFxController::OnFrame() {
@@ -131,7 +159,6 @@ void starFxController::OnFrame() {
 }
 
 void starFxController::Reflect(eng::ClassBuilder<starFxController>& c) {
-  c.Field("time", &starFxController::time);
   c.Field("starFX", &starFxController::starFX);
   c.Field("ea", &starFxController::ea);
   c.Field("currentEa", &starFxController::currentEa);

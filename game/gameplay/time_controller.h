@@ -1,5 +1,5 @@
-// The level's countdown (shown as mm:ss, the failure dialog when it runs out) and the star display that
-// reveals up to three stars by the minutes left.
+// The level's countdown (shown as mm:ss, the failure dialog when it runs out), the stars a win earns by the
+// seconds left against the level's own star times, and the star display that reveals them.
 #pragma once
 #include <vector>
 
@@ -7,6 +7,13 @@
 #include "engine/ui/widgets.h"
 
 namespace game {
+
+// Seconds left at the win that earn 3 and 2 stars; any other win earns 1.
+struct StarTime {
+  int32_t three = 0;
+  int32_t two = 0;
+  static void Reflect(eng::StructBuilder<StarTime>& b);
+};
 
 class TimeController : public eng::Behaviour {
   ENG_CLASS(TimeController)
@@ -20,6 +27,8 @@ class TimeController : public eng::Behaviour {
   eng::Ref<eng::Label> timecounterText;
   eng::Ref<eng::Label> TimeUptext;              // its parent is hidden until time runs out
   std::vector<int32_t> timeToCompleteLevels;    // seconds, by level index modulo 10
+  std::vector<StarTime> starTimes;              // by level index; past its end, half and a quarter of the time
+  eng::Ref<eng::Label> starTimesText;           // where the player reads them before play
 
   // --- Set by code ---
   float timeToCompleteLevel = 0;  // seconds left
@@ -28,6 +37,8 @@ class TimeController : public eng::Behaviour {
 
   void starton_failtime();
   void Stars() {}
+  StarTime LevelStarTimes() const;
+  int StarsEarned() const;  // for a win with the time now left
 
   void OnCreate() override;
   void OnStart() override;
@@ -36,8 +47,9 @@ class TimeController : public eng::Behaviour {
   static void Reflect(eng::ClassBuilder<TimeController>& c);
 
  private:
-  float LevelTime() const;
-  bool minuteLogged_ = false;  // the table's time for this level: 0 if empty, its last entry past a short one
+  float LevelTime() const;  // the table's time for this level: 0 if empty, its last entry past a short one
+  int32_t levelIndex_ = 0;
+  bool minuteLogged_ = false;
 };
 
 class starFxController : public eng::Behaviour {
@@ -45,11 +57,10 @@ class starFxController : public eng::Behaviour {
  public:
   static inline starFxController* myStarFxController = nullptr;
 
-  std::vector<int32_t> time;                       // minutes left that earn 3, 2 and 1 stars
   std::vector<eng::Ref<eng::SceneObject>> starFX;  // the three stars
   int32_t ea = 0;                                  // stars to reveal
   int32_t currentEa = 0;
-  float delay = 0.5f;  // seconds between stars
+  float delay = 0.5f;  // seconds between stars; the first shows at once
   float currentDelay = 0;
   bool isEnd = false;
 

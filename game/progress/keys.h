@@ -23,6 +23,9 @@ inline constexpr const char* kCoins = "Coins";                  // int: currency
 inline constexpr const char* kDiamonds = "Diamonds";
 inline constexpr const char* kGems = "Gems";
 inline constexpr const char* kBulletCam = "bulletcam";          // int: 1 plays the rifle's winning shot in bullet time
+// string: best stars won per level of the mode, one digit 0..3 a level, level 1 first ("3102": level 3 not won)
+inline constexpr const char* kStarsGun = "StarsGun";
+inline constexpr const char* kStarsBow = "StarsBow";
 
 // "Gun" value of the scoped rifle, which the sniper rig carries.
 inline constexpr int kRifle = 3;

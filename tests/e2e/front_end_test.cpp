@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <regex>
+#include <string>
 
 #include "game/frontend/level_grid.h"
 #include "game/frontend/main_menu_pe.h"
@@ -73,6 +75,27 @@ TEST(FrontEnd, TheBowModeLoadsTheBowGrid) {
   s.Until([&] { return s.scene() == "Mission 1"; }, 8);
   EXPECT_EQ(s.scene(), "Mission 1");
   EXPECT_EQ(s.app().scenes().activeIndex(), 2) << "the bow grid follows the menu";
+}
+
+// While a level loads, the gun grid's BACK still takes a tap and the bar's percentage reads at a normal size.
+TEST(FrontEnd, TheGunGridsBackWorksWhileALevelLoads) {
+  testing_support::TempDir data;
+  testing_support::LogCapture log;
+  GameSession s(data.path(), "Mission 2");
+  s.Seconds(2);
+  s.Tap("Canvas/Grid/Level 1");
+  ASSERT_TRUE(s.Shown("Canvas/Loading"));
+  s.Seconds(3);
+  eng::Label* progress = s.Get<eng::Label>("Canvas/Loading/LoadingText");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(progress->text, m, std::regex(R"(<size=(\d+)>(\d+)%</size>)"))) << progress->text;
+  EXPECT_NEAR(std::stoi(m[2]), 30, 2);
+  EXPECT_GE(std::stoi(m[1]), 30) << "pixels of the reference canvas";
+  ASSERT_TRUE(s.Shown("Canvas/Back"));
+  s.Tap("Canvas/Back");
+  s.Frames(2);
+  EXPECT_EQ(s.scene(), "MainMenu");
+  EXPECT_TRUE(game::MainMenuPE::gunPanel);
 }
 
 // The same consent answer through the binary: a scripted tap on "Yes", the menu line, the stored answer.

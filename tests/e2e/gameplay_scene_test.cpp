@@ -1,6 +1,7 @@
 // The real gameplay scene: every level of both modes builds its place, sky, targets and goal; a level is
 // won target by target (hits simulated through the damage message) and Next saves and leaves; the clock
 // fails a level.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -92,13 +93,17 @@ TEST_P(GameplayWinTest, ALevelIsWonTargetByTargetAndNextSaves) {
   std::optional<GameSession> session;
   Play(session, data, c.choice);
   GameSession& s = *session;
+  ObjectiveHandler& h = *ObjectiveHandler::instance;
+  const std::string& hudCount = s.Get<eng::Label>("UiCanvas/HUD/Targets/Count")->text;
+  EXPECT_EQ(hudCount, std::to_string(h.AllObjectives.at(h.currentLevel).All.at(0).AsociatedObjects.size()))
+      << "the goal shows from the first frame";
   s.Seconds(0.6);
   EXPECT_EQ(s.world().clock.scale, 0) << "frozen behind Play";
+  EXPECT_THAT(s.Get<eng::Label>("UiCanvas/Play/Star Times/Text")->text, ::testing::HasSubstr("left"));
   ASSERT_TRUE(s.Shown("UiCanvas/Play"));
   s.Tap("UiCanvas/Play");
   EXPECT_EQ(s.world().clock.scale, 1);
   s.Seconds(2);  // the intro
-  ObjectiveHandler& h = *ObjectiveHandler::instance;
   ASSERT_TRUE(h.Started);
   int wanted = h.Enemies;
   ASSERT_GT(wanted, 0);
@@ -112,9 +117,25 @@ TEST_P(GameplayWinTest, ALevelIsWonTargetByTargetAndNextSaves) {
   }
   EXPECT_TRUE(s.Shown("Celebration"));
   EXPECT_FALSE(s.Shown("UiCanvas/Success/Panel"));
+  EXPECT_EQ(hudCount, "0");
   s.Seconds(5.2);
   EXPECT_TRUE(s.Shown("UiCanvas/Success/Panel"));
   EXPECT_EQ(s.store().GetInt(keys::kCashin, 0), 50);
+  // The dialog as the player reads it: the heading, this win's coins and the total, all three stars of a fast
+  // win shown one after another, the first at once.
+  auto shownText = [&](const char* path) { return s.Shown(path) ? s.Get<eng::Label>(path)->text : "(hidden)"; };
+  EXPECT_EQ(shownText("UiCanvas/Success/Panel/Title"), "LEVEL COMPLETE");
+  EXPECT_EQ(shownText("UiCanvas/Success/Panel/Coins"), "+50");
+  EXPECT_EQ(shownText("UiCanvas/Success/Panel/Total"), "TOTAL 50");
+  auto starsShown = [&] {
+    int n = 0;
+    for (int i = 1; i <= 3; ++i) n += s.Shown("UiCanvas/Success/Panel/Stars/Star " + std::to_string(i));
+    return n;
+  };
+  EXPECT_GE(starsShown(), 1);
+  s.Seconds(1.2);
+  EXPECT_EQ(starsShown(), 3);
+  EXPECT_EQ(shownText("UiCanvas/Success/Panel/Title"), "LEVEL COMPLETE") << "nothing rewrites the heading";
   s.Tap("UiCanvas/Success/Panel/Next");
   s.Frames(2);
   EXPECT_EQ(s.scene(), c.grid);
@@ -144,6 +165,85 @@ TEST(GameplayScene, TheClockRunningOutFailsTheLevelAndStopsTime) {
   EXPECT_EQ(s.world().clock.scale, 0);
   EXPECT_EQ(s.store().GetInt(keys::kOnfail, -1), 1);
   EXPECT_EQ(clock->timecounterText->text, "00:00");
+  EXPECT_EQ(s.Get<eng::Label>("UiCanvas/Failed/Panel/Reason")->text, GameDialogs::FailText(FailReason::Time));
+  // The time-up banner is drawn after the dialog (over it) and clear of its panel.
+  ASSERT_TRUE(s.Shown("UiCanvas/TimeUp"));
+  eng::SceneObject* canvas = s.Find("UiCanvas");
+  auto order = [&](const char* name) {
+    for (size_t i = 0; i < canvas->ChildCount(); ++i)
+      if (canvas->Child(i)->name() == name) return static_cast<int>(i);
+    return -1;
+  };
+  EXPECT_GT(order("TimeUp"), order("Failed"));
+  eng::Rect banner = s.Get<eng::UiRect>("UiCanvas/TimeUp")->screenRect();
+  eng::Rect panel = s.Get<eng::UiRect>("UiCanvas/Failed/Panel")->screenRect();
+  EXPECT_LE(banner.y + banner.height, panel.y);
+  eng::Rect hud = s.Get<eng::UiRect>("UiCanvas/HUD/Top")->screenRect();
+  EXPECT_GE(banner.y, hud.y + hud.height) << "below the HUD's top row";
+}
+
+// Running dry says so, in the weapon's own word; a reason told before the dialog wins.
+TEST(GameplayScene, TheFailureDialogSaysWhyTheLevelFailed) {
+  struct Case {
+    bool bow;
+    std::optional<FailReason> told;
+    FailReason shown;
+  };
+  for (const Case& c : {Case{false, {}, FailReason::Shots}, Case{true, {}, FailReason::Arrows},
+                        Case{true, FailReason::Time, FailReason::Time}}) {
+    SCOPED_TRACE(::testing::Message() << (c.bow ? "bow" : "gun") << (c.told ? ", told" : ""));
+    testing_support::TempDir data;
+    testing_support::LogCapture log;
+    std::optional<GameSession> session;
+    Play(session, data, {c.bow, 2});
+    GameSession& s = *session;
+    s.Seconds(0.6);
+    s.Tap("UiCanvas/Play");
+    s.Seconds(3);
+    ASSERT_TRUE(GameDialogs::instance);
+    if (c.told) GameDialogs::instance->SetFailReason(*c.told);
+    GameDialogs::instance->Dia_Failed();
+    s.Frames(1);
+    EXPECT_TRUE(s.Shown("UiCanvas/Failed/Panel/Reason"));
+    EXPECT_EQ(s.Get<eng::Label>("UiCanvas/Failed/Panel/Reason")->text, GameDialogs::FailText(c.shown));
+    EXPECT_FALSE(s.Shown("UiCanvas/TimeUp")) << "only the clock shows the time-up banner";
+  }
+}
+
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The bow's hint while "GET READY" and Play show: one line inside its box, clear of every other shown label, at
+// phone and desktop window sizes.
+TEST(GameplayScene, TheBowHintFitsOneLineClearOfTheOtherLabelsAtEverySize) {
+  testing_support::TempDir data;
+  testing_support::LogCapture log;
+  std::optional<GameSession> session;
+  Play(session, data, {true, 2});
+  GameSession& s = *session;
+  s.Seconds(0.6);
+  ASSERT_TRUE(s.Shown("UiCanvas/Guide"));
+  ASSERT_TRUE(s.Shown("UiCanvas/Intro"));
+  eng::Label* hint = s.Get<eng::Label>("UiCanvas/Guide/Text");
+  eng::SceneObject* guide = s.Find("UiCanvas/Guide");
+  for (glm::ivec2 size : {glm::ivec2{960, 540}, {1280, 720}, {1920, 1080}, {2400, 1080}}) {
+    SCOPED_TRACE(::testing::Message() << size.x << "x" << size.y);
+    s.app().renderer().SetOutputSize(size);
+    s.app().ui().SetScreenSize(glm::vec2(size));
+    s.Frames(1);
+    const eng::TextLayout& layout = hint->Glyphs(s.app().ui().fonts());
+    eng::Rect box = hint->object().Get<eng::UiRect>()->screenRect();
+    EXPECT_EQ(layout.lines, 1);
+    EXPECT_LE(layout.size.x, box.width);
+    eng::Rect panel = guide->Get<eng::UiRect>()->screenRect();
+    for (eng::Label* other : s.world().FindAll<eng::Label>()) {
+      eng::SceneObject& o = other->object();
+      auto* rect = o.Get<eng::UiRect>();
+      if (!rect || !o.activeInHierarchy() || other->text.empty() || o.IsChildOf(*guide)) continue;
+      EXPECT_FALSE(Overlap(panel, rect->screenRect())) << o.Path() << " \"" << other->text << "\"";
+    }
+  }
 }
 
 }  // namespace

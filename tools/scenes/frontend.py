@@ -347,7 +347,7 @@ def menu_scene():
                        play="Canvas/Main/Modes", feedback="Canvas/Main/Rate", exitbt="Canvas/Main/Exit",
                        GunPanel="Canvas/GunPanel", BowPanel="Canvas/BowPanel", buttonSound="click",
                        QSlider="Canvas/Settings/Panel/Quality", soundSlider="Canvas/Settings/Panel/Sound",
-                       Sound=MENU, myslider="Canvas/Loading/Bar", bulletCamToggle="Canvas/Settings/Panel/BulletCam"),
+                       myslider="Canvas/Loading/Bar", bulletCamToggle="Canvas/Settings/Panel/BulletCam"),
             comp("SoundSource", clip="menu_music", volume=0.6, loop=True, playOnEnable=True, spatial=False)),
         obj("PlayerPrefManager", comp("KTPlayerPrefManager")),
         obj("BackKey", comp("BackKey", buttons=back_buttons)),
@@ -384,7 +384,8 @@ def level_button(i, grid, mode, color):
                comp("Button", interactable=False, lockedTint="#b8b8b8", onClick=calls),
                children=[
                    obj("Lock", fill_rect(), image("#14181fa0", radius=22, raycast=False), children=[padlock()]),
-                   text("Number", str(level), 64, fill_rect(0, 14, 0, 0), edge_size=3),
+                   text("Number", str(level), 64, fill_rect(0, 14, 0, 22), edge_size=3),
+                   text("Stars", "", 30, rect((0.5, 1), (0, -8), (140, 36), pivot=(0.5, 1)), color=WARN),
                ])
 
 
@@ -429,10 +430,11 @@ def grid_scene(kind):
         arrow_button("Left", "left", rect((0, 0.5), (16, BOARD_Y + 42.5), (96, 150)), [call(grid, "FirstAnimation")]),
         arrow_button("Right", "right", rect((1, 0.5), (-16, BOARD_Y + 42.5), (96, 150)),
                      [call(grid, "SecondAnimation")]),
-        plain_button("Back", "BACK", rect((0, 0), (24, 24), (200, 90)), [call(grid, "OnBtnBack")], color=SLATE),
         *top_right,
         grid_loading("Tip: aim for the centre of the paper targets" if gun else
                      "Tip: hold to draw the bow, release to let the arrow fly"),
+        # Over the loading panel: the gun grid keeps it pressable while a level loads.
+        plain_button("Back", "BACK", rect((0, 0), (24, 24), (200, 90)), [call(grid, "OnBtnBack")], color=SLATE),
     )
     view = View((0, 1.8, -4), 6) if gun else View((0, 1.7, -4.5), 4)
     fields = dict(
@@ -442,7 +444,8 @@ def grid_scene(kind):
         loading="Canvas/Loading", back="Canvas/Backdrop", button_back="Canvas/Back",
         loadingSlider="Canvas/Loading/Bar", LoadingText="Canvas/Loading/LoadingText",
         LoadingCircle="Canvas/Loading/Circles/LoadingCircle", LoadingCircle1="Canvas/Loading/Circles/LoadingCircle1",
-        LoadingCircle2="Canvas/Loading/Circles/LoadingCircle2", LoadingCircleSpeed=300, useTimeScale=False)
+        LoadingCircle2="Canvas/Loading/Circles/LoadingCircle2", LoadingCircleSpeed=300, useTimeScale=False,
+        levelStars=[f"Canvas/Grid/Level {i + 1}/Stars" for i in range(20)])
     return [
         obj(grid, comp(behaviour, **fields)),
         obj("BackKey", comp("BackKey", buttons=["Canvas/Back"])),

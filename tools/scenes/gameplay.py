@@ -30,6 +30,8 @@ CLICK = call("Sounds", "PlayOnce", "button", component="SoundSource")
 TARGETS = [3, 6, 8, 6, 6, 6, 8, 5, 8, 12, 8, 8, 5, 4, 8, 5, 6, 10, 8, 6, 5, 4, 8, 10]
 # Seconds per level index modulo 10: long enough that a fair win leaves well over 5 s.
 TIME_LIMITS = [90, 100, 110, 120, 120, 130, 140, 150, 150, 180]
+# Seconds left at the win for 3 and 2 stars, per level index (both modes): half and a quarter of its time.
+STAR_TIMES = [(TIME_LIMITS[i % 10] // 2, TIME_LIMITS[i % 10] // 4) for i in range(len(TARGETS))]
 PLAYER_HOME = (1.5, 1.56, 7.3)
 
 
@@ -191,7 +193,7 @@ def hud():
             obj("Icon", rect((0, 0.5), (14, 0), (34, 34), pivot=(0, 0.5)), image("#e0483a", radius=17), children=[
                 obj("Inner", rect(size=(18, 18)), image("#ffffff", radius=9), children=[
                     obj("Bull", rect(size=(8, 8)), image("#e0483a", radius=4))])]),
-            text("Count", "0", 38, fill_rect(56, 0, 10, 0))]),
+            text("Count", str(TARGETS[0]), 38, fill_rect(56, 0, 10, 0))]),
         plain_button("Pause", "II", rect((1, 0), (-24, 12), (84, 84), pivot=(1, 0)),
                      [call(PLAY, "OnTapPause")], color=SLATE, size=40),
     ])
@@ -267,9 +269,9 @@ def row_button(name, caption, i, n, calls, color=ACCENT):
 def stars():
     star = lambda i: obj(f"Star {i + 1}", rect(pos=((i - 1) * 110, 0), size=(90, 90)),  # noqa: E731
                          image(WARN, radius=45), active=False,
-                         children=[text("Text", "*", 80, fill_rect(), color="#ffffff")])
-    return obj("Stars", rect((0.5, 0), (0, 150), (360, 100)),
-               comp("starFxController", time=[2, 1, 0], starFX=[f"{UI}/Success/Panel/Stars/Star {i + 1}" for i in range(3)],
+                         children=[text("Text", "\u2605", 64, fill_rect(), color="#ffffff")])
+    return obj("Stars", rect((0.5, 0), (0, 108), (360, 100)),
+               comp("starFxController", starFX=[f"{UI}/Success/Panel/Stars/Star {i + 1}" for i in range(3)],
                     ea=3, delay=0.5),
                children=[star(i) for i in range(3)])
 
@@ -279,27 +281,35 @@ def interface():
     restart = call(PLAY, "OnTapRestart")
     success = dialog("Success", "LEVEL COMPLETE", [
         row_button("Menu", "MENU", 0, 3, [menu], SLATE), row_button("Restart", "RETRY", 1, 3, [restart], SLATE),
-        row_button("Next", "NEXT", 2, 3, [call(PLAY, "OnTapNext")])], extra=[stars()], title_color=WARN)
+        row_button("Next", "NEXT", 2, 3, [call(PLAY, "OnTapNext")])], title_color=WARN, extra=[
+            stars(), text("Coins", "+50", 40, rect((0.5, 0), (0, 218), (640, 48)), color=WARN),
+            text("Total", "TOTAL 0", 30, rect((0.5, 0), (0, 270), (640, 40)))])
     # The success group holds the panel: the dialog shows the panel, then the group.
     success_group = obj("Success", fill_rect(), active=False, children=[*success["children"]])
     failed = dialog("Failed", "LEVEL FAILED", [
         row_button("Menu", "MENU", 0, 2, [menu], SLATE), row_button("Restart", "RETRY", 1, 2, [restart])],
-        extra=[text("Hint", "Out of time or out of shots. Try again!", 30, rect((0.5, 0), (0, 140), (620, 60)))])
+        extra=[text("Reason", "", 34, rect((0.5, 0), (0, 150), (640, 60)))])
     paused = dialog("Paused", "PAUSED", [
         row_button("Menu", "MENU", 0, 3, [menu], SLATE), row_button("Restart", "RETRY", 1, 3, [restart], SLATE),
-        row_button("Resume", "RESUME", 2, 3, [call(PLAY, "OnTapResume")])])
+        row_button("Resume", "RESUME", 2, 3, [call(PLAY, "OnTapResume")])],
+        extra=[text("Targets", "TARGETS LEFT", 30, rect((0.5, 0), (-60, 150), (400, 50))),
+               text("Count", "0", 44, rect((0.5, 0), (170, 150), (100, 50)), color=WARN)])
     commercial = dialog("Commercial", "TAKE A BREAK", [row_button("Continue", "CONTINUE", 0, 1, [call(PLAY, "closeCAdds")])],
                         extra=[obj("Promotion", rect((0.5, 0), (0, 130), (620, 200)), comp("InterstitialSpot"))])
     play_button = plain_button("Play", "PLAY", rect((0.5, 0.5), (0, 90), (320, 120)),
                                [call(PLAY, "StartGame"), show(f"{UI}/Play", False)],
                                size=56, active=False)
-    guide = obj("Guide", rect((0.5, 0), (0, 170), (760, 70)), image(PANEL, radius=18, raycast=False), active=False,
-                children=[text("Text", "Hold SHOOT to draw the bow, let go to loose the arrow", 28, fill_rect(16, 0, 16, 0),
-                               wrap=True)])
+    play_button["children"].append(obj("Star Times", rect((0.5, 1), (0, 16), (620, 56), pivot=(0.5, 0)),
+                                       image(PANEL, radius=16, raycast=False),
+                                       children=[text("Text", "", 30, fill_rect(12, 0, 12, 0), color=WARN)]))
+    # Between the HUD's top row and "GET READY", one short line at every window size.
+    guide = obj("Guide", rect((0.5, 0), (0, 88), (760, 56)), image(PANEL, radius=18, raycast=False), active=False,
+                children=[text("Text", "Hold SHOOT to draw, let go to shoot", 30, fill_rect(16, 0, 16, 0))])
     intro = obj("Intro", rect((0.5, 0.5), (0, -120), (600, 90)), active=False,
                 children=[text("Text", "GET READY", 64, fill_rect(), color=WARN, edge_size=4)])
-    time_up = obj("TimeUp", rect((0.5, 0.5), (0, -170), (760, 90)), image(PANEL, radius=18), active=False,
-                  children=[text("Text", "", 44, fill_rect(), color=WARN)])
+    # Over the failure dialog, in the gap between the HUD's top row and the dialog's panel.
+    time_up = obj("TimeUp", rect((0.5, 0.5), (0, -258), (760, 50)), image(PANEL, radius=14), active=False,
+                  children=[text("Text", "", 36, fill_rect(), color=WARN)])
     highlight = obj("Highlight", rect((0.5, 0), (0, 96), (760, 60)), image("#ffd23fd0", radius=16), active=False,
                     children=[text("Text", "", 30, fill_rect(12, 0, 12, 0), color="#1a1a1a", edge="None")])
     fade = obj("Fade", fill_rect(), image("#ffffff00", radius=0, raycast=False), active=False)
@@ -310,7 +320,8 @@ def interface():
                                     f"{UI}/HUD/Pause"])
     return obj(UI, comp("Canvas"), comp("SoundSource"), back, children=[
         rifle.rifle_view(), hud(), hit_marker(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), guide, intro,
-        time_up, highlight, rifle.shot_banners(), play_button, attempt, paused, success_group, failed, commercial, fade, flash])
+        highlight, rifle.shot_banners(), play_button, attempt, paused, success_group, failed, time_up, commercial, fade,
+        flash])
 
 
 def scene():
@@ -325,7 +336,7 @@ def scene():
         mode2=[f"Anchors/Look {i}" for i in range(5)], Celebration="Celebration",
         pos1="Anchors/pos1", pos2="Anchors/pos2", pos3="Anchors/pos3",
         textStatment=f"{UI}/HUD/Top/Objective", texttarget=f"{UI}/HUD/Targets/Count",
-        texttarget1=f"{UI}/Success/Panel/Title", clip="star",
+        texttarget1=f"{UI}/Paused/Panel/Count", clip="star",
         Environments=[f"environment_{n}" for n in range(7)],
         crosshair=[f"{UI}/Crosshair Gun", f"{UI}/Crosshair Bow"], img=f"{UI}/Flash")
     return [
@@ -340,10 +351,14 @@ def scene():
                           pausedPanel=f"{UI}/Paused", commercialpanel=f"{UI}/Commercial",
                           GameControls=f"{UI}/Controls", PauseBtn=f"{UI}/HUD/Pause", mobileControls=f"{UI}/Controls",
                           lvlComplete="level_win", lvlFail="level_fail", buttonSound="button",
-                          RccCanvas=f"{UI}/Controls", lvlCompleteSource="Sounds"),
+                          RccCanvas=f"{UI}/Controls", lvlCompleteSource="Sounds",
+                          coinsWonText=f"{UI}/Success/Panel/Coins", coinsTotalText=f"{UI}/Success/Panel/Total",
+                          failReasonText=f"{UI}/Failed/Panel/Reason"),
             comp("SoundSource")),
         obj("Clock", comp("TimeController", timecounterText=f"{UI}/HUD/Clock/Text", TimeUptext=f"{UI}/TimeUp/Text",
-                          timeToCompleteLevels=TIME_LIMITS)),
+                          timeToCompleteLevels=TIME_LIMITS,
+                          starTimes=[{"three": a, "two": b} for a, b in STAR_TIMES],
+                          starTimesText=f"{UI}/Play/Star Times/Text")),
         obj("Intro", comp("LevelIntro", Cam="Player/Camera", ToEnable=[f"{UI}/Intro"], delay=1.5)),
         obj("Sounds", comp("SoundsPlinkshot", ShootingPlayer="Player", CanvasAudioSource=UI, BreathSound="breath_loop",
                            WindSound="wind_loop", AppreciationSoundAry=[f"cheer_{i}" for i in range(1, 6)],

@@ -135,7 +135,7 @@ TEST_P(LevelChoiceTest, ALevelTapStoresItAndLoadsTheGameAfterTheBar) {
   EXPECT_EQ(s.store().GetInt(c.levelKey, 0), 7);
   EXPECT_EQ(*c.index, 6);
 
-  std::regex markup(R"(<size=15>(\d+)</size>)");
+  std::regex markup(R"(<size=40>(\d+)%</size>)");
   int last = -1, first = -1;
   double took = s.Until(
       [&] {

@@ -73,16 +73,21 @@ TEST_F(MainMenuTest, TheQualitySliderAppliesAndStoresAWholeLevel) {
   EXPECT_EQ(menu().QSlider->value, 3);
 }
 
-TEST_F(MainMenuTest, TheSoundSliderSetsTheVolumeButARestartShowsTheSourcesOwn) {
+// The setting is the mixer's volume; a restart (a second run on the same data folder) shows and applies it.
+TEST_F(MainMenuTest, TheSoundSliderSetsTheVolumeAndARestartKeepsIt) {
   GameSession& s = Open();
-  float own = menu().Sound->volume;
-  EXPECT_FLOAT_EQ(menu().soundSlider->value, own);
+  eng::Audio& mixer = *s.world().audio;
+  EXPECT_FLOAT_EQ(menu().soundSlider->value, mixer.masterVolume()) << "nothing stored yet";
   menu().soundSlider->SetValue(0.25f);
-  EXPECT_FLOAT_EQ(menu().Sound->volume, 0.25f);
+  EXPECT_FLOAT_EQ(mixer.masterVolume(), 0.25f);
   EXPECT_FLOAT_EQ(s.store().GetFloat(keys::kSound, -1), 0.25f);
-  Open();
-  EXPECT_FLOAT_EQ(menu().soundSlider->value, own);
-  EXPECT_FLOAT_EQ(menu().Sound->volume, own);
+  GameSession& again = Open();
+  EXPECT_FLOAT_EQ(menu().soundSlider->value, 0.25f);
+  EXPECT_FLOAT_EQ(again.world().audio->masterVolume(), 0.25f);
+  // A hand-edited value out of range is clamped, not applied raw.
+  Open({{keys::kSound, "7.5"}});
+  EXPECT_FLOAT_EQ(menu().soundSlider->value, 1.0f);
+  EXPECT_FLOAT_EQ(session->world().audio->masterVolume(), 1.0f);
 }
 
 // Off unless chosen; a tap in the settings stores it, and the next menu shows the stored choice.

@@ -174,8 +174,9 @@ TEST_F(LevelSetupTest, TheChosenWeaponModelsShow) {
 TEST_F(LevelSetupTest, LabelsFollowTheCountAndTheGoalShowsTheCelebration) {
   GlobalScripts::CurrLevelIndex = 0;
   LevelManger& setup = Open(1, keys::kCurrentLevel, 1);
-  EXPECT_EQ(setup.texttarget->text, "0") << "before counting begins";
   ObjectiveHandler& h = *ObjectiveHandler::instance;
+  EXPECT_FALSE(h.Started);
+  EXPECT_EQ(setup.texttarget->text, "3") << "the goal shows before counting begins";
   h.InitObjeiveMech();
   Frames(1);
   EXPECT_EQ(setup.texttarget->text, "3");

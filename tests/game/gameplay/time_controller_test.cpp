@@ -1,5 +1,6 @@
 // The level clock on a small scene: the table entry by mode and index, the mm:ss text, attack mode, the
-// time-up and its failure request, freezing, the restart at 10 s, the stars by minutes left, short tables.
+// time-up and its failure request, freezing, the restart at 10 s, the stars by the level's star times and
+// their reveal, short tables.
 #include "game/gameplay/time_controller.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +17,23 @@ namespace {
 
 using nlohmann::json;
 
-json Scene(const json& table, const json& starTimes = {0, 1, 2}, int ea = 0) {
+json Scene(const json& table, const json& starTimes = json::array(), int ea = 0) {
   return json::array({
       {{"name", "Clock"},
        {"components",
         {{{"type", "TimeController"}, {"timecounterText", "Canvas/Counter"}, {"TimeUptext", "Canvas/UpBox/Up"},
-          {"timeToCompleteLevels", table}}}}},
+          {"timeToCompleteLevels", table}, {"starTimes", starTimes}, {"starTimesText", "Canvas/StarTimes"}}}}},
       {{"name", "Play"}, {"components", {{{"type", "GameManager1"}}}}},
       {{"name", "Canvas"},
        {"components", {{{"type", "Canvas"}}}},
        {"children",
         {{{"name", "Counter"}, {"components", {{{"type", "Label"}}}}},
+         {{"name", "StarTimes"}, {"components", {{{"type", "Label"}}}}},
          {{"name", "UpBox"}, {"active", false}, {"children", {{{"name", "Up"}, {"components", {{{"type", "Label"}}}}}}}}}}},
       {{"name", "StarPanel"},
        {"active", false},
        {"components",
-        {{{"type", "starFxController"}, {"time", starTimes}, {"starFX", {"StarPanel/S1", "StarPanel/S2", "StarPanel/S3"}},
+        {{{"type", "starFxController"}, {"starFX", {"StarPanel/S1", "StarPanel/S2", "StarPanel/S3"}},
           {"delay", 0.5}, {"ea", ea}}}},
        {"children", {{{"name", "S1"}}, {{"name", "S2"}}, {{"name", "S3"}}}}},
   });
@@ -45,7 +47,8 @@ class TimeControllerTest : public testing_support::GameplayFixture {
     GlobalScripts::CurrLevelIndex = GlobalScripts::CurrLevelIndexx = 0;
     TimeController::isTimeOver = TimeController::isGamePaused = TimeController::isAttackMode = false;
   }
-  TimeController& Begin(const json& table, int mode = keys::kGunMode, const json& starTimes = {0, 1, 2}, int ea = 0) {
+  TimeController& Begin(const json& table, int mode = keys::kGunMode, const json& starTimes = json::array(),
+                        int ea = 0) {
     Start(Scene(table, starTimes, ea), {{keys::kMode, std::to_string(mode)}});
     // The play controller would freeze the level behind its Play button.
     if (GameManager1* gm = GameManager1::instance) gm->StopAllRoutines();
@@ -166,36 +169,45 @@ TEST_F(TimeControllerTest, ARestartAtTenSecondsFailsAgainWhenItRunsOut) {
   EXPECT_TRUE(TimeController::isTimeOver);
 }
 
-TEST_F(TimeControllerTest, StarsByTheMinutesLeftAppearOnePerDelay) {
+// The level's own star times (by its index), or half and a quarter of its time past the table; the first star
+// at once, then one per delay.
+TEST_F(TimeControllerTest, StarsByTheLevelsStarTimesAppearOnePerDelay) {
   struct Case {
+    int index;
     float left;
-    int designerEa;
     int stars;
   };
-  const Case cases[] = {{30, 0, 3}, {90, 0, 2}, {150, 0, 1}, {400, 2, 2}};
+  const json times = json::array({{{"three", 60}, {"two", 30}}, {{"three", 100}, {"two", 20}}});
+  const Case cases[] = {{0, 60, 3}, {0, 59.9f, 2}, {0, 30, 2}, {0, 29, 1}, {1, 99, 2}, {1, 19, 1},
+                        {5, 300, 3}, {5, 299, 2}, {5, 150, 2}, {5, 149, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.left);
-    TimeController& tc = Begin({600}, keys::kGunMode, {0, 1, 2}, c.designerEa);
+    SCOPED_TRACE(::testing::Message() << "index " << c.index << ", " << c.left << " s left");
+    GlobalScripts::CurrLevelIndexx = c.index;
+    TimeController& tc = Begin({600}, keys::kGunMode, times, 0);
     tc.timeToCompleteLevel = c.left;
+    TimeController::isGamePaused = true;  // the clock stops at the win
     app->RunFrame();
     Find("StarPanel")->SetActive(true);
     starFxController* stars = starFxController::myStarFxController;
     ASSERT_TRUE(stars);
     EXPECT_EQ(stars->ea, c.stars);
-    Seconds(0.45);
-    EXPECT_EQ(StarsShown(), 0);
-    for (int shown = 1; shown <= c.stars; ++shown) {
-      Seconds(0.1);
-      EXPECT_EQ(StarsShown(), shown);
+    app->RunFrame();
+    EXPECT_EQ(StarsShown(), 1) << "the first at once";
+    for (int shown = 2; shown <= c.stars; ++shown) {
       Seconds(0.4);
+      EXPECT_EQ(StarsShown(), shown - 1);
+      Seconds(0.15);
+      EXPECT_EQ(StarsShown(), shown);
     }
-    EXPECT_FALSE(stars->isEnd);
-    Seconds(0.1);
+    Seconds(0.6);
     EXPECT_TRUE(stars->isEnd);
     EXPECT_EQ(stars->currentEa, 0);
     Seconds(1);
     EXPECT_EQ(StarsShown(), c.stars);
   }
+  GlobalScripts::CurrLevelIndexx = 0;
+  Begin({600}, keys::kGunMode, times);
+  EXPECT_EQ(Find("Canvas/StarTimes")->Get<eng::Label>()->text, "\u2605\u2605\u2605 1:00 left    \u2605\u2605 0:30 left");
 }
 
 TEST_F(TimeControllerTest, ShortTablesFallBackAndKeepTheLevelRunning) {
@@ -214,13 +226,12 @@ TEST_F(TimeControllerTest, ShortTablesFallBackAndKeepTheLevelRunning) {
   EXPECT_LT(empty.timeToCompleteLevel, 0);
   EXPECT_EQ(FailRequestsDuring(1), 0);
 
-  // One star time of three, and more stars than star objects.
-  Begin({600}, keys::kGunMode, {9}, 5);
+  // More stars than star objects.
+  Begin({600}, keys::kGunMode, json::array(), 5);
   Find("StarPanel/S3")->SetParent(nullptr);
   Find("StarPanel")->Get<starFxController>()->starFX.pop_back();
   Find("StarPanel")->SetActive(true);
-  EXPECT_TRUE(log.Has("1 star times of 3"));
-  EXPECT_EQ(starFxController::myStarFxController->ea, 5);
+  starFxController::myStarFxController->ea = 5;  // what the clock gave, overridden
   Seconds(4);
   EXPECT_TRUE(starFxController::myStarFxController->isEnd);
   EXPECT_EQ(StarsShown(), 2);
