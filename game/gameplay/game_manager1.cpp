@@ -257,7 +257,12 @@ void GameDialogs::OnStart() {
   rateUsFlag = false;
 }
 
-void GameDialogs::Click(const eng::SoundName& clip) { PlayOn(object().Get<eng::SoundSource>(), clip); }
+// The success dialog hides this object, whose own source would then refuse to play.
+void GameDialogs::Click(const eng::SoundName& clip) {
+  eng::SoundSource* own = object().Get<eng::SoundSource>();
+  eng::SoundSource* kept = lvlCompleteSource.get();
+  PlayOn(own && own->isActiveAndEnabled() ? own : kept ? kept : own, clip);
+}
 
 void GameDialogs::ClearUI() {
   eng::SetActive(PauseBtn, false);
@@ -315,9 +320,7 @@ void GameDialogs::Dia_Success() {
     diaCalled = true;
     isGameOver = true;
     ClearUI();
-    // This object was just hidden, so its own source would refuse to play.
-    eng::SoundSource* source = lvlCompleteSource.get();
-    PlayOn(source ? source : object().Get<eng::SoundSource>(), lvlComplete);
+    Click(lvlComplete);
     eng::SetActive(successPanel, true);
     eng::SetActive(PauseBtn, false);
     ShowWinnings();

@@ -74,7 +74,7 @@ class GameDialogs : public eng::Behaviour {
   eng::Ref<eng::SceneObject> GameControls;  // may be unset
   eng::Ref<eng::SceneObject> PauseBtn, mobileControls, RccCanvas;
   eng::SoundName lvlComplete, lvlFail, buttonSound;
-  eng::Ref<eng::SoundSource> lvlCompleteSource;  // a source that stays active while the success dialog hides this
+  eng::Ref<eng::SoundSource> lvlCompleteSource;  // the dialogs' sounds: a source that stays active while they hide this
   eng::Ref<eng::Label> coinsWonText, coinsTotalText;  // the success dialog's "+50" and the running total
   eng::Ref<eng::Label> failReasonText;                // the failure dialog's why
 

@@ -250,6 +250,18 @@ TEST_F(PlayFlowTest, NextTappedTwiceAdvancesAndLoadsOnce) {
   EXPECT_EQ(Scene(), "Mission 1");
 }
 
+// Next is tapped on the success dialog, which hides the dialogs' own object: its click still sounds.
+TEST_F(PlayFlowTest, NextOnTheSuccessDialogClicks) {
+  Start();
+  StartPlaying();
+  Manager()->OnSuccessAfter(false);
+  Seconds(1.1);
+  ASSERT_FALSE(Shown("Dialogs"));
+  Dialogs()->Btn_Next();
+  EXPECT_EQ(PlaysOf("click", "Completion"), 1);
+  EXPECT_FALSE(log.Has("inactive or disabled source"));
+}
+
 TEST_F(PlayFlowTest, AWinPaysFiftyOnceAndShowsTheSuccessDialogAfterFiveSeconds) {
   Start({{keys::kCashin, 30}, {keys::kInventoryStoredToLoad, 1}});
   StartPlaying();
