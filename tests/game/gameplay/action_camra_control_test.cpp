@@ -131,7 +131,7 @@ TEST_F(ActionCamTest, ArrivalLandsTheShotOnceAndBackEndsIt) {
   EXPECT_TRUE(log.Has("Bullet"));
   EXPECT_FLOAT_EQ(app->world().clock.scale, 0.00002f);
   EXPECT_TRUE(cam.Actioncam->enabled());
-  eng::SceneObject* glow = cam.bullet->Find("Glow");
+  eng::Ref<eng::SceneObject> glow = cam.bullet->Find("Glow");  // the bullet may be gone by the arrival
   int frames = 0;
   uint64_t steps = app->physics().stepCount();
   uint64_t mostSteps = 0;
@@ -150,7 +150,7 @@ TEST_F(ActionCamTest, ArrivalLandsTheShotOnceAndBackEndsIt) {
   EXPECT_TRUE(Broken());
   EXPECT_TRUE(Shown("Canvas/Body"));
   EXPECT_FALSE(Shown("Canvas/Head"));
-  EXPECT_FALSE(glow->activeSelf());
+  EXPECT_TRUE(!glow || !glow->activeSelf());
   EXPECT_EQ(Count("Spark"), 1);
   EXPECT_TRUE(BreakableObject::broken);
   EXPECT_TRUE(DestroyByTime::Playcheck);
