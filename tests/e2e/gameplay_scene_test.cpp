@@ -214,8 +214,9 @@ bool Overlap(const eng::Rect& a, const eng::Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// The bow's hint while "GET READY" and Play show: one line inside its box, clear of every other shown label, at
-// phone and desktop window sizes.
+// The bow's hint while "GET READY" shows, behind Play and once play has begun (when the shots-left box and
+// the objective's highlight are up too): one line inside its box, clear of every other shown label and panel,
+// at phone and desktop window sizes.
 TEST(GameplayScene, TheBowHintFitsOneLineClearOfTheOtherLabelsAtEverySize) {
   testing_support::TempDir data;
   testing_support::LogCapture log;
@@ -223,26 +224,45 @@ TEST(GameplayScene, TheBowHintFitsOneLineClearOfTheOtherLabelsAtEverySize) {
   Play(session, data, {true, 2});
   GameSession& s = *session;
   s.Seconds(0.6);
-  ASSERT_TRUE(s.Shown("UiCanvas/Guide"));
-  ASSERT_TRUE(s.Shown("UiCanvas/Intro"));
   eng::Label* hint = s.Get<eng::Label>("UiCanvas/Guide/Text");
   eng::SceneObject* guide = s.Find("UiCanvas/Guide");
-  for (glm::ivec2 size : {glm::ivec2{960, 540}, {1280, 720}, {1920, 1080}, {2400, 1080}}) {
-    SCOPED_TRACE(::testing::Message() << size.x << "x" << size.y);
-    s.app().renderer().SetOutputSize(size);
-    s.app().ui().SetScreenSize(glm::vec2(size));
-    s.Frames(1);
-    const eng::TextLayout& layout = hint->Glyphs(s.app().ui().fonts());
-    eng::Rect box = hint->object().Get<eng::UiRect>()->screenRect();
-    EXPECT_EQ(layout.lines, 1);
-    EXPECT_LE(layout.size.x, box.width);
-    eng::Rect panel = guide->Get<eng::UiRect>()->screenRect();
-    for (eng::Label* other : s.world().FindAll<eng::Label>()) {
-      eng::SceneObject& o = other->object();
-      auto* rect = o.Get<eng::UiRect>();
-      if (!rect || !o.activeInHierarchy() || other->text.empty() || o.IsChildOf(*guide)) continue;
-      EXPECT_FALSE(Overlap(panel, rect->screenRect())) << o.Path() << " \"" << other->text << "\"";
+  auto check = [&] {
+    ASSERT_TRUE(s.Shown("UiCanvas/Guide"));
+    for (glm::ivec2 size : {glm::ivec2{960, 540}, {1280, 720}, {1920, 1080}, {2400, 1080}}) {
+      SCOPED_TRACE(::testing::Message() << size.x << "x" << size.y);
+      s.app().renderer().SetOutputSize(size);
+      s.app().ui().SetScreenSize(glm::vec2(size));
+      s.Frames(1);
+      const eng::TextLayout& layout = hint->Glyphs(s.app().ui().fonts());
+      eng::Rect box = hint->object().Get<eng::UiRect>()->screenRect();
+      EXPECT_EQ(layout.lines, 1);
+      EXPECT_LE(layout.size.x, box.width);
+      eng::Rect panel = guide->Get<eng::UiRect>()->screenRect();
+      for (eng::Label* other : s.world().FindAll<eng::Label>()) {
+        eng::SceneObject& o = other->object();
+        auto* rect = o.Get<eng::UiRect>();
+        if (!rect || !o.activeInHierarchy() || other->text.empty() || o.IsChildOf(*guide)) continue;
+        EXPECT_FALSE(Overlap(panel, rect->screenRect())) << o.Path() << " \"" << other->text << "\"";
+      }
+      for (const char* box : {"UiCanvas/Controls/Ammo", "UiCanvas/Highlight"}) {
+        eng::SceneObject* o = s.Find(box);
+        if (o && o->activeInHierarchy()) {
+          EXPECT_FALSE(Overlap(panel, o->Get<eng::UiRect>()->screenRect())) << box;
+        }
+      }
     }
+  };
+  {
+    SCOPED_TRACE("behind Play");
+    ASSERT_TRUE(s.Shown("UiCanvas/Intro"));
+    check();
+  }
+  s.Tap("UiCanvas/Play");
+  s.Frames(2);
+  {
+    SCOPED_TRACE("in play");
+    ASSERT_TRUE(s.Shown("UiCanvas/Controls/Ammo"));
+    check();
   }
 }
 

@@ -302,15 +302,16 @@ def interface():
     play_button["children"].append(obj("Star Times", rect((0.5, 1), (0, 16), (620, 56), pivot=(0.5, 0)),
                                        image(PANEL, radius=16, raycast=False),
                                        children=[text("Text", "", 30, fill_rect(12, 0, 12, 0), color=WARN)]))
-    # Between the HUD's top row and "GET READY", one short line at every window size.
-    guide = obj("Guide", rect((0.5, 0), (0, 88), (760, 56)), image(PANEL, radius=18, raycast=False), active=False,
-                children=[text("Text", "Hold SHOOT to draw, let go to shoot", 30, fill_rect(16, 0, 16, 0))])
+    # Between the HUD's top row and "GET READY", one short line at every window size, clear of the shots-left
+    # box under the clock (the canvas is at least 1280 wide).
+    guide = obj("Guide", rect((0.5, 0), (0, 88), (560, 56)), image(PANEL, radius=18, raycast=False), active=False,
+                children=[text("Text", "Hold SHOOT, let go to fire", 30, fill_rect(16, 0, 16, 0))])
     intro = obj("Intro", rect((0.5, 0.5), (0, -120), (600, 90)), active=False,
                 children=[text("Text", "GET READY", 64, fill_rect(), color=WARN, edge_size=4)])
     # Over the failure dialog, in the gap between the HUD's top row and the dialog's panel.
     time_up = obj("TimeUp", rect((0.5, 0.5), (0, -258), (760, 50)), image(PANEL, radius=14), active=False,
                   children=[text("Text", "", 36, fill_rect(), color=WARN)])
-    highlight = obj("Highlight", rect((0.5, 0), (0, 96), (760, 60)), image("#ffd23fd0", radius=16), active=False,
+    highlight = obj("Highlight", rect((0.5, 0), (0, 96), (560, 60)), image("#ffd23fd0", radius=16), active=False,
                     children=[text("Text", "", 30, fill_rect(12, 0, 12, 0), color="#1a1a1a", edge="None")])
     fade = obj("Fade", fill_rect(), image("#ffffff00", radius=0, raycast=False), active=False)
     flash = obj("Flash", fill_rect(), image("#ffffff00", radius=0, raycast=False))
