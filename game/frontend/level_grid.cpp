@@ -148,7 +148,7 @@ void LevelGrid::ChangeScene(std::string sceneName) {
   int n = 0;
   auto [end, ec] = std::from_chars(sceneName.data(), sceneName.data() + sceneName.size(), n);
   if (ec != std::errc() || end != sceneName.data() + sceneName.size()) {
-    eng::Log("{}: \"{}\" is not a level number", object().Path(), sceneName);
+    eng::LogWarning("{}: \"{}\" is not a level number", object().Path(), sceneName);
     return;
   }
   eng::Store& store = app().store();

@@ -106,7 +106,7 @@ eng::Routine MainMenuPE::Loading() {
     if (load->progress >= 0.9f && (!bar || bar->value >= bar->maximum)) load->activationAllowed = true;
     co_await eng::WaitFrame();
   }
-  if (load->failed) eng::Log("{}", load->error);
+  if (load->failed) eng::LogWarning("{}", load->error);
 }
 
 void MainMenuPE::Buttons() { StartRoutine(CrossFade()); }
@@ -122,7 +122,7 @@ void MainMenuPE::Play() {
   eng::Scenes& scenes = app().scenes();
   int next = scenes.activeIndex() + 1;
   if (next < 0 || next >= static_cast<int>(scenes.buildOrder().size())) {
-    eng::Log("MainMenuPE: no scene after build index {}", scenes.activeIndex());
+    eng::LogWarning("MainMenuPE: no scene after build index {}", scenes.activeIndex());
     return;
   }
   if (auto r = scenes.Load(next); !r) eng::Log("{}", r.error());

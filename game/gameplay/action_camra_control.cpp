@@ -94,7 +94,7 @@ void ActionCamraControl::setbullet(eng::SceneObject*, glm::vec3 origin, const en
   eng::SceneObject* spawned = nullptr;
   if (!bullets.empty() && bullets[0]) spawned = Spawn(*bullets[0], origin, rotation);
   if (!spawned) {
-    eng::Log("{}: ActionCamraControl: no bullet template; the flight uses a bare bullet", object().Path());
+    eng::LogWarning("{}: ActionCamraControl: no bullet template; the flight uses a bare bullet", object().Path());
     spawned = world().Create("Bullet");
     spawned->transform().SetPosition(origin);
     spawned->transform().SetRotation(rotation);

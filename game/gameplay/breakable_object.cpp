@@ -57,17 +57,17 @@ void BreakableObject::ApplyDamage(float damage) {
   if (ObjectiveHandler* objectives = ObjectiveHandler::instance)
     objectives->EnemyKilled();
   else
-    eng::Log("{}: BreakableObject: no ObjectiveHandler; the target is not reported", object().Path());
+    eng::LogWarning("{}: BreakableObject: no ObjectiveHandler; the target is not reported", object().Path());
 
   if (SoundsPlinkshot* board = SoundsPlinkshot::instance)
     board->AppreciataSound();
   else
-    eng::Log("{}: BreakableObject: no SoundsPlinkshot; no cheer", object().Path());
+    eng::LogWarning("{}: BreakableObject: no SoundsPlinkshot; no cheer", object().Path());
 
   if (auto* breaker = object().Get<BreakObjects>())
     breaker->Crushing();
   else
-    eng::Log("{}: BreakableObject: no BreakObjects; the model stays whole", object().Path());
+    eng::LogWarning("{}: BreakableObject: no BreakObjects; the model stays whole", object().Path());
 }
 
 void BreakableObject::Reflect(eng::ClassBuilder<BreakableObject>& c) {
@@ -106,11 +106,11 @@ void BreakObjects::Crushing() {
   bool bird = model && model->name() == kBirdModelName;
   if (!bird) {
     eng::SceneObject* parent = ObjParent.get();
-    if (!parent) eng::Log("{}: BreakObjects: no ObjParent; chunks are left at the top level", object().Path());
+    if (!parent) eng::LogWarning("{}: BreakObjects: no ObjParent; chunks are left at the top level", object().Path());
     for (size_t i = 0; i < Chunks.size(); ++i) {
       eng::SceneObject* chunk = Chunks[i].get();
       if (!chunk) {
-        eng::Log("{}: BreakObjects: chunk {} is missing; skipped", object().Path(), i);
+        eng::LogWarning("{}: BreakObjects: chunk {} is missing; skipped", object().Path(), i);
         continue;
       }
       if (auto* body = chunk->Get<eng::Body>()) {
@@ -120,7 +120,7 @@ void BreakObjects::Crushing() {
         body->AddTorque(t.forward() * (-ChunksRotation * eng::Random::Range(-5.0f, 5.0f)), eng::ForceMode::Force);
         body->AddTorque(t.right() * (-ChunksRotation * eng::Random::Range(-5.0f, 5.0f)), eng::ForceMode::Force);
       } else {
-        eng::Log("{}: BreakObjects: chunk has no body; it does not fly", chunk->Path());
+        eng::LogWarning("{}: BreakObjects: chunk has no body; it does not fly", chunk->Path());
       }
       const eng::Mesh* mesh = ChunkMesh(*chunk);
       if (mesh && !mesh->positions.empty()) {
@@ -128,7 +128,7 @@ void BreakObjects::Crushing() {
         collider->SetConvex(true);
         collider->SetPoints(mesh->positions);
       } else {
-        eng::Log("{}: BreakObjects: chunk has no mesh; no collider added", chunk->Path());
+        eng::LogWarning("{}: BreakObjects: chunk has no mesh; no collider added", chunk->Path());
       }
       chunk->SetParent(parent, true);
     }
@@ -143,7 +143,7 @@ void BreakObjects::Crushing() {
       copy->transform().SetLocalScale(t.lossyScale());
       copy->SetActive(true);  // the falling body may be kept hidden under the bird
     } else {
-      eng::Log("{}: BreakObjects: no falling body in Chunks[0]; the bird just vanishes", object().Path());
+      eng::LogWarning("{}: BreakObjects: no falling body in Chunks[0]; the bird just vanishes", object().Path());
     }
     model->SetActive(false);
   }
@@ -185,7 +185,7 @@ void DestroyByTime::playaudio() {
   if (auto* source = object().Get<eng::SoundSource>())
     source->SetEnabled(true);
   else
-    eng::Log("{}: DestroyByTime: no audio source to play", object().Path());
+    eng::LogWarning("{}: DestroyByTime: no audio source to play", object().Path());
 }
 
 void DestroyByTime::Reflect(eng::ClassBuilder<DestroyByTime>& c) {
@@ -200,7 +200,7 @@ void DestroyObject::OnStart() {
   Remove(object(), 6);
   eng::Animator* animator = anim.get();
   if (!animator || !animator->SetSpeed("died", 0.3f))
-    eng::Log("{}: DestroyObject: no animation state \"died\" to slow down", object().Path());
+    eng::LogWarning("{}: DestroyObject: no animation state \"died\" to slow down", object().Path());
 }
 
 void DestroyObject::Reflect(eng::ClassBuilder<DestroyObject>& c) { c.Field("anim", &DestroyObject::anim); }

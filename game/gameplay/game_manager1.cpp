@@ -27,7 +27,7 @@ eng::SoundSource* MainCameraSource(eng::World& world) {
 
 // Copies the name first: a load between frames switches at once and rewrites the active name.
 void LoadNow(eng::Scenes& scenes, std::string name) {
-  if (auto r = scenes.Load(name); !r) eng::Log("could not load scene \"{}\": {}", name, r.error());
+  if (auto r = scenes.Load(name); !r) eng::LogWarning("could not load scene \"{}\": {}", name, r.error());
 }
 
 void Flush(eng::Store& store) {
@@ -116,7 +116,7 @@ void GameManager1::OnTapRestart() {
   if (GameDialogs* d = GameDialogs::instance) d->Btn_Restart();
   eng::Scenes& scenes = app().scenes();
   auto load = scenes.LoadInBackground(std::string(scenes.activeName()));
-  if (load->failed) eng::Log("could not reload scene \"{}\": {}", load->name, load->error);
+  if (load->failed) eng::LogWarning("could not reload scene \"{}\": {}", load->name, load->error);
 }
 
 void GameManager1::OnTapMain() {
@@ -124,7 +124,7 @@ void GameManager1::OnTapMain() {
   MainMenuPE::bowPanel = false;
   if (GameDialogs* d = GameDialogs::instance) d->Btn_Main();
   eng::World& w = world();  // a load between frames destroys this behaviour
-  if (auto r = app().scenes().Load(1); !r) eng::Log("could not load the main menu: {}", r.error());
+  if (auto r = app().scenes().Load(1); !r) eng::LogWarning("could not load the main menu: {}", r.error());
   w.clock.SetScale(1);
 }
 

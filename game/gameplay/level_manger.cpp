@@ -75,7 +75,7 @@ constexpr Row kBowRows[] = {
 template <class T>
 const T* Entry(const std::vector<T>& list, int i, const char* what) {
   if (i >= 0 && i < static_cast<int>(list.size())) return &list[i];
-  eng::Log("LevelManger: no {}[{}] in the scene", what, i);
+  eng::LogWarning("LevelManger: no {}[{}] in the scene", what, i);
   return nullptr;
 }
 

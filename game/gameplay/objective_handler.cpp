@@ -40,7 +40,7 @@ void ObjectiveHandler::OnStart() {
   bool gun = app().store().GetInt(keys::kMode, 0) == keys::kGunMode;
   currentLevel = gun ? GlobalScripts::CurrLevelIndexx : GlobalScripts::CurrLevelIndex;
   if (currentLevel < 0 || currentLevel >= static_cast<int32_t>(AllObjectives.size()))
-    eng::Log("ObjectiveHandler: no objectives for level index {}; the level runs to its end by time", currentLevel);
+    eng::LogWarning("ObjectiveHandler: no objectives for level index {}; the level runs to its end by time", currentLevel);
   // The targets-left labels show the goal from the first frame; counting still begins after the intro.
   Progress = 0;
   if (const Objective* o = Current(); o && o->type == ObjectiveTypes::Kill)
@@ -91,7 +91,7 @@ void ObjectiveHandler::EnemyKilled() {
 
 void ObjectiveHandler::Progressed() {
   if (!Current()) {
-    eng::Log("ObjectiveHandler: no objective to complete");
+    eng::LogWarning("ObjectiveHandler: no objective to complete");
     return;
   }
   Complete();
@@ -110,7 +110,7 @@ void ObjectiveHandler::Complete() {
   if (GameManager1* gm = GameManager1::instance)
     gm->OnSuccessAfter();
   else
-    eng::Log("ObjectiveHandler: no play controller to show the success dialog");
+    eng::LogWarning("ObjectiveHandler: no play controller to show the success dialog");
 }
 
 void ObjectiveHandler::OnFrame() {
@@ -205,7 +205,7 @@ void LevelIntro::EndIt() {
   if (ObjectiveHandler* h = ObjectiveHandler::instance)
     h->InitObjeiveMech();
   else
-    eng::Log("LevelIntro: no objective counter to start");
+    eng::LogWarning("LevelIntro: no objective counter to start");
   object().RemoveComponent(*this);
 }
 

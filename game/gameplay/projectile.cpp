@@ -19,7 +19,7 @@ void Projectile::OnFrame() {
   if (auto* body = ball->Get<eng::Body>())
     body->SetVelocity(aim * kSpeed);
   else
-    eng::Log("Projectile: {} has no rigid body; it stays where it was spawned", Cannonball->name);
+    eng::LogWarning("Projectile: {} has no rigid body; it stays where it was spawned", Cannonball->name);
 }
 
 void Projectile::Reflect(eng::ClassBuilder<Projectile>& c) { c.Field("Cannonball", &Projectile::Cannonball); }

@@ -21,7 +21,7 @@ void Rayhitcheck::OnFrame() {
     if (hint && hint->activeSelf() != onMelon) hint->SetActive(onMelon);
   } else if (onMelon && !missingLogged_) {
     missingLogged_ = true;
-    eng::Log("Rayhitcheck: no gameplayBtns[{}] to show", kHintButton);
+    eng::LogWarning("Rayhitcheck: no gameplayBtns[{}] to show", kHintButton);
   }
 }
 

@@ -10,7 +10,7 @@ namespace game {
 void ApplyingSlowMotion::OnStart() {
   kit::SlowMotionController* controller = kit::SlowMotionController::that;
   if (!controller) {
-    eng::Log("{}: ApplyingSlowMotion: no SlowMotionController in the scene", object().Path());
+    eng::LogWarning("{}: ApplyingSlowMotion: no SlowMotionController in the scene", object().Path());
     return;
   }
   controller->AddSlowMotion(desiredFreezeDuration, desiredTimeScale, delay);

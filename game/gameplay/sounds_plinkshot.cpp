@@ -19,7 +19,7 @@ void SoundsPlinkshot::OnDestroy() {
 
 eng::SoundSource* SoundsPlinkshot::SourceOn(eng::SceneObject* o, const char* what) {
   eng::SoundSource* source = o ? o->Get<eng::SoundSource>() : nullptr;
-  if (!source) eng::Log("SoundsPlinkshot: {} has no audio source; nothing played", what);
+  if (!source) eng::LogWarning("SoundsPlinkshot: {} has no audio source; nothing played", what);
   return source;
 }
 
@@ -44,7 +44,7 @@ void SoundsPlinkshot::ApplySoundClipOnPlayer() {
 
 void SoundsPlinkshot::AppreciataSound() {
   if (AppreciationSoundAry.empty()) {
-    eng::Log("SoundsPlinkshot: no cheers to pick from");
+    eng::LogWarning("SoundsPlinkshot: no cheers to pick from");
     return;
   }
   eng::SoundSource* s = SourceOn(world().FindByName(kCanvasName), "\"UiCanvas\"");

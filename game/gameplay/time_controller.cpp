@@ -45,13 +45,13 @@ float TimeController::LevelTime() const {
 void TimeController::OnStart() {
   bool gunMode = app().store().GetInt(keys::kMode, keys::kGunMode) == keys::kGunMode;
   int32_t level = gunMode ? GlobalScripts::CurrLevelIndexx : GlobalScripts::CurrLevelIndex;
-  if (level < 0) eng::Log("{}: TimeController: negative level index {}", object().Path(), level);
+  if (level < 0) eng::LogWarning("{}: TimeController: negative level index {}", object().Path(), level);
   levelIndex_ = level;
   remainder = ((level % 10) + 10) % 10;
   if (timeToCompleteLevels.empty())
-    eng::Log("{}: TimeController: no level times; the clock starts at 0", object().Path());
+    eng::LogWarning("{}: TimeController: no level times; the clock starts at 0", object().Path());
   else if (static_cast<size_t>(remainder) >= timeToCompleteLevels.size())
-    eng::Log("{}: TimeController: no time for level {}; using the table's last entry", object().Path(), remainder);
+    eng::LogWarning("{}: TimeController: no time for level {}; using the table's last entry", object().Path(), remainder);
   isAttackMode = false;
   timeToCompleteLevel = LevelTime();
   isTimeOver = false;
@@ -90,7 +90,7 @@ void TimeController::OnFrame() {
     if (GameManager1* manager = GameManager1::instance)
       manager->OnFailAfter(0);
     else
-      eng::Log("{}: TimeController: no GameManager1; no failure dialog", object().Path());
+      eng::LogWarning("{}: TimeController: no GameManager1; no failure dialog", object().Path());
     isTimeOver = true;
   }
   if (eng::Label* text = timecounterText.get())
@@ -125,7 +125,7 @@ void starFxController::OnCreate() {
   if (TimeController* clock = TimeController::instance)
     ea = clock->StarsEarned();
   else
-    eng::Log("{}: starFxController: no TimeController; {} stars", object().Path(), ea);
+    eng::LogWarning("{}: starFxController: no TimeController; {} stars", object().Path(), ea);
 }
 
 void starFxController::OnDestroy() {
@@ -154,7 +154,7 @@ void starFxController::OnFrame() {
   if (static_cast<size_t>(currentEa) < starFX.size() && starFX[currentEa].get())
     starFX[currentEa].get()->SetActive(true);
   else
-    eng::Log("{}: starFxController: no star {} to show", object().Path(), currentEa);
+    eng::LogWarning("{}: starFxController: no star {} to show", object().Path(), currentEa);
   ++currentEa;
 }
 

@@ -27,7 +27,7 @@ int StoredMode(const eng::Component& c) { return c.app().store().GetInt(keys::kM
 kit::FpsWeapon* WeaponAt(kit::FpsPlayer& player, int slot) {
   eng::SceneObject* o = slot < static_cast<int>(player.weapons.size()) ? player.weapons[slot].get() : nullptr;
   kit::FpsWeapon* w = o ? o->Get<kit::FpsWeapon>() : nullptr;
-  if (!w) eng::Log("weapons: no weapon at position {}", slot);
+  if (!w) eng::LogWarning("weapons: no weapon at position {}", slot);
   return w;
 }
 
@@ -73,7 +73,7 @@ eng::Image* Gauge(int index) {
   static bool warned = false;
   if (!image && !warned) {
     warned = true;
-    eng::Log("weapons: no draw gauge image at gameplayBtns[{}]", index);
+    eng::LogWarning("weapons: no draw gauge image at gameplayBtns[{}]", index);
   }
   return image;
 }

@@ -13,7 +13,7 @@ KTPlayerPrefManager* KTPlayerPrefManager::Instance() {
   if (_instance) return _instance;
   eng::World* world = eng::World::Active();
   if (!world) {
-    eng::Log("KTPlayerPrefManager: no scene is running");
+    eng::LogWarning("KTPlayerPrefManager: no scene is running");
     return nullptr;
   }
   try {

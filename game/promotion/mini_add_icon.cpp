@@ -71,7 +71,7 @@ void MiniADdIcon_script::Deactivate() { object().SetActive(false); }
 void MiniADdIcon_script::OnEnable() {
   for (const std::string& a : kit::Ads::Of(world()).promotedIcons())
     if (!IconPackageId(a) && std::find(loggedSkips_.begin(), loggedSkips_.end(), a) == loggedSkips_.end()) {
-      eng::Log("MiniADdIcon_script: skipped \"{}\": not an http(s) address naming a package", a);
+      eng::LogWarning("MiniADdIcon_script: skipped \"{}\": not an http(s) address naming a package", a);
       loggedSkips_.push_back(a);
     }
   // Nothing to promote: off on every platform, so no timer runs and nothing is sent.

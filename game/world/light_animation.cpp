@@ -15,7 +15,7 @@ namespace game {
 void LightAnimation::OnCreate() {
   _transform = &transform();
   LightIntensity = object().Get<eng::Light>();
-  if (!LightIntensity) eng::Log("{}: LightAnimation: no Light, so nothing flickers", object().Path());
+  if (!LightIntensity) eng::LogWarning("{}: LightAnimation: no Light, so nothing flickers", object().Path());
 }
 
 void LightAnimation::OnStart() {

@@ -17,7 +17,7 @@ void TumbleweedScript::OnCreate() {
   _scale = std::max(eng::Random::Range(x * (1 - 0.3f * SizeRandomize), x * (1 + SizeRandomize)), kMinScale);
   transform().SetLocalScale(glm::vec3(_scale));
   PhysicalObj = object().Get<eng::Body>();
-  if (!PhysicalObj) eng::Log("{}: TumbleweedScript: no Body, so it never rolls", object().Path());
+  if (!PhysicalObj) eng::LogWarning("{}: TumbleweedScript: no Body, so it never rolls", object().Path());
   CallLater("AddForce", 0);
 }
 
