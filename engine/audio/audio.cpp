@@ -223,7 +223,12 @@ void Audio::SetListener(const Transform& t) { SetListener(t.position(), t.rotati
 
 void Audio::SetMasterVolume(float volume) {
   masterVolume_ = Clamp01(volume);
-  backend_->SetMasterVolume(masterVolume_);
+  backend_->SetMasterVolume(muted_ ? 0 : masterVolume_);
+}
+
+void Audio::SetMuted(bool muted) {
+  muted_ = muted;
+  backend_->SetMasterVolume(muted_ ? 0 : masterVolume_);
 }
 
 void Audio::SetPaused(bool paused) {

@@ -91,6 +91,9 @@ class Audio {
   void SetListener(const Transform& transform);
   void SetMasterVolume(float volume);  // 0..1
   float masterVolume() const { return masterVolume_; }
+  // Silences the mix without touching the player's volume (a window in the background).
+  void SetMuted(bool muted);
+  bool muted() const { return muted_; }
   void SetPaused(bool paused);  // the whole game; voices with ignorePause go on
   bool paused() const { return paused_; }
 
@@ -131,6 +134,7 @@ class Audio {
   bool reportedFull_ = false;
   std::vector<Slot> voices_;  // oldest first; few enough for linear search
   float masterVolume_ = 1;
+  bool muted_ = false;
   bool paused_ = false;
   double time_ = 0;
   uint64_t updates_ = 0;

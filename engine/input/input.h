@@ -81,6 +81,7 @@ class Input {
   // --- Mouse as touch: on by default; real touches switch it off for good ---
   void SetMouseAsTouch(bool on);
   bool mouseAsTouch() const { return mouseAsTouch_ && !realTouchSeen_; }
+  bool touchScreenSeen() const { return realTouchSeen_; }  // a real touch has begun since the start
 
   // --- Cursor: recorded here; the platform layer applies it to the window ---
   void SetCursorLocked(bool locked) { cursorLocked_ = locked; }

@@ -61,6 +61,27 @@ Result<ScriptEvent> ParseLine(const std::vector<std::string_view>& f) {
     std::string_view state = f.back();
     if (state != "down" && state != "up") return Error{"key state must be down or up, not " + Quoted(state)};
     e.down = state == "down";
+  } else if (verb == "mouse") {
+    if (f.size() == 5 && f[2] == "move") {
+      e.kind = ScriptEvent::Kind::MouseMove;
+      if (!ParseNumber(f[3], e.position.x)) return Error{"bad x " + Quoted(f[3])};
+      if (!ParseNumber(f[4], e.position.y)) return Error{"bad y " + Quoted(f[4])};
+    } else if (f.size() == 4 && (f[2] == "down" || f[2] == "up")) {
+      e.kind = ScriptEvent::Kind::MouseButton;
+      e.down = f[2] == "down";
+      e.button = f[3] == "left" ? Input::kLeftButton : f[3] == "right" ? Input::kRightButton
+               : f[3] == "middle" ? Input::kMiddleButton : -1;
+      if (e.button < 0) return Error{"mouse button must be left, right or middle, not " + Quoted(f[3])};
+    } else {
+      return Error{"mouse needs move <x> <y>, or down|up left|right|middle"};
+    }
+  } else if (verb == "wheel") {
+    e.kind = ScriptEvent::Kind::Wheel;
+    if (f.size() != 3 || !ParseNumber(f[2], e.steps)) return Error{"wheel needs <steps>, a number"};
+  } else if (verb == "focus") {
+    e.kind = ScriptEvent::Kind::Focus;
+    if (f.size() != 3 || (f[2] != "lost" && f[2] != "gained")) return Error{"focus needs lost or gained"};
+    e.down = f[2] == "gained";
   } else if (verb == "screenshot") {
     e.kind = ScriptEvent::Kind::Screenshot;
     if (f.size() != 3) return Error{"screenshot needs one <file.png>"};
@@ -120,6 +141,10 @@ ScriptActions InputScript::Apply(Input& input, uint64_t frame) const {
       case ScriptEvent::Kind::Move: input.TouchMove(e.finger, e.position.x, e.position.y); break;
       case ScriptEvent::Kind::Up: input.TouchUp(e.finger, e.position.x, e.position.y); break;
       case ScriptEvent::Kind::Key: input.Key(e.key, e.down); break;
+      case ScriptEvent::Kind::MouseMove: input.MouseMove(e.position.x, e.position.y); break;
+      case ScriptEvent::Kind::MouseButton: input.MouseButton(e.button, e.down); break;
+      case ScriptEvent::Kind::Wheel: input.MouseWheel(e.steps); break;
+      case ScriptEvent::Kind::Focus: actions.focused = e.down; break;
       case ScriptEvent::Kind::Screenshot: actions.screenshots.push_back(e.file); break;
       case ScriptEvent::Kind::Quit: actions.quit = true; break;
     }

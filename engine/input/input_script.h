@@ -1,6 +1,7 @@
 // Scripted input for headless runs: touches, keys, screenshots and quitting at given frames.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,19 +14,22 @@
 namespace eng {
 
 struct ScriptEvent {
-  enum class Kind { Down, Move, Up, Key, Screenshot, Quit };
+  enum class Kind { Down, Move, Up, Key, MouseMove, MouseButton, Wheel, Focus, Screenshot, Quit };
   uint64_t frame = 0;
   Kind kind = Kind::Quit;
   int finger = 0;            // Down, Move, Up
-  glm::vec2 position{0};     // Down, Move, Up: window pixels from the top left
+  glm::vec2 position{0};     // Down, Move, Up, MouseMove: window pixels from the top left
   KeyCode key = KeyCode::A;  // Key
-  bool down = false;         // Key
+  int button = 0;            // MouseButton: Input::kLeftButton..kMiddleButton
+  float steps = 0;           // Wheel
+  bool down = false;         // Key, MouseButton; Focus: true when gained
   std::string file;          // Screenshot: a plain file name ending in .png
 };
 
 // What the application should do after feeding a frame's events.
 struct ScriptActions {
   std::vector<std::string> screenshots;  // plain file names, in script order
+  std::optional<bool> focused;           // the window's focus, as the last focus line of the frame left it
   bool quit = false;
 };
 
@@ -38,8 +42,10 @@ class InputScript {
   uint64_t lastFrame() const { return events.empty() ? 0 : events.back().frame; }
 };
 
-// Lines "<frame> down|move|up <finger> <x> <y>", "<frame> key <name> down|up", "<frame> screenshot <file.png>",
-// "<frame> quit"; '#' starts a comment. Errors read "line N: <reason>".
+// Lines "<frame> down|move|up <finger> <x> <y>", "<frame> key <name> down|up", "<frame> mouse move <x> <y>",
+// "<frame> mouse down|up left|right|middle", "<frame> wheel <steps>", "<frame> focus lost|gained",
+// "<frame> screenshot <file.png>", "<frame> quit"; '#' starts a comment. Errors read "line N: <reason>".
+// A mouse move feeds the pointer's position; while the mouse is relative only its movement counts.
 Result<InputScript> ParseInputScript(std::string_view text);
 
 // Letters, digits, '.', '_' and '-', not starting with '.', ending in ".png"; safe to join to a folder.

@@ -30,6 +30,11 @@ const char* PlatformName(PlatformKind kind) {
   return "?";
 }
 
+bool MouseMode(const World& world) {
+  bool desktop = !world.app || world.app->platform() == PlatformKind::Desktop;
+  return desktop && !(world.input && world.input->touchScreenSeen());
+}
+
 App::App(AppOptions options) : options_(std::move(options)) {
   world_.app = this;
   world_.input = &input_;
@@ -109,6 +114,8 @@ void App::RunFrame() {
   PumpEvents();
   ScriptActions scripted = script_.Apply(input_, world_.clock.frame + 1);
   if (scripted.quit) Quit();
+  if (scripted.focused) SetFocused(*scripted.focused);
+  if (!focused_) dt = 0;
   input_.BeginFrame(static_cast<float>(dt));
   http_.Poll();
   world_.BeginFrame(dt);
@@ -130,7 +137,10 @@ void App::RunFrame() {
     ui_->Draw();
   scenes_->inFrame = false;
   renderer_->Render(world_, &ui_->drawList());
-  if (window_ && !options_.headless) window_->Present();
+  if (window_ && !options_.headless) {
+    pump_.ApplyCursor(input_);
+    window_->Present();
+  }
   if (!options_.screenshot.empty() && static_cast<int64_t>(world_.clock.frame) == options_.atFrame) {
     if (auto r = renderer_->Screenshot(options_.screenshot); !r) LogWarning("{}", r.error());
     Quit();
@@ -184,6 +194,12 @@ void App::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) Quit();
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window_->ToggleFullscreen();
+    if (e.type == SDL_WINDOWEVENT) {
+      Uint8 w = e.window.event;
+      if (w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED || w == SDL_WINDOWEVENT_HIDDEN)
+        SetFocused(false);
+      if (w == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocused(true);
+    }
     pump_.Feed(input_, e);
   }
   renderer_->SetOutputSize(window_->drawableSize());
@@ -210,6 +226,14 @@ int App::Run() {
 }
 
 void App::Quit() { quitting_ = true; }
+
+void App::SetFocused(bool focused) {
+  if (focused_ == focused) return;
+  focused_ = focused;
+  Log("window {}", focused ? "focused" : "unfocused");
+  if (!focused) input_.ReleaseAll();  // no key stays held while someone else has the keyboard
+  if (audio_) audio_->SetMuted(!focused);
+}
 
 void App::FinishQuit() {
   if (quitDone_) return;

@@ -26,6 +26,10 @@ namespace eng {
 
 enum class PlatformKind { Android, Desktop, Web };
 
+// The desktop's mouse, as long as no touch screen has been touched: it looks captured during play and
+// points at the interface otherwise. On a touch screen, or without it, touches drive the game.
+bool MouseMode(const World& world);
+
 // Makes the engine's own components known to scene files.
 void RegisterEngineTypes();
 const char* PlatformName(PlatformKind kind);
@@ -86,6 +90,10 @@ class App {
   const std::vector<std::string>& openedLinks() const { return openedLinks_; }
   PlatformKind platform() const { return platform_; }
   void SetPlatform(PlatformKind kind) { platform_ = kind; }
+  // Lost with the window's focus, or when it is minimised or hidden: no time passes for the game and the
+  // sound is muted until it comes back.
+  bool focused() const { return focused_; }
+  void SetFocused(bool focused);
   int targetFrameRate = 60;
   int exitStatus = 0;  // what Run returns; a built-in player sets it to report a failed run
 
@@ -118,6 +126,7 @@ class App {
   Http http_;
   std::vector<std::string> openedLinks_;
   PlatformKind platform_ = PlatformKind::Desktop;
+  bool focused_ = true;
   bool quitting_ = false;
   bool quitDone_ = false;
   std::chrono::steady_clock::time_point lastFrame_;

@@ -75,6 +75,17 @@ eng::Routine GameManager1::StartStep() {
   StratGameAfterIntro();
 }
 
+// A window in the background pauses a running level, so the player comes back to the pause panel and
+// not to a clock that ran out unseen. Only where the pause button could do it.
+void GameManager1::OnFrame() {
+  if (!world().app || world().app->focused() || world().clock.scale <= 0) return;
+  GameDialogs* d = GameDialogs::instance;
+  if (d && eng::ActiveInHierarchy(d->PauseBtn)) {
+    eng::Log("window in the background: paused");
+    OnTapPause();
+  }
+}
+
 void GameManager1::OnQuit() { app().store().SetInt(keys::kInventoryStoredToLoad, 1); }
 
 void GameManager1::StartGame() {

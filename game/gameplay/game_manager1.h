@@ -51,6 +51,7 @@ class GameManager1 : public eng::Behaviour {
 
   void OnCreate() override;
   void OnStart() override;
+  void OnFrame() override;
   void OnQuit() override;
   void OnDestroy() override;
 

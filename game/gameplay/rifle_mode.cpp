@@ -82,10 +82,15 @@ void RifleMode::OnFrame() {
   HoldPlayerOff(flying);
   eng::SetActive(rifleView, !flying);
   eng::SetActive(rifleControls, !flying);
+  bool mouse = eng::MouseMode(world());
+  // The pads' captions go with the pads, which a desktop's mouse plays without.
+  if (eng::SceneObject* controls = rifleControls.get())
+    for (const char* caption : {"Fire Caption", "Zoom Caption"})
+      if (eng::SceneObject* o = controls->Find(caption)) o->SetActive(!mouse);
   // The pads only while the level plays: behind a dialog the mouse is a touch again and taps its buttons.
   FPSInputControllerMobile* pads = controller();
   SetEnabledIf(pads, Playing() && !flying);
-  LockCursor(pads && pads->enabled());
+  LockCursor(mouse && pads && pads->enabled());
 
   kit::SniperGun* g = gun();
   if (g) {

@@ -35,6 +35,7 @@ void FPSInputControllerMobile::OnCreate() {
 
 // A click on the desktop would otherwise be a pad press and "Fire1" at once.
 void FPSInputControllerMobile::OnEnable() {
+  wasCaptured_ = false;
   if (eng::Input* in = world().input) in->SetMouseAsTouch(false);
 }
 
@@ -67,8 +68,14 @@ void FPSInputControllerMobile::ShowCount() {
 }
 
 void FPSInputControllerMobile::OnFrame() {
+  // A mouse looks once captured, from the frame after: the capture's own frame still holds the pointer's
+  // way to the button that resumed.
+  bool captured = world().input && world().input->relativeMouse();
+  bool look = !eng::MouseMode(world()) || (captured && wasCaptured_);
+  wasCaptured_ = captured;
   if (FPSmotor) {
-    FPSmotor->inputLook = {kit::VirtualInput::GetAxis("Mouse X"), kit::VirtualInput::GetAxis("Mouse Y")};
+    FPSmotor->inputLook = look ? glm::vec2{kit::VirtualInput::GetAxis("Mouse X"), kit::VirtualInput::GetAxis("Mouse Y")}
+                               : glm::vec2{0, 0};
     FPSmotor->Move({kit::VirtualInput::GetAxis("Horizontal"), 0, kit::VirtualInput::GetAxis("Vertical")});
   }
   LayOutPads();
@@ -86,7 +93,7 @@ void FPSInputControllerMobile::OnFrame() {
   }
   if (eng::Slider* s = slider.get()) s->object().SetActive(zoom);
 
-  if (kit::VirtualInput::GetButtonDown("Fire1")) {
+  if (look && kit::VirtualInput::GetButtonDown("Fire1")) {
     eng::Log("this one");
     if (bulletCount < 1) {
       eng::Log("Dont shoot ");
@@ -98,10 +105,13 @@ void FPSInputControllerMobile::OnFrame() {
       ShowCount();
     }
   }
-  if (kit::VirtualInput::GetButtonDown("Fire2")) {
+  if (look && kit::VirtualInput::GetButtonDown("Fire2")) {
     if (gunHanddle) gunHanddle->ZoomToggle();
     zoom = !zoom;
   }
+  // The wheel steps the scope as the slider does, and moves the slider with it.
+  float wheel = world().input ? world().input->GetAxis("Mouse ScrollWheel") : 0;
+  if (eng::Slider* s = slider.get(); s && look && zoom && wheel != 0) s->SetValue(s->value + (wheel > 0 ? 1.0f : -1.0f));
 }
 
 // On the canvas's scale, as their captions are, and never smaller than a fingertip; they follow a change
@@ -124,7 +134,9 @@ void FPSInputControllerMobile::LayOutPads() {
   }
 }
 
+// A desktop's mouse plays without pads: left fires, right zooms, the wheel steps the zoom.
 void FPSInputControllerMobile::OnImmediateGui() {
+  if (eng::MouseMode(world())) return;
   for (TouchScreenVal1* pad : {&touchMove, &touchAim, &touchShoot, &touchZoom}) pad->Draw();
 }
 

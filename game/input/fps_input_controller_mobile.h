@@ -51,6 +51,7 @@ class FPSInputControllerMobile : public eng::Behaviour {
   glm::ivec2 laidOutFor_{0};  // the screen size and scale the pads were last laid out for
   float laidOutScale_ = 0;
   float laidOutMinimum_ = 0;
+  bool wasCaptured_ = false;  // the mouse was captured in the last frame
 };
 
 // The game's edits inside the sniper kit's shot: the "this one" lines and the bolt-action count.

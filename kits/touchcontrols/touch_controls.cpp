@@ -34,9 +34,29 @@ void TouchControls::OnEnable() {
 }
 
 void TouchControls::OnFrame() {
+  ShowButtons(!(mouseLook && eng::MouseMode(world())));
   // Fills the input even in frames no weapon reads it (a dialog over a frozen game), so fingers stay
   // tracked and the cursor is freed as soon as the game disallows the look.
   if (FpsInput* in = input.get(); in && installed_) in->Refresh();
+}
+
+// Hidden rather than left to the level set-up: it shows the weapon's buttons once, and a touch screen
+// touched later brings back just those.
+void TouchControls::ShowButtons(bool shown) {
+  if (shown) {
+    for (auto& b : hidden_) eng::SetActive(b, true);
+    hidden_.clear();
+    return;
+  }
+  auto hide = [&](const eng::Ref<eng::SceneObject>& b) {
+    if (eng::SceneObject* o = b.get(); o && o->activeSelf()) {
+      o->SetActive(false);
+      hidden_.push_back(b);
+    }
+  };
+  for (auto& b : fireButtons) hide(b);
+  for (auto& b : zoomButtons) hide(b);
+  hide(reloadButton);
 }
 
 void TouchControls::OnDisable() {
@@ -72,27 +92,28 @@ void TouchControls::Fill(FpsInput& in) {
   eng::Input* device = world().input;
   if (!device) return;
 
-  // Once mouse-as-touch reads off without our asking, or a touch begins while the mouse makes none, the
-  // screen is a real touch screen.
-  if (!relative_ && !device->mouseAsTouch()) realTouches_ = true;
-  if (relative_)
-    for (const eng::Touch& t : device->touches())
-      if (t.phase == eng::TouchPhase::Began) realTouches_ = true;
-  bool desktop = !world().app || world().app->platform() == eng::PlatformKind::Desktop;
-  bool mouse = desktop && mouseLook && !realTouches_ && lookAllowed;
+  bool mouseMode = mouseLook && eng::MouseMode(world());
+  bool mouse = mouseMode && lookAllowed && clock().scale > 0;
+  bool capturedNow = mouse && !relative_;
   if (mouse != relative_) SetMouseMode(mouse);
+  // The click that resumed may still be held: a shot needs a press of its own.
+  bool left = device->GetMouseButton(eng::Input::kLeftButton);
+  if (capturedNow || !left) fireArmed_ = !left;
 
   bool fire = false, zoom = false, reload = false;
-  if (mouse) {
+  // The frame of capture carries the pointer's way to the button that resumed: it must not turn the view.
+  if (mouse && !capturedNow) {
     in.lookX += device->GetAxis("Mouse X");
     in.lookY += device->GetAxis("Mouse Y");
-    fire = device->GetMouseButton(eng::Input::kLeftButton);
+    fire = left && fireArmed_;
     zoom = device->GetMouseButton(eng::Input::kRightButton);
     reload = device->GetKeyDown("r");
   }
 
   std::map<int, Role> seen;
-  for (const eng::Touch& t : device->touches()) {
+  // In mouse mode a touch is the released mouse on the interface: it neither looks nor fires.
+  static const std::vector<eng::Touch> kNone;
+  for (const eng::Touch& t : mouseMode ? kNone : device->touches()) {
     auto known = fingers_.find(t.fingerId);
     Role role = known != fingers_.end() && t.phase != eng::TouchPhase::Began ? known->second : Classify(t.position);
     bool down = t.phase != eng::TouchPhase::Ended && t.phase != eng::TouchPhase::Canceled;

@@ -1,5 +1,6 @@
 // The on-screen controls that drive the player's input: fire, zoom and reload buttons and a look area for
-// touches, and on the desktop a locked mouse that looks, fires and zooms.
+// touches; in mouse mode a captured mouse that looks, fires (left) and zooms (right), R reloading, and the
+// buttons hidden. The mouse is captured only while the game runs and allows the look.
 #pragma once
 #include <map>
 #include <vector>
@@ -22,7 +23,7 @@ class TouchControls : public eng::Behaviour {
   bool mouseLook = true;          // on the desktop the mouse looks in relative mode
 
   // --- Set by the game ---
-  bool lookAllowed = true;  // each frame: false frees the cursor (menus, dialogs)
+  bool lookAllowed = true;  // each frame: false frees the cursor (menus, dialogs); so does time scale 0
 
   void OnEnable() override;
   void OnFrame() override;
@@ -35,11 +36,13 @@ class TouchControls : public eng::Behaviour {
   void Fill(FpsInput& in);
   Role Classify(glm::vec2 position) const;
   void SetMouseMode(bool relative);
+  void ShowButtons(bool shown);
 
   std::map<int, Role> fingers_;
+  std::vector<eng::Ref<eng::SceneObject>> hidden_;  // buttons this hid for mouse mode, to show for touches
   bool installed_ = false;
   bool relative_ = false;    // the cursor is locked and the mouse is no touch
-  bool realTouches_ = false;  // a real touch screen: the mouse path is off for good
+  bool fireArmed_ = false;   // the left button was up since the capture
 };
 
 void RegisterTouchControlsTypes();

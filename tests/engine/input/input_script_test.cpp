@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,10 +98,57 @@ TEST(InputScriptTest, BadLinesNameTheirLineAndReason) {
       {"1 screenshot shot.jpg", "line 1: screenshot name \"shot.jpg\" " + plainPng},
       {"1 quit now", "line 1: quit takes nothing after it"},
       {"5 quit\n5 quit\n2 down 0 1 1", "line 3: frame 2 goes back from frame 5"},
+      {"1 mouse move 1", "line 1: mouse needs move <x> <y>, or down|up left|right|middle"},
+      {"1 mouse click left", "line 1: mouse needs move <x> <y>, or down|up left|right|middle"},
+      {"1 mouse move 1 nan", "line 1: bad y \"nan\""},
+      {"1 mouse down back", "line 1: mouse button must be left, right or middle, not \"back\""},
+      {"1 wheel", "line 1: wheel needs <steps>, a number"},
+      {"1 wheel up", "line 1: wheel needs <steps>, a number"},
+      {"1 focus", "line 1: focus needs lost or gained"},
+      {"1 focus away", "line 1: focus needs lost or gained"},
   };
   for (auto& c : cases) {
     auto script = eng::ParseInputScript(c.text);
     EXPECT_EQ(script ? std::string("(parsed)") : script.error(), c.error) << c.text;
+  }
+}
+
+// The mouse as a desktop's player moves it, and the window's focus, which the application takes.
+TEST(InputScriptTest, MouseWheelAndFocusLinesReachTheInputAndTheApplication) {
+  auto script = eng::ParseInputScript(
+      "1 mouse move 100 50\n"
+      "2 mouse move 130 40\n"
+      "2 mouse down right\n"
+      "2 wheel -1.5\n"
+      "3 mouse up right\n"
+      "3 focus lost\n"
+      "4 focus lost\n"
+      "4 focus gained\n");
+  ASSERT_TRUE(script) << script.error();
+  eng::Input input;
+  struct Row {
+    glm::vec2 pointer, axes;
+    bool right;
+    float wheel;
+    std::optional<bool> focused;
+  };
+  const std::vector<Row> rows = {
+      {{100, 50}, {0, 0}, false, 0, std::nullopt},
+      {{130, 40}, {3, 1}, true, -1.5f, std::nullopt},
+      {{130, 40}, {0, 0}, false, 0, false},
+      {{130, 40}, {0, 0}, false, 0, true},  // the frame's last focus line counts
+  };
+  for (uint64_t frame = 1; frame <= rows.size(); ++frame) {
+    const Row& row = rows[frame - 1];
+    eng::ScriptActions actions = script->Apply(input, frame);
+    input.BeginFrame(1.0f / 60.0f);
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    EXPECT_EQ(input.mousePosition(), row.pointer);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), row.axes.x);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse Y"), row.axes.y);
+    EXPECT_EQ(input.GetMouseButton(eng::Input::kRightButton), row.right);
+    EXPECT_EQ(input.GetAxis("Mouse ScrollWheel"), row.wheel);
+    EXPECT_EQ(actions.focused, row.focused);
   }
 }
 

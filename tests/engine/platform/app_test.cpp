@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/common/support.h"
 
 namespace {
@@ -57,6 +59,48 @@ TEST_F(AppTest, WritesAreDurableAtTheEndOfTheFrame) {
   auto other = eng::Store::Open(dir.path());
   ASSERT_TRUE(other);
   EXPECT_EQ((*other)->GetInt("frame2"), 1);
+}
+
+// A window in the background: no time passes, held keys let go, and the mix is silent without losing the
+// player's volume; an input script's focus lines take the same way.
+TEST_F(AppTest, WithoutFocusNoTimePassesKeysLetGoAndTheSoundIsMuted) {
+  std::string script = dir.path() + "/focus.txt";
+  {
+    std::ofstream out(script);
+    out << "3 focus lost\n6 focus gained\n";
+  }
+  auto app = std::make_unique<eng::App>(eng::AppOptions{.headless = true, .scene = "Empty", .dataDir = dir.path(),
+                                                       .assetsDir = TR_TEST_ASSETS_DIR, .inputScript = script});
+  ASSERT_TRUE(app->Start());
+  app->audio().SetMasterVolume(0.5f);
+  app->input().Key("w", true);
+  app->RunFrame();
+  app->RunFrame();
+  EXPECT_TRUE(app->input().GetKey("w"));
+  double before = app->world().clock.time;
+  app->RunFrame();  // frame 3 loses the focus
+  EXPECT_FALSE(app->focused());
+  EXPECT_TRUE(app->audio().muted());
+  EXPECT_FLOAT_EQ(app->audio().masterVolume(), 0.5f);
+  EXPECT_FALSE(app->input().GetKey("w"));
+  app->RunFrame();
+  app->RunFrame();
+  EXPECT_EQ(app->world().clock.time, before);
+  EXPECT_EQ(app->world().clock.realTime, before);
+  app->RunFrame();  // frame 6 gains it back
+  EXPECT_TRUE(app->focused());
+  EXPECT_FALSE(app->audio().muted());
+  EXPECT_NEAR(app->world().clock.time, before + 1.0 / 60, 1e-9);
+}
+
+TEST_F(AppTest, MouseModeIsADesktopWhoseScreenNobodyTouched) {
+  auto app = Make(-1);
+  EXPECT_TRUE(eng::MouseMode(app->world()));
+  app->SetPlatform(eng::PlatformKind::Android);
+  EXPECT_FALSE(eng::MouseMode(app->world()));
+  app->SetPlatform(eng::PlatformKind::Desktop);
+  app->input().TouchDown(0, 5, 5);
+  EXPECT_FALSE(eng::MouseMode(app->world())) << "a touch screen, for the rest of the run";
 }
 
 TEST_F(AppTest, LinksAreRecordedAndPlatformIsSettable) {

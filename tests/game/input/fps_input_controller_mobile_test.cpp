@@ -60,6 +60,9 @@ class SniperControllerTest : public testing_support::GameplayFixture {
     Start(Scene(semiAuto, jumpAnchor));
     ctl = Find("Rig")->Get<FPSInputControllerMobile>();
     gun = Find("Rig")->Get<kit::SniperGun>();
+    // The desktop's mouse clicks "Fire1" once captured, as the rifle's level captures it during play.
+    app->input().SetRelativeMouse(true);
+    app->RunFrame();
     return *ctl;
   }
   // A left click: down in this frame, up in the next.
@@ -220,6 +223,7 @@ TEST_F(SniperControllerTest, PadsDrawTheirBackgroundAndAKnobThatGrowsWhilePresse
   pad->width = pad->height = knob->width = knob->height = 1;
   pad->rgba = knob->rgba = {255, 255, 255, 255};
   Begin();
+  app->SetPlatform(eng::PlatformKind::Android);  // a desktop's mouse plays without pads
   app->ui().AddSprite("pad", pad);
   app->ui().AddSprite("knob", knob);
   app->RunFrame();

@@ -1,0 +1,183 @@
+// The real gameplay scene played with a desktop's mouse and window: the mouse looks captured during play, by
+// the set sensitivity and without an edge; it is released on the pause panel, where reaching for a button
+// leaves the view alone; a window in the background pauses the level, stops its clock and mutes the sound.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/core/math.h"
+#include "game/gameplay/game_manager1.h"
+#include "game/gameplay/time_controller.h"
+#include "game/input/smooth_mouse_look.h"
+#include "game/progress/keys.h"
+#include "tests/common/game_session.h"
+
+namespace game {
+namespace {
+
+using testing_support::GameSession;
+
+constexpr const char* kPlay = "UiCanvas/Play";
+constexpr const char* kPaused = "UiCanvas/Paused";
+constexpr const char* kResume = "UiCanvas/Paused/Panel/Resume";
+
+class DesktopPlayTest : public ::testing::Test {
+ protected:
+  // Gun level 1, frozen behind Play; nothing has touched the screen, so the mouse is the mouse.
+  GameSession& Open() {
+    session.emplace(data.path(), "GamePlay 7",
+                    testing_support::Prefs{{keys::kMode, "0"}, {keys::kCurrentLevel1, "1"}, {keys::kLevelOpen1, "1"}});
+    GameSession& s = *session;
+    s.Until([&] { return s.Shown(kPlay); }, 2);
+    look = s.Get<SmoothMouseLook>("Player/Camera");
+    return s;
+  }
+
+  eng::Input& input() { return session->app().input(); }
+
+  glm::vec2 Centre(const char* path) {
+    eng::Rect r = session->Find(path)->Get<eng::UiRect>()->screenRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+
+  // The pointer travels from `from` to the button in 20 frames, then clicks it.
+  void MouseTo(glm::vec2 from, const char* path) {
+    glm::vec2 to = Centre(path);
+    for (int i = 0; i <= 20; ++i) {
+      glm::vec2 p = from + (to - from) * (i / 20.0f);
+      input().MouseMove(p.x, p.y);
+      session->Frames(1);
+    }
+    input().MouseButton(eng::Input::kLeftButton, true);
+    session->Frames(1);
+    input().MouseButton(eng::Input::kLeftButton, false);
+    session->Frames(2);
+  }
+
+  void Play() {
+    MouseTo({100, 600}, kPlay);
+    ASSERT_FALSE(session->Shown(kPlay));
+    ASSERT_GT(session->world().clock.scale, 0);
+    session->Frames(2);
+  }
+
+  // The view the look aims at: its yaw and pitch, and the camera's rotation once it has settled.
+  struct View {
+    float yaw, pitch;
+    glm::quat rotation;
+  };
+  View Settled() {
+    session->Frames(60);
+    return {look->rotationX, look->rotationY, look->transform().rotation()};
+  }
+
+  testing_support::LogCapture log;
+  testing_support::TempDir data;
+  std::optional<GameSession> session;
+  SmoothMouseLook* look = nullptr;
+};
+
+TEST_F(DesktopPlayTest, TheCapturedMouseTurnsTheViewBySensitivityWithoutAnEdge) {
+  GameSession& s = Open();
+  ASSERT_TRUE(look);
+  EXPECT_FALSE(input().relativeMouse()) << "the Play button needs the pointer";
+  Play();
+  EXPECT_TRUE(input().relativeMouse());
+  EXPECT_FALSE(input().mouseAsTouch()) << "a click fires, it is no touch";
+  for (const char* pad : {"UiCanvas/Controls/Fire", "UiCanvas/Controls/Zoom", "UiCanvas/Controls/Reload"})
+    EXPECT_FALSE(s.Shown(pad)) << pad << " shows in mouse mode";
+
+  // 60 frames of 100 px to the right: far past any screen's edge.
+  float perPixel = eng::Input::kMouseAxisScale * look->sensitivityAmt;
+  float turned = 0;
+  for (int i = 0; i < 60; ++i) {
+    input().MouseDelta(100, 0);
+    s.Frames(1);
+    turned += look->horizontalDelta;
+  }
+  EXPECT_NEAR(turned, 60 * 100 * perPixel, 0.5f);
+  float pitch = look->rotationY;
+  input().MouseDelta(0, -20);  // up the screen looks up
+  s.Frames(1);
+  EXPECT_NEAR(look->rotationY - pitch, 20 * perPixel, 1e-3f);
+}
+
+TEST_F(DesktopPlayTest, ReachingForTheResumeButtonLeavesTheViewWhereItWas) {
+  GameSession& s = Open();
+  ASSERT_TRUE(look);
+  Play();
+  input().MouseDelta(75, -30);
+  s.Frames(1);
+  View before = Settled();
+
+  // Escape pauses (the pause button's key); the pointer is released on the panel.
+  s.Key("escape");
+  ASSERT_TRUE(s.Shown(kPaused));
+  EXPECT_FALSE(input().relativeMouse());
+  EXPECT_TRUE(input().cursorVisible());
+  // Across the whole screen and back to RESUME, held down on the way as a drag would be.
+  input().MouseMove(0, 0);
+  s.Frames(1);
+  input().MouseMove(1280, 720);
+  s.Frames(1);
+  MouseTo({0, 360}, kResume);
+  ASSERT_FALSE(s.Shown(kPaused));
+  EXPECT_TRUE(input().relativeMouse()) << "captured again on resume";
+  View after = Settled();
+  EXPECT_NEAR(after.yaw, before.yaw, 1e-4f);
+  EXPECT_NEAR(after.pitch, before.pitch, 1e-4f);
+  EXPECT_GT(glm::dot(after.rotation, before.rotation), 0.99999f);
+
+  // Eight rounds of pause and resume go nowhere either.
+  for (int i = 0; i < 8; ++i) {
+    s.Key("escape");
+    ASSERT_TRUE(s.Shown(kPaused));
+    MouseTo({640, 100}, kResume);
+    ASSERT_FALSE(s.Shown(kPaused));
+  }
+  View last = Settled();
+  EXPECT_NEAR(last.yaw, before.yaw, 1e-4f);
+  EXPECT_NEAR(last.pitch, before.pitch, 1e-4f);
+}
+
+TEST_F(DesktopPlayTest, AWindowInTheBackgroundPausesTheLevelStopsTheClockAndMutes) {
+  GameSession& s = Open();
+  Play();
+  s.Frames(30);
+  auto* clock = TimeController::instance;
+  ASSERT_TRUE(clock);
+  float left = clock->timeToCompleteLevel;
+
+  s.app().SetFocused(false);
+  s.Seconds(20);  // the player is away
+  EXPECT_TRUE(s.Shown(kPaused));
+  EXPECT_EQ(s.world().clock.scale, 0);
+  EXPECT_NEAR(clock->timeToCompleteLevel, left, 0.05f) << "the clock ran while nobody saw it";
+  EXPECT_TRUE(s.app().audio().muted());
+  EXPECT_FALSE(input().relativeMouse());
+
+  s.app().SetFocused(true);
+  s.Frames(30);
+  EXPECT_TRUE(s.Shown(kPaused)) << "the player comes back to the pause panel";
+  EXPECT_NEAR(clock->timeToCompleteLevel, left, 0.05f);
+  EXPECT_FALSE(s.app().audio().muted());
+
+  MouseTo({640, 100}, kResume);
+  s.Seconds(2);
+  EXPECT_LT(clock->timeToCompleteLevel, left - 1.5f) << "the clock runs again after resume";
+}
+
+// Behind the Play button, and on the menus, a lost focus only waits: nothing opens, nothing runs.
+TEST_F(DesktopPlayTest, ALostFocusBeforePlayOnlyWaits) {
+  GameSession& s = Open();
+  s.app().SetFocused(false);
+  s.Frames(30);
+  s.app().SetFocused(true);
+  s.Frames(2);
+  EXPECT_TRUE(s.Shown(kPlay));
+  EXPECT_FALSE(s.Shown(kPaused));
+}
+
+}  // namespace
+}  // namespace game
