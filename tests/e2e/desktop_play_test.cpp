@@ -11,6 +11,7 @@
 #include "game/gameplay/time_controller.h"
 #include "game/input/smooth_mouse_look.h"
 #include "game/progress/keys.h"
+#include "kits/sniper/sniper.h"
 #include "tests/common/game_session.h"
 
 namespace game {
@@ -24,10 +25,16 @@ constexpr const char* kResume = "UiCanvas/Paused/Panel/Resume";
 
 class DesktopPlayTest : public ::testing::Test {
  protected:
+  void TearDown() override {
+    session.reset();
+    kit::GunHolder::zoomed = false;  // the kit's zoom is process-wide
+  }
+
   // Gun level 1, frozen behind Play; nothing has touched the screen, so the mouse is the mouse.
-  GameSession& Open() {
+  GameSession& Open(int gun = 0) {
     session.emplace(data.path(), "GamePlay 7",
-                    testing_support::Prefs{{keys::kMode, "0"}, {keys::kCurrentLevel1, "1"}, {keys::kLevelOpen1, "1"}});
+                    testing_support::Prefs{{keys::kMode, "0"}, {keys::kGun, std::to_string(gun)},
+                                           {keys::kCurrentLevel1, "1"}, {keys::kLevelOpen1, "1"}});
     GameSession& s = *session;
     s.Until([&] { return s.Shown(kPlay); }, 2);
     look = s.Get<SmoothMouseLook>("Player/Camera");
@@ -139,6 +146,41 @@ TEST_F(DesktopPlayTest, ReachingForTheResumeButtonLeavesTheViewWhereItWas) {
   View last = Settled();
   EXPECT_NEAR(last.yaw, before.yaw, 1e-4f);
   EXPECT_NEAR(last.pitch, before.pitch, 1e-4f);
+}
+
+// The rifle's own rig: captured during play, no pads or captions, left fires, right zooms, the wheel steps.
+TEST_F(DesktopPlayTest, TheRiflePlaysWithTheCapturedMouseAndNoPads) {
+  GameSession& s = Open(keys::kRifle);
+  Play();
+  EXPECT_TRUE(input().relativeMouse());
+  for (const char* caption : {"UiCanvas/Controls/Rifle/Fire Caption", "UiCanvas/Controls/Rifle/Zoom Caption"})
+    EXPECT_FALSE(s.Shown(caption)) << caption;
+  auto* holder = s.Get<kit::GunHolder>("Player/Sniper Rig");
+  ASSERT_TRUE(holder && holder->currentGun.get());
+  kit::SniperGun& gun = *holder->currentGun;
+  int loaded = gun.bulletsLeft;
+  input().MouseButton(eng::Input::kLeftButton, true);
+  s.Frames(1);
+  input().MouseButton(eng::Input::kLeftButton, false);
+  s.Seconds(1);
+  EXPECT_EQ(gun.bulletsLeft, loaded - 1) << "the left button fires";
+  input().MouseButton(eng::Input::kRightButton, true);
+  s.Frames(1);
+  input().MouseButton(eng::Input::kRightButton, false);
+  s.Frames(2);
+  ASSERT_TRUE(kit::GunHolder::zoomed) << "the right button zooms";
+  int step = gun.zoomIndex;
+  input().MouseWheel(1);
+  s.Frames(2);
+  EXPECT_EQ(gun.zoomIndex, step + 1) << "the wheel steps the zoom";
+
+  s.Key("escape");
+  ASSERT_TRUE(s.Shown(kPaused));
+  EXPECT_FALSE(input().relativeMouse());
+  MouseTo({0, 0}, kResume);
+  s.Frames(2);
+  EXPECT_TRUE(input().relativeMouse());
+  EXPECT_EQ(gun.bulletsLeft, loaded - 1) << "the click on RESUME fired no shot";
 }
 
 TEST_F(DesktopPlayTest, AWindowInTheBackgroundPausesTheLevelStopsTheClockAndMutes) {
