@@ -3,6 +3,9 @@
 // leaves the view alone; a window in the background pauses the level, stops its clock and mutes the sound.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "game/progress/keys.h"
 #include "kits/sniper/sniper.h"
 #include "tests/common/game_session.h"
+#include "tests/e2e/run_game.h"
 
 namespace game {
 namespace {
@@ -219,6 +223,42 @@ TEST_F(DesktopPlayTest, ALostFocusBeforePlayOnlyWaits) {
   s.Frames(2);
   EXPECT_TRUE(s.Shown(kPlay));
   EXPECT_FALSE(s.Shown(kPaused));
+}
+
+// The game binary with an input script: the mouse clicks PLAY and looks, then the window loses its focus. The
+// dumped scene shows the pause panel, the look where the mouse left it and a clock that stood still.
+TEST(DesktopPlayScript, AFocusLineInTheScriptPausesTheRunningLevel) {
+  testing_support::TempDir dir;
+  std::string script = dir.path() + "/input.txt";
+  {
+    std::ofstream out(script);
+    out << "60 mouse move 640 450\n61 mouse down left\n62 mouse up left\n"  // PLAY
+        << "120 mouse move 740 450\n"                                          // 100 px to the right
+        << "180 focus lost\n";
+  }
+  auto dumpAt = [&](int frame) {
+    testing_support::TempDir data;
+    std::string file = dir.path() + "/scene" + std::to_string(frame) + ".json";
+    auto run = testing_support::RunGameIn(
+        data.path(), {"--scene", "GamePlay 7", "--set-pref", "Mode=0", "--set-pref", "CurrentLevel1=1", "--set-pref",
+                      "LevelOpen1=1", "--input-script", script, "--dump-scene", file, "--at-frame",
+                      std::to_string(frame), "--frames", std::to_string(frame)});
+    EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+    std::map<std::string, nlohmann::json> byPath;
+    nlohmann::json dump = nlohmann::json::parse(testing_support::ReadWholeFile(file), nullptr, false);
+    if (dump.is_object())
+      for (auto& o : dump["objects"]) byPath[o["path"].get<std::string>()] = o;
+    return byPath;
+  };
+  auto early = dumpAt(240), late = dumpAt(1200);
+  for (auto* dump : {&early, &late}) {
+    ASSERT_TRUE(dump->count("UiCanvas/Paused") && dump->count("Player/Camera"));
+    EXPECT_TRUE((*dump)["UiCanvas/Paused"]["active"].get<bool>());
+    EXPECT_FALSE((*dump)["UiCanvas/Play"]["active"].get<bool>());
+    EXPECT_NEAR((*dump)["Player/Camera"]["rotationX"].get<float>(), 100 * eng::Input::kMouseAxisScale * 4, 1e-3);
+  }
+  EXPECT_EQ(early["UiCanvas/HUD/Clock/Text"]["text"], late["UiCanvas/HUD/Clock/Text"]["text"])
+      << "16 s unfocused took no time off the clock";
 }
 
 }  // namespace
