@@ -194,7 +194,8 @@ void App::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) Quit();
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window_->ToggleFullscreen();
-    if (e.type == SDL_WINDOWEVENT) {
+    // A headless run's hidden window takes its focus from the input script only.
+    if (e.type == SDL_WINDOWEVENT && !options_.headless) {
       Uint8 w = e.window.event;
       if (w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED || w == SDL_WINDOWEVENT_HIDDEN)
         SetFocused(false);
