@@ -21,6 +21,8 @@
 
 namespace eng {
 
+enum class KeyMove { Next, Previous, Left, Right, Up, Down, Press };
+
 // Makes the interface classes known to scene files.
 void RegisterUiTypes();
 
@@ -62,6 +64,12 @@ class Ui {
   SceneObject* HitTest(glm::vec2 position) const;  // topmost widget there, from the last layout
   bool IsOverInterface(glm::vec2 position) const;  // a widget or an immediate button is there
   bool IsPointerCaptured(int pointerId) const;     // that pointer's press began on the interface
+
+  // --- Keys: a highlight over the buttons a pointer could press now (key_focus.cpp) ---
+  // Only on a screen that shows a button marked keyDefault; it starts there and falls back there when the
+  // highlighted button goes (a dialog covers it, a panel closes). Tab and arrows move it in screen order.
+  void KeyStep(KeyMove move);  // on the last layout: the screen as it showed when the key went down
+  Button* HighlightedButton();  // from the last layout; null when no screen takes keys
 
   // --- Frame steps ---
   void Layout();  // rects of every canvas; the other steps run it themselves
@@ -105,6 +113,10 @@ class Ui {
   };
   enum class Wants { Any, Drag, Wheel };
 
+  std::vector<int> KeyCandidates() const;
+  int HighlightNode(const std::vector<int>& candidates);
+  void DrawHighlight(DrawList2D& out);
+
   void LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inherited inh, float scale, bool isCanvas);
   int HitNode(glm::vec2 p) const;
   SceneObject* FindUp(int node, Wants wants) const;
@@ -126,6 +138,7 @@ class Ui {
   std::vector<Queued> queue_;
   std::map<int, PointerState> pointers_;
   std::vector<Node> nodes_;
+  Ref<SceneObject> highlight_;
   ImmediateGui gui_;
   DrawList2D drawList_;
 };
