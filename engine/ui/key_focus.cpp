@@ -27,7 +27,7 @@ std::vector<int> Ui::KeyCandidates() const {
   for (int i = 0; i < static_cast<int>(nodes_.size()); ++i) {
     const Node& n = nodes_[i];
     Button* b = EnabledButton(*n.object);
-    if (!b || !b->IsInteractable() || n.alpha <= 0.01f) continue;
+    if (!b || !b->keyFocus || !b->IsInteractable() || n.alpha <= 0.01f) continue;
     glm::vec2 c = Centre(n.rect);
     if (!screen.Contains(c)) continue;
     // The button itself, or something inside it, is what a pointer at its centre would hit.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/ui/ui.h"
+#include "game/frontend/weapon_selection.h"
 #include "game/gameplay/game_manager1.h"
 #include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
@@ -47,6 +48,8 @@ TEST(DialogKeys, EnterOnEachDialogDoesWhatItsHighlightedButtonDoes) {
        [](GameSession& s) { return s.Shown("Canvas/GunPanel"); }},
       {"quit dialog", "MainMenu", {}, {}, [](GameSession& s) { s.Key("escape"); }, "Canvas/ExitDialog/Panel/No",
        [](GameSession& s) { return !s.Shown("Canvas/ExitDialog") && s.Shown("Canvas/Main/Modes"); }},
+      {"settings", "MainMenu", {}, {}, [](GameSession& s) { s.Tap("Canvas/Main/Settings"); },
+       "Canvas/Settings/Panel/Close", [](GameSession& s) { return !s.Shown("Canvas/Settings"); }},
       {"weapon screen", "MainMenu", {}, [] { MainMenuPE::gunPanel = true; }, [](GameSession&) {},
        "Canvas/GunPanel/Bottom/Select",
        [](GameSession& s) { return s.scene() == "Mission 2" && s.store().GetInt(keys::kGun, -1) == 0; }, 8},
@@ -128,6 +131,22 @@ TEST(DialogKeys, TabAndArrowsMoveTheHighlight) {
   EXPECT_EQ(Highlighted(s), "UiCanvas/Failed/Panel/Menu") << "Tab wraps inside the dialog";
   s.Key("return");
   EXPECT_GE(s.Until([&] { return s.scene() == "MainMenu"; }, 1), 0);
+}
+
+// On the weapon screens the arrow keys browse the weapons; the highlight stays on SELECT, which then
+// takes the weapon browsed to.
+TEST(DialogKeys, TheArrowKeysBrowseTheWeaponsAndSelectTakesTheOneShown) {
+  testing_support::TempDir data;
+  testing_support::LogCapture log;
+  GameSession s(data.path(), "MainMenu", {{keys::kLevelOpen1, "20"}}, [] { MainMenuPE::gunPanel = true; });
+  auto* screen = s.Get<GunSelection>("Canvas/GunPanel");
+  ASSERT_TRUE(screen);
+  int first = screen->_currentID;
+  s.Key("right");
+  EXPECT_NE(screen->_currentID, first);
+  EXPECT_EQ(Highlighted(s), "Canvas/GunPanel/Bottom/Select");
+  s.Key("return");
+  EXPECT_EQ(s.store().GetInt(keys::kGun, -1), screen->_currentID);
 }
 
 TEST(DialogKeys, EscapeOnTheFailureDialogGoesToTheMenu) {

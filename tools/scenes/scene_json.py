@@ -203,6 +203,12 @@ def key_default(button):
     return button
 
 
+def no_key_focus(button):
+    """Keeps the key highlight off a button whose work a key of its own already does."""
+    next(c for c in button["components"] if c["type"] == "Button")["keyFocus"] = False
+    return button
+
+
 def arrow_button(name, pointing, rect_c, calls, color=ACCENT, active=True):
     return obj(name, rect_c, image(color, radius=16), comp("Button", onClick=calls),
                children=[chevron(pointing, 80)], active=active)
