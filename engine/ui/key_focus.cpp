@@ -48,19 +48,24 @@ int Ui::HighlightNode(const std::vector<int>& candidates) {
   return fallback;
 }
 
-Button* Ui::HighlightedButton() {
+void Ui::NoteHighlight() {
   int i = HighlightNode(KeyCandidates());
-  return i < 0 ? nullptr : EnabledButton(*nodes_[i].object);
+  shownHighlight_ = i < 0 ? nullptr : nodes_[i].object;
 }
 
-// On the last layout, what the player saw when the key went down: a dialog that something else brought up
-// earlier in this frame (a key that skips the bullet camera) does not take the same key.
+Button* Ui::HighlightedButton() const {
+  SceneObject* o = shownHighlight_.get();
+  return o ? EnabledButton(*o) : nullptr;
+}
+
 void Ui::KeyStep(KeyMove move) {
+  SceneObject* seen = shownHighlight_.get();
+  Layout();
   std::vector<int> candidates = KeyCandidates();
   int current = HighlightNode(candidates);
   if (current < 0) return;
   if (move == KeyMove::Press) {
-    EnabledButton(*nodes_[current].object)->Click();
+    if (nodes_[current].object == seen) EnabledButton(*nodes_[current].object)->Click();
     return;
   }
   if (move == KeyMove::Next || move == KeyMove::Previous) {
@@ -74,6 +79,7 @@ void Ui::KeyStep(KeyMove move) {
     int count = static_cast<int>(candidates.size());
     int step = move == KeyMove::Next ? 1 : count - 1;
     highlight_ = nodes_[candidates[(at + step) % count]].object;
+    shownHighlight_ = highlight_;
     return;
   }
   glm::vec2 dir = move == KeyMove::Left ? glm::vec2{-1, 0}
@@ -93,12 +99,14 @@ void Ui::KeyStep(KeyMove move) {
       highlight_ = nodes_[i].object;
     }
   }
+  shownHighlight_ = highlight_;
 }
 
 void Ui::DrawHighlight(DrawList2D& out) {
-  int i = HighlightNode(KeyCandidates());
-  if (i < 0) return;
-  const Node& n = nodes_[i];
+  SceneObject* shown = shownHighlight_.get();
+  auto it = std::find_if(nodes_.begin(), nodes_.end(), [&](const Node& n) { return shown && n.object == shown; });
+  if (it == nodes_.end()) return;
+  const Node& n = *it;
   auto frame = [&](float gap, float width, Color c) {
     Rect r{n.rect.x - gap, n.rect.y - gap, n.rect.width + 2 * gap, n.rect.height + 2 * gap};
     c = WithAlpha(c, n.alpha);

@@ -68,8 +68,10 @@ class Ui {
   // --- Keys: a highlight over the buttons a pointer could press now (key_focus.cpp) ---
   // Only on a screen that shows a button marked keyDefault; it starts there and falls back there when the
   // highlighted button goes (a dialog covers it, a panel closes). Tab and arrows move it in screen order.
-  void KeyStep(KeyMove move);  // on the last layout: the screen as it showed when the key went down
-  Button* HighlightedButton();  // from the last layout; null when no screen takes keys
+  // A press goes only to the button shown highlighted at the last layout, so a dialog that came up earlier
+  // in the key's own frame (a key that skips the bullet camera) does not take that key too.
+  void KeyStep(KeyMove move);
+  Button* HighlightedButton() const;  // as the last layout showed it; null when no screen takes keys
 
   // --- Frame steps ---
   void Layout();  // rects of every canvas; the other steps run it themselves
@@ -115,6 +117,7 @@ class Ui {
 
   std::vector<int> KeyCandidates() const;
   int HighlightNode(const std::vector<int>& candidates);
+  void NoteHighlight();  // after each layout
   void DrawHighlight(DrawList2D& out);
 
   void LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inherited inh, float scale, bool isCanvas);
@@ -139,6 +142,7 @@ class Ui {
   std::map<int, PointerState> pointers_;
   std::vector<Node> nodes_;
   Ref<SceneObject> highlight_;
+  Ref<SceneObject> shownHighlight_;
   ImmediateGui gui_;
   DrawList2D drawList_;
 };

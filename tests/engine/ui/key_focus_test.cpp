@@ -130,6 +130,17 @@ TEST_F(KeyFocusTest, ADialogShownInTheKeysFrameTakesOnlyTheNextKey) {
   EXPECT_EQ(picks(), std::vector<int>{7});
 }
 
+// A scene that replaced the shown one in the key's frame (a background load) takes that key neither.
+TEST_F(KeyFocusTest, AKeyInTheFrameTheSceneChangesPressesNothing) {
+  Start();
+  Load(Screen(true));
+  ui.KeyStep(KeyMove::Press);
+  EXPECT_TRUE(picks().empty());
+  Frame();
+  ui.KeyStep(KeyMove::Press);
+  EXPECT_EQ(picks(), std::vector<int>{2});
+}
+
 TEST_F(KeyFocusTest, HiddenButtonsAndAHiddenDefaultTakeNoKeys) {
   Start();
   world.FindByPath("Canvas/B")->SetActive(false);
