@@ -70,6 +70,8 @@ void Button::Click() {
 void Button::Reflect(ClassBuilder<Button>& c) {
   ReflectControl(c);
   c.Field("onClick", &Button::onClick);
+  c.Field("keyDefault", &Button::keyDefault);
+  c.Field("keyFocus", &Button::keyFocus);
   c.Method("Click", &Button::Click);
 }
 

@@ -75,6 +75,8 @@ class Button : public Control {
   ENG_CLASS(Button)
  public:
   std::vector<eng::Call> onClick;  // from the scene, in order, then the listeners
+  bool keyDefault = false;         // the key highlight starts here when the screen shows it
+  bool keyFocus = true;            // false: the highlight passes over it (a key of its own does its work)
 
   void Listen(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
   void ClearListeners() { listeners_.clear(); }

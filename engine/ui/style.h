@@ -11,6 +11,7 @@ inline constexpr Color kPanel{0.06f, 0.07f, 0.09f, 0.78f};  // dark translucent 
 inline constexpr Color kText{1, 1, 1, 1};
 inline constexpr Color kTextEdge{0, 0, 0, 0.85f};  // outline and shadow of HUD text
 inline constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1};
+inline constexpr Color kHighlight{1, 0.93f, 0.55f, 1};  // #FFED8C: the key highlight's outline
 inline constexpr Color kLockedTint{0.62f, 0.62f, 0.62f, 0.55f};
 inline constexpr float kPanelRadius = 14;   // pixels
 inline constexpr float kButtonRadius = 12;  // pixels

@@ -124,6 +124,7 @@ void Ui::Layout() {
     c->scale_ = c->followScreen ? Canvas::ScaleFor(screen_, c->referenceResolution, c->match) : 1.0f;
     LayOutObject(c->object(), {0, 0, screen_.x, screen_.y}, -1, {}, c->scale_, true);
   }
+  NoteHighlight();
 }
 
 void Ui::LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inherited inh, float scale, bool isCanvas) {

@@ -21,6 +21,8 @@
 
 namespace eng {
 
+enum class KeyMove { Next, Previous, Left, Right, Up, Down, Press };
+
 // Makes the interface classes known to scene files.
 void RegisterUiTypes();
 
@@ -62,6 +64,14 @@ class Ui {
   SceneObject* HitTest(glm::vec2 position) const;  // topmost widget there, from the last layout
   bool IsOverInterface(glm::vec2 position) const;  // a widget or an immediate button is there
   bool IsPointerCaptured(int pointerId) const;     // that pointer's press began on the interface
+
+  // --- Keys: a highlight over the buttons a pointer could press now (key_focus.cpp) ---
+  // Only on a screen that shows a button marked keyDefault; it starts there and falls back there when the
+  // highlighted button goes (a dialog covers it, a panel closes). Tab and arrows move it in screen order.
+  // A press goes only to the button shown highlighted at the last layout, so a dialog that came up earlier
+  // in the key's own frame (a key that skips the bullet camera) does not take that key too.
+  void KeyStep(KeyMove move);
+  Button* HighlightedButton() const;  // as the last layout showed it; null when no screen takes keys
 
   // --- Frame steps ---
   void Layout();  // rects of every canvas; the other steps run it themselves
@@ -105,6 +115,11 @@ class Ui {
   };
   enum class Wants { Any, Drag, Wheel };
 
+  std::vector<int> KeyCandidates() const;
+  int HighlightNode(const std::vector<int>& candidates);
+  void NoteHighlight();  // after each layout
+  void DrawHighlight(DrawList2D& out);
+
   void LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inherited inh, float scale, bool isCanvas);
   int HitNode(glm::vec2 p) const;
   SceneObject* FindUp(int node, Wants wants) const;
@@ -126,6 +141,8 @@ class Ui {
   std::vector<Queued> queue_;
   std::map<int, PointerState> pointers_;
   std::vector<Node> nodes_;
+  Ref<SceneObject> highlight_;
+  Ref<SceneObject> shownHighlight_;
   ImmediateGui gui_;
   DrawList2D drawList_;
 };

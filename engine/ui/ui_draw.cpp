@@ -107,6 +107,7 @@ void Ui::Draw(DrawList2D& out) {
     tints[i] = tint;
     DrawNode(out, n, tint);
   }
+  DrawHighlight(out);
   AppendDrawList(out, gui_.output());
 }
 

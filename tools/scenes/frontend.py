@@ -11,7 +11,8 @@ sys.dont_write_bytecode = True  # keep the repository free of caches
 from ranges import SCREEN_W, View, desert_range, meadow_range  # noqa: E402
 from scene_json import (ACCENT, BOW_TILE, DIALOG, GUN_TILE, LOADING, PANEL, SLATE, TRACK, WARN,  # noqa: E402
                         arrow_button, call, canvas, check, comp, count_meshes, dim_backdrop, dump_scene,
-                        fill_rect, flat, image, label, num, obj, plain_button, rect, show, slider, strip_rect, text)
+                        fill_rect, flat, image, key_default, label, no_key_focus, num, obj, plain_button, rect, show,
+                        slider, strip_rect, text)
 from weapons import BOWS, GUNS, turntable  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -116,7 +117,7 @@ def main_group():
     return obj("Main", children=[
         text("Title", "TARGET RANGE", 68, rect((0.5, 0), (0, 22), (900, 90)), edge_size=3),
         obj("Modes", rect(pos=(0, -90), size=(660, 220)), children=[
-            mode_button("Gun", "GUN", gun_icon(), -170, "GunPanel"),
+            key_default(mode_button("Gun", "GUN", gun_icon(), -170, "GunPanel")),
             mode_button("Bow", "BOW", bow_icon(), 170, "BowPanel"),
         ]),
         tips_card(),
@@ -171,8 +172,8 @@ def privacy_view():
                                   label(PRIVACY_TEXT, 28, align="TopLeft", edge="None", wrap=True, bold=False))]),
             ]),
         ]),
-        plain_button("PrivacyClose", "CLOSE", rect(pos=(400, -260), size=(150, 64)),
-                     [call("Canvas/Settings", "OnExitButtonClicked"), CLICK], color=SLATE, active=False),
+        key_default(plain_button("PrivacyClose", "CLOSE", rect(pos=(400, -260), size=(150, 64)),
+                                 [call("Canvas/Settings", "OnExitButtonClicked"), CLICK], color=SLATE, active=False)),
     ]
 
 
@@ -214,7 +215,8 @@ def settings_panel():
                          color=SLATE, size=26),
             with_component(plain_button("RateUs", "RATE US", row(1), [CLICK], size=26), comp("RateUS")),
             with_component(plain_button("More", "MORE GAMES", row(2), [CLICK], size=26), comp("MoreGames")),
-            plain_button("Close", "CLOSE", row(3), [show("Canvas/Settings", False), CLICK], color=SLATE, size=26),
+            key_default(plain_button("Close", "CLOSE", row(3), [show("Canvas/Settings", False), CLICK], color=SLATE,
+                                     size=26)),
         ]),
     ])
 
@@ -224,8 +226,8 @@ def exit_dialog():
         dim_backdrop(),
         obj("Panel", rect(size=(660, 320)), image(DIALOG, radius=20), children=[
             text("Question", "Do you want to quit?", 44, rect((0.5, 0), (0, 40), (600, 110))),
-            plain_button("No", "NO", rect((0.5, 1), (-140, -36), (240, 96)), [call(MENU, "ButtonNo")], color=SLATE,
-                         size=40),
+            key_default(plain_button("No", "NO", rect((0.5, 1), (-140, -36), (240, 96)), [call(MENU, "ButtonNo")],
+                                     color=SLATE, size=40)),
             plain_button("Yes", "YES", rect((0.5, 1), (140, -36), (240, 96)), [call(MENU, "ButtonYes")], size=40),
         ]),
     ])
@@ -309,10 +311,11 @@ def weapon_panel(kind):
                            children=chips),
                        obj("Specs", rect((0, 1), (0, 0), (360, 334)), children=specs),
                    ]),
-                   arrow_button("Previous", "left", rect((0, 0.5), (left - 96, -15), (96, 150)),
-                                [call(panel, "ShowPrevious"), CLICK]),
-                   arrow_button("Next", "right", rect((1, 0.5), (right + 96 - SCREEN_W, -15), (96, 150)),
-                                [call(panel, "ShowNext"), CLICK]),
+                   # The arrow keys browse the weapons themselves: the highlight stays off these.
+                   no_key_focus(arrow_button("Previous", "left", rect((0, 0.5), (left - 96, -15), (96, 150)),
+                                             [call(panel, "ShowPrevious"), CLICK])),
+                   no_key_focus(arrow_button("Next", "right", rect((1, 0.5), (right + 96 - SCREEN_W, -15), (96, 150)),
+                                             [call(panel, "ShowNext"), CLICK])),
                    # Under the model, between the arrows.
                    obj("Bottom", comp("UiRect", anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1],
                                       anchoredPosition=[num((left - (SCREEN_W - right)) / 2), -24],
@@ -321,7 +324,8 @@ def weapon_panel(kind):
                            obj("LockText", rect((0.5, 0.5), size=(640, 96)), image("#000000b0", radius=18,
                                                                                    raycast=False),
                                label("", 32, color=WARN), active=False),
-                           plain_button("Select", "SELECT", rect((0.5, 0.5), size=(320, 100)), select_calls, size=44),
+                           key_default(plain_button("Select", "SELECT", rect((0.5, 0.5), size=(320, 100)),
+                                                    select_calls, size=44)),
                        ]),
                    obj("Models", children=models),
                ])
@@ -381,7 +385,7 @@ def level_button(i, grid, mode, color):
     anchor = ((75 + col * 180) / GRID_SIZE[0], (75 + row * 180) / GRID_SIZE[1])
     calls = [call(grid, "ModeSelect", mode), call(grid, "setGlobalIndex", i), call(grid, "ChangeScene", str(level))]
     return obj(f"Level {level}", rect(anchor, (1572, 0), (150, 150), pivot=(0.5, 0.5)), image(color, radius=22),
-               comp("Button", interactable=False, lockedTint="#b8b8b8", onClick=calls),
+               comp("Button", interactable=False, lockedTint="#b8b8b8", onClick=calls, keyDefault=True),
                children=[
                    obj("Lock", fill_rect(), image("#14181fa0", radius=22, raycast=False), children=[padlock()]),
                    text("Number", str(level), 64, fill_rect(0, 14, 0, 22), edge_size=3),

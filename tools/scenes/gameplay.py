@@ -13,7 +13,7 @@ sys.dont_write_bytecode = True  # keep the repository free of caches
 from environments import skies  # noqa: E402
 from ranges import along_z, mesh  # noqa: E402
 from scene_json import (ACCENT, DIALOG, DIM, PANEL, SLATE, WARN, call, comp, dump_object, dump_scene,  # noqa: E402
-                        fill_rect, image, label, obj, plain_button, rect, show, text)
+                        fill_rect, image, key_default, label, obj, plain_button, rect, show, text)
 from weapons import BOWS, GUNS, centred  # noqa: E402
 import rifle  # noqa: E402
 
@@ -281,24 +281,23 @@ def interface():
     restart = call(PLAY, "OnTapRestart")
     success = dialog("Success", "LEVEL COMPLETE", [
         row_button("Menu", "MENU", 0, 3, [menu], SLATE), row_button("Restart", "RETRY", 1, 3, [restart], SLATE),
-        row_button("Next", "NEXT", 2, 3, [call(PLAY, "OnTapNext")])], title_color=WARN, extra=[
+        key_default(row_button("Next", "NEXT", 2, 3, [call(PLAY, "OnTapNext")]))], title_color=WARN, extra=[
             stars(), text("Coins", "+50", 40, rect((0.5, 0), (0, 218), (640, 48)), color=WARN),
             text("Total", "TOTAL 0", 30, rect((0.5, 0), (0, 270), (640, 40)))])
     # The success group holds the panel: the dialog shows the panel, then the group.
     success_group = obj("Success", fill_rect(), active=False, children=[*success["children"]])
     failed = dialog("Failed", "LEVEL FAILED", [
-        row_button("Menu", "MENU", 0, 2, [menu], SLATE), row_button("Restart", "RETRY", 1, 2, [restart])],
+        row_button("Menu", "MENU", 0, 2, [menu], SLATE), key_default(row_button("Restart", "RETRY", 1, 2, [restart]))],
         extra=[text("Reason", "", 34, rect((0.5, 0), (0, 150), (640, 60)))])
     paused = dialog("Paused", "PAUSED", [
         row_button("Menu", "MENU", 0, 3, [menu], SLATE), row_button("Restart", "RETRY", 1, 3, [restart], SLATE),
-        row_button("Resume", "RESUME", 2, 3, [call(PLAY, "OnTapResume")])],
+        key_default(row_button("Resume", "RESUME", 2, 3, [call(PLAY, "OnTapResume")]))],
         extra=[text("Targets", "TARGETS LEFT", 30, rect((0.5, 0), (-60, 150), (400, 50))),
                text("Count", "0", 44, rect((0.5, 0), (170, 150), (100, 50)), color=WARN)])
-    commercial = dialog("Commercial", "TAKE A BREAK", [row_button("Continue", "CONTINUE", 0, 1, [call(PLAY, "closeCAdds")])],
+    commercial = dialog("Commercial", "TAKE A BREAK", [key_default(row_button("Continue", "CONTINUE", 0, 1, [call(PLAY, "closeCAdds")]))],
                         extra=[obj("Promotion", rect((0.5, 0), (0, 130), (620, 200)), comp("InterstitialSpot"))])
-    play_button = plain_button("Play", "PLAY", rect((0.5, 0.5), (0, 90), (320, 120)),
-                               [call(PLAY, "StartGame"), show(f"{UI}/Play", False)],
-                               size=56, active=False)
+    play_button = key_default(plain_button("Play", "PLAY", rect((0.5, 0.5), (0, 90), (320, 120)),
+                                           [call(PLAY, "StartGame"), show(f"{UI}/Play", False)], size=56, active=False))
     play_button["children"].append(obj("Star Times", rect((0.5, 1), (0, 16), (620, 56), pivot=(0.5, 0)),
                                        image(PANEL, radius=16, raycast=False),
                                        children=[text("Text", "", 30, fill_rect(12, 0, 12, 0), color=WARN)]))
@@ -317,7 +316,7 @@ def interface():
     flash = obj("Flash", fill_rect(), image("#ffffff00", radius=0, raycast=False))
     attempt = obj("Attempt", rect(size=(400, 80)), image(PANEL, radius=16), active=False,
                   children=[text("Text", "ONE MORE TRY", 36, fill_rect())])
-    back = comp("BackKey", buttons=[f"{UI}/Paused/Panel/Resume", f"{UI}/Success/Panel/Next", f"{UI}/Failed/Panel/Restart",
+    back = comp("BackKey", buttons=[f"{UI}/Paused/Panel/Resume", f"{UI}/Success/Panel/Next", f"{UI}/Failed/Panel/Menu",
                                     f"{UI}/HUD/Pause"])
     return obj(UI, comp("Canvas"), comp("SoundSource"), back, children=[
         rifle.rifle_view(), hud(), hit_marker(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), guide, intro,

@@ -197,6 +197,18 @@ def plain_button(name, caption, rect_c, calls, color=ACCENT, size=34, interactab
                children=[text("Text", caption, size, fill_rect(10, 4, 10, 4))] + list(children), active=active)
 
 
+def key_default(button):
+    """Marks a button as where the key highlight starts while its screen shows."""
+    next(c for c in button["components"] if c["type"] == "Button")["keyDefault"] = True
+    return button
+
+
+def no_key_focus(button):
+    """Keeps the key highlight off a button whose work a key of its own already does."""
+    next(c for c in button["components"] if c["type"] == "Button")["keyFocus"] = False
+    return button
+
+
 def arrow_button(name, pointing, rect_c, calls, color=ACCENT, active=True):
     return obj(name, rect_c, image(color, radius=16), comp("Button", onClick=calls),
                children=[chevron(pointing, 80)], active=active)
