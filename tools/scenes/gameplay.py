@@ -12,7 +12,7 @@ sys.dont_write_bytecode = True  # keep the repository free of caches
 
 from environments import skies  # noqa: E402
 from ranges import along_z, mesh  # noqa: E402
-from scene_json import (ACCENT, DIALOG, DIM, PANEL, SLATE, WARN, call, comp, dump_object, dump_scene,  # noqa: E402
+from scene_json import (ACCENT, DIALOG, DIM, FIT, PANEL, SLATE, WARN, call, comp, dump_object, dump_scene,  # noqa: E402
                         fill_rect, image, label, obj, plain_button, rect, show, text)
 from weapons import BOWS, GUNS, centred  # noqa: E402
 import rifle  # noqa: E402
@@ -319,7 +319,7 @@ def interface():
                   children=[text("Text", "ONE MORE TRY", 36, fill_rect())])
     back = comp("BackKey", buttons=[f"{UI}/Paused/Panel/Resume", f"{UI}/Success/Panel/Next", f"{UI}/Failed/Panel/Restart",
                                     f"{UI}/HUD/Pause"])
-    return obj(UI, comp("Canvas"), comp("SoundSource"), back, children=[
+    return obj(UI, comp("Canvas", **FIT), comp("SoundSource"), back, children=[
         rifle.rifle_view(), hud(), hit_marker(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), guide, intro,
         highlight, rifle.shot_banners(), play_button, attempt, paused, success_group, failed, time_up, commercial, fade,
         flash])
