@@ -80,6 +80,13 @@ bool InScrolledContent(const eng::SceneObject& o) {
   return false;
 }
 
+// Hidden by a see-through group (the banner while the ads say no).
+bool Faded(const eng::SceneObject& o) {
+  for (const eng::SceneObject* up = &o; up; up = up->parent())
+    if (const auto* g = up->Get<eng::UiGroup>(); g && g->alpha <= 0) return true;
+  return false;
+}
+
 // The captions and buttons a player sees on top.
 std::vector<Shown> Visible(GameSession& s, const std::string& canvasPath, glm::vec2 screen) {
   std::vector<Shown> out;
@@ -89,7 +96,7 @@ std::vector<Shown> Visible(GameSession& s, const std::string& canvasPath, glm::v
     eng::SceneObject* layer = canvas->Child(i);
     if (!layer->activeInHierarchy()) continue;
     std::function<void(eng::SceneObject&)> visit = [&](eng::SceneObject& o) {
-      if (!o.activeInHierarchy() || InScrolledContent(o)) return;
+      if (!o.activeInHierarchy() || InScrolledContent(o) || Faded(o)) return;
       if (auto* rect = o.Get<eng::UiRect>()) {
         auto* label = o.Get<eng::Label>();
         auto* button = o.Get<eng::Button>();
@@ -105,6 +112,8 @@ std::vector<Shown> Visible(GameSession& s, const std::string& canvasPath, glm::v
   return out;
 }
 
+constexpr float kButtonMargin = 12;  // reference pixels each side of a caption
+
 void ExpectLaidOut(GameSession& s, const std::string& canvasPath) {
   for (glm::ivec2 size : {glm::ivec2{480, 800}, {960, 540}, {1280, 720}, {1920, 1080}, {2560, 1080}}) {
     SCOPED_TRACE(::testing::Message() << size.x << "x" << size.y);
@@ -114,6 +123,17 @@ void ExpectLaidOut(GameSession& s, const std::string& canvasPath) {
     glm::vec2 screen(size);
     std::vector<Shown> shown = Visible(s, canvasPath, screen);
     ASSERT_FALSE(shown.empty());
+    // A caption keeps a margin inside its own button.
+    float margin = kButtonMargin * s.Get<eng::Canvas>(canvasPath)->scale();
+    for (const Shown& caption : shown) {
+      const eng::SceneObject* up = caption.object->parent();
+      if (!caption.object->Get<eng::Label>() || !up || !up->Get<eng::Button>()) continue;
+      eng::Rect b = up->Get<eng::UiRect>()->screenRect();
+      const eng::Rect& r = caption.rect;
+      EXPECT_TRUE(r.x >= b.x + margin && r.x + r.width <= b.x + b.width - margin && r.y >= b.y &&
+                  r.y + r.height <= b.y + b.height)
+          << caption.path << " touches the edges of its button";
+    }
     for (size_t i = 0; i < shown.size(); ++i) {
       const eng::Rect& r = shown[i].rect;
       // A page waiting wholly off the screen (the grid's second ten) is not on show.

@@ -195,7 +195,7 @@ def settings_panel():
     levels = [text(n, n, 24, rect((0.5, 0), (-width / 2 + knob / 2 + i * step, 214), (120, 32)),
                    color="#cfd6e0", edge="None")
               for i, n in enumerate(names)]
-    row = lambda i: rect((0, 1), (20 + i * 200, -24), (180, 80))  # noqa: E731
+    row = lambda i: rect((0, 1), (22 + i * 196, -24), (190, 80))  # noqa: E731
     return obj("Settings", comp("BannerSpot", message="Target Range - thanks for playing!"), comp("hideBanner"),
                comp("privacypolicy", scrollview="Canvas/PrivacyView", crossbt="Canvas/PrivacyClose",
                     privacyButton="Canvas/Settings/Panel/Privacy"),
@@ -213,7 +213,7 @@ def settings_panel():
             plain_button("Privacy", "PRIVACY", row(0), [call("Canvas/Settings", "OnPrivacyButtonClicked"), CLICK],
                          color=SLATE, size=26),
             with_component(plain_button("RateUs", "RATE US", row(1), [CLICK], size=26), comp("RateUS")),
-            with_component(plain_button("More", "MORE GAMES", row(2), [CLICK], size=26), comp("MoreGames")),
+            with_component(plain_button("More", "MORE GAMES", row(2), [CLICK], size=24), comp("MoreGames")),
             plain_button("Close", "CLOSE", row(3), [show("Canvas/Settings", False), CLICK], color=SLATE, size=26),
         ]),
     ])

@@ -214,7 +214,7 @@ def hit_marker():
 
 def control(name, caption, pos, size=150, active=False):
     return obj(name, rect((1, 1), pos, (size, size), pivot=(1, 1)), image("#f08a24c8", radius=size / 2),
-               comp("Button"), active=active, children=[text("Text", caption, 30, fill_rect())])
+               comp("Button"), active=active, children=[text("Text", caption, 30 if size >= 150 else 24, fill_rect())])
 
 
 def gauge(name, pos):
