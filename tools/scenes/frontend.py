@@ -166,8 +166,9 @@ def privacy_view():
             dim_backdrop(),
             obj("Panel", rect(size=(980, 620)), image(DIALOG, radius=20), children=[
                 text("Title", "PRIVACY POLICY", 44, rect((0.5, 0), (0, 18), (700, 60))),
-                obj("Scroll", fill_rect(40, 96, 40, 30), comp("ScrollView", content=f"{view}/Panel/Scroll/Text"),
-                    children=[obj("Text", rect((0, 0), (0, 0), (0, 760), pivot=(0, 0), anchor_max=(1, 0)),
+                # The text's gutter on the right holds the scroll bar.
+        obj("Scroll", fill_rect(40, 96, 40, 30), comp("ScrollView", content=f"{view}/Panel/Scroll/Text"),
+                    children=[obj("Text", rect((0, 0), (0, 0), (-28, 760), pivot=(0, 0), anchor_max=(1, 0)),
                                   label(PRIVACY_TEXT, 28, align="TopLeft", edge="None", wrap=True, bold=False))]),
             ]),
         ]),
