@@ -49,16 +49,21 @@ void hideBanner::OnDisable() {
   if (kit::Ads* ads = kit::Ads::Find(world())) ads->HideBanner();
 }
 
+// The banner strip along the bottom gives way to the notice's taller panel while it shows.
 void privacypolicy::OnPrivacyButtonClicked() {
   eng::SetActive(scrollview, true);
   eng::SetActive(crossbt, true);
   eng::SetActive(privacyButton, false);
+  if (kit::Ads* ads = kit::Ads::Find(world())) ads->HideBanner();
 }
 
 void privacypolicy::OnExitButtonClicked() {
   eng::SetActive(scrollview, false);
   eng::SetActive(crossbt, false);
   eng::SetActive(privacyButton, true);
+  kit::Ads* ads = kit::Ads::Find(world());
+  if (const auto* banner = object().Get<kit::BannerSpot>(); ads && banner && banner->isActiveAndEnabled())
+    ads->ShowBanner();
 }
 
 void privacypolicy::OnFrame() {

@@ -92,13 +92,18 @@ TEST_F(StoreLinksTest, ThePrivacyNoticeOpensOnceAndCloseRestores) {
   const auto closed = std::tuple(false, false, true);
   const auto open = std::tuple(true, true, false);
   EXPECT_EQ(state(), closed);
+  kit::Ads* ads = kit::Ads::Find(s.world());
+  ASSERT_TRUE(ads);
+  EXPECT_TRUE(ads->bannerVisible());
   s.Tap(policy->privacyButton.get()->Path());
   EXPECT_EQ(state(), open);
+  EXPECT_FALSE(ads->bannerVisible()) << "the banner gives way to the notice";
   policy->OnPrivacyButtonClicked();
   EXPECT_EQ(state(), open) << "twice is once";
   s.Key("escape");
   EXPECT_EQ(state(), closed) << "back closes the notice first";
   EXPECT_TRUE(s.Shown("Canvas/Settings")) << "and leaves the settings open";
+  EXPECT_TRUE(ads->bannerVisible()) << "with its banner";
   s.Tap(policy->privacyButton.get()->Path());
   s.Tap(policy->crossbt.get()->Path());
   EXPECT_EQ(state(), closed);
