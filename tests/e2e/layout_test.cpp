@@ -13,6 +13,7 @@
 #include "game/frontend/main_menu_pe.h"
 #include "game/gameplay/game_manager1.h"
 #include "game/gameplay/objective_handler.h"
+#include "game/gameplay/time_controller.h"
 #include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "kits/ads/ads.h"
@@ -158,12 +159,14 @@ struct Screen {
   testing_support::Prefs prefs;
   std::function<void()> prepare;
   std::function<void(GameSession&)> reach;
+  const char* panel = nullptr;  // what the screen shows on top, when it is a panel
 };
 
 void Open(GameSession& s, const char* path) { s.Find(path)->SetActive(true); }
 
 // A level of the grid's choice, as the grid leaves it.
-Screen Level(const char* name, bool bow, int gun, std::function<void(GameSession&)> then) {
+Screen Level(const char* name, bool bow, int gun, std::function<void(GameSession&)> then,
+             const char* panel = "UiCanvas/HUD") {
   testing_support::Prefs prefs{{keys::kMode, bow ? "1" : "0"},
                                {bow ? keys::kCurrentLevel : keys::kCurrentLevel1, "3"},
                                {bow ? keys::kLevelOpen : keys::kLevelOpen1, "3"}};
@@ -173,7 +176,8 @@ Screen Level(const char* name, bool bow, int gun, std::function<void(GameSession
           [then](GameSession& s) {
             ASSERT_GE(s.Until([&] { return s.Shown("UiCanvas/Play"); }, 15), 0);
             then(s);
-          }};
+          },
+          panel};
 }
 
 void StartPlay(GameSession& s) {
@@ -186,23 +190,23 @@ const std::vector<Screen>& Screens() {
   static const std::vector<Screen> all = {
       {"splash", "Splash", {{kit::ConsentScreen::kKey, "1"}}, {}, [](GameSession& s) { s.Frames(2); }},
       {"main menu", "MainMenu", {}, {}, [](GameSession& s) { s.Seconds(1); }},
-      {"settings", "MainMenu", {}, {}, [](GameSession& s) { s.Tap("Canvas/Main/Settings"); }},
+      {"settings", "MainMenu", {}, {}, [](GameSession& s) { s.Tap("Canvas/Main/Settings"); }, "Canvas/Settings"},
       {"privacy", "MainMenu", {}, {},
        [](GameSession& s) {
          s.Tap("Canvas/Main/Settings");
          s.Tap("Canvas/Settings/Panel/Privacy");
-       }},
-      {"quit dialog", "MainMenu", {}, {}, [](GameSession& s) { s.Tap("Canvas/Main/Exit"); }},
+       }, "Canvas/PrivacyView"},
+      {"quit dialog", "MainMenu", {}, {}, [](GameSession& s) { s.Tap("Canvas/Main/Exit"); }, "Canvas/ExitDialog"},
       {"gun panel", "MainMenu", {}, {},
        [](GameSession& s) {
          s.Tap("Canvas/Main/Modes/Gun");
          s.Seconds(1);
-       }},
+       }, "Canvas/GunPanel"},
       {"bow panel", "MainMenu", {}, {},
        [](GameSession& s) {
          s.Tap("Canvas/Main/Modes/Bow");
          s.Seconds(1);
-       }},
+       }, "Canvas/BowPanel"},
       {"gun grid", "Mission 2", {}, {}, [](GameSession& s) { s.Seconds(2); }},
       {"bow grid", "Mission 1", {}, {}, [](GameSession& s) { s.Seconds(2); }},
       {"gun grid loading", "Mission 2", {}, {},
@@ -210,9 +214,11 @@ const std::vector<Screen>& Screens() {
          s.Seconds(2);
          s.Tap("Canvas/Grid/Level 1");
          s.Seconds(1);
-       }},
-      {"bow grid loading", "Mission 1", {}, {}, [](GameSession& s) { s.Seconds(2), Open(s, "Canvas/Loading"); }},
-      Level("behind play", false, 0, [](GameSession&) {}),
+       }, "Canvas/Loading"},
+      {"bow grid loading", "Mission 1", {}, {}, [](GameSession& s) { s.Seconds(2);
+         Open(s, "Canvas/Loading");
+       }, "Canvas/Loading"},
+      Level("behind play", false, 0, [](GameSession&) {}, "UiCanvas/Play"),
       Level("gun play", false, 0, StartPlay),
       Level("bow play", true, 0, StartPlay),
       Level("rifle play", false, keys::kRifle, StartPlay),
@@ -220,19 +226,35 @@ const std::vector<Screen>& Screens() {
             [](GameSession& s) {
               StartPlay(s);
               s.Tap("UiCanvas/HUD/Pause");
-            }),
+            },
+            "UiCanvas/Paused"),
       Level("success", false, 0,
             [](GameSession& s) {
               StartPlay(s);
               GameDialogs::instance->Dia_Success();
               s.Seconds(2);
-            }),
+            },
+            "UiCanvas/Success/Panel"),
       Level("failure", false, 0,
             [](GameSession& s) {
               StartPlay(s);
               GameDialogs::instance->Dia_Failed();
               s.Frames(2);
-            }),
+            },
+            "UiCanvas/Failed"),
+      Level("time up", true, 0,
+            [](GameSession& s) {
+              StartPlay(s);
+              s.Seconds(TimeController::instance->timeToCompleteLevel + 1);
+            },
+            "UiCanvas/TimeUp"),
+      Level("break", false, 0,
+            [](GameSession& s) {
+              StartPlay(s);
+              GameDialogs::instance->Dia_CommercialBreak();
+              s.Frames(2);
+            },
+            "UiCanvas/Commercial"),
   };
   return all;
 }
@@ -249,10 +271,13 @@ TEST_P(LayoutTest, NothingShownOverlapsOrLeavesTheScreen) {
   GameSession& s = *session;
   screen.reach(s);
   ASSERT_FALSE(HasFatalFailure());
+  if (screen.panel) {
+    ASSERT_TRUE(s.Shown(screen.panel));
+  }
   ExpectLaidOut(s, s.Find("UiCanvas") ? "UiCanvas" : "Canvas");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, LayoutTest, ::testing::Range<size_t>(0, 18),
+INSTANTIATE_TEST_SUITE_P(EveryScreen, LayoutTest, ::testing::Range<size_t>(0, Screens().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
                            std::string name = Screens()[info.param].name;
                            for (char& c : name)
