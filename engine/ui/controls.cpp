@@ -155,11 +155,30 @@ void ScrollView::OnDrag(const PointerEvent& e) {
 
 void ScrollView::OnWheel(const PointerEvent& e) { scroll = std::clamp(scroll - e.wheel * wheelStep, 0.0f, maxScroll_); }
 
+Rect ScrollView::BarTrack() const {
+  Rect r = screenRect();
+  float w = barWidth * scale();
+  if (maxScroll_ <= 0 || w <= 0) return {r.x + r.width, r.y, 0, r.height};
+  return {r.x + r.width - w, r.y, w, r.height};
+}
+
+Rect ScrollView::BarThumb() const {
+  Rect track = BarTrack();
+  if (track.width <= 0) return track;
+  float view = track.height, content = view + maxScroll_ * scale();
+  float thumb = std::max(view * view / content, track.width * 2);
+  float at = maxScroll_ > 0 ? std::clamp(scroll, 0.0f, maxScroll_) / maxScroll_ : 0;
+  return {track.x, track.y + at * (view - thumb), track.width, thumb};
+}
+
 void ScrollView::Reflect(ClassBuilder<ScrollView>& c) {
   c.Field("content", &ScrollView::content);
   c.Field("scroll", &ScrollView::scroll);
   c.Field("wheelStep", &ScrollView::wheelStep);
   c.Field("clip", &ScrollView::clip);
+  c.Field("barWidth", &ScrollView::barWidth);
+  c.Field("barColor", &ScrollView::barColor);
+  c.Field("trackColor", &ScrollView::trackColor);
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 // Pointer events and the controls that take them: buttons, toggles, sliders and vertical scroll views.
 // Any behaviour can take pointer events too by also deriving from PointerHandler.
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -152,6 +153,8 @@ class Slider : public Control {
 
 // A vertical scroll view: its rect is the viewport, `content` (a direct child) moves up by `scroll`.
 // Dragged by the pointer or turned by the wheel, always kept inside the content. Draws clip to it.
+// While the content is taller than the viewport a bar along its right edge shows where the view is
+// (leave the content a gutter that wide).
 class ScrollView final : public Widget, public PointerHandler {
   ENG_CLASS(ScrollView)
  public:
@@ -159,6 +162,14 @@ class ScrollView final : public Widget, public PointerHandler {
   float scroll = 0;      // reference pixels the content is moved up by; 0 = top
   float wheelStep = 60;  // reference pixels per wheel notch
   bool clip = true;
+  float barWidth = 10;  // reference pixels; 0 = no bar
+  Color barColor{1, 1, 1, 0.55f};
+  Color trackColor{1, 1, 1, 0.12f};
+
+  void ScrollBy(float delta) { scroll = std::clamp(scroll + delta, 0.0f, maxScroll_); }
+  // The bar's track and thumb in screen pixels, from the last layout; width 0 when nothing scrolls.
+  Rect BarTrack() const;
+  Rect BarThumb() const;
 
   float maxScroll() const { return maxScroll_; }  // from the last layout
   void ScrollTo(float s) { scroll = s; }          // clamped at the next layout

@@ -121,7 +121,7 @@ void Ui::Layout() {
       false);
   std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   for (Canvas* c : canvases) {
-    c->scale_ = c->followScreen ? Canvas::ScaleFor(screen_, c->referenceResolution, c->match) : 1.0f;
+    c->scale_ = c->ScaleAt(screen_);
     LayOutObject(c->object(), {0, 0, screen_.x, screen_.y}, -1, {}, c->scale_, true);
   }
   NoteHighlight();

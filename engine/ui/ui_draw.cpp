@@ -122,6 +122,12 @@ void Ui::DrawNode(DrawList2D& out, const Node& n, const Color& tint) {
       RotateSince(out, first, n.rect, o.transform().localEulerAngles().z);
   }
   for (Slider* s : EnabledOf<Slider>(o)) DrawSlider(out, *s, n.rect, tint, n.alpha, n.clip);
+  for (ScrollView* sv : EnabledOf<ScrollView>(o)) {
+    Rect track = sv->BarTrack();
+    if (track.width <= 0) continue;
+    AddRoundedRect(out, track, track.width / 2, WithAlpha(Multiply(sv->trackColor, tint), n.alpha), n.clip);
+    AddRoundedRect(out, sv->BarThumb(), track.width / 2, WithAlpha(Multiply(sv->barColor, tint), n.alpha), n.clip);
+  }
   for (Toggle* t : EnabledOf<Toggle>(o))
     if (!t->checkmark) DrawToggle(out, *t, n.rect, tint, n.alpha, n.clip);
   for (Label* label : EnabledOf<Label>(o)) {

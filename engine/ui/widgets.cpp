@@ -1,6 +1,7 @@
 // Designer tables and rect placement of the retained interface pieces.
 #include "engine/ui/widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -11,10 +12,18 @@ float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
   return std::exp2(w + (h - w) * std::clamp(match, 0.0f, 1.0f));
 }
 
+float Canvas::ScaleAt(glm::vec2 screen) const {
+  if (!followScreen) return 1;
+  if (fitReference && referenceResolution.x > 0 && referenceResolution.y > 0 && screen.x > 0 && screen.y > 0)
+    return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+  return ScaleFor(screen, referenceResolution, match);
+}
+
 void Canvas::Reflect(ClassBuilder<Canvas>& c) {
   c.Field("referenceResolution", &Canvas::referenceResolution);
   c.Field("match", &Canvas::match);
   c.Field("followScreen", &Canvas::followScreen);
+  c.Field("fitReference", &Canvas::fitReference);
   c.Field("sortOrder", &Canvas::sortOrder);
 }
 

@@ -22,12 +22,16 @@ class Canvas final : public Behaviour {
   glm::vec2 referenceResolution{1280, 720};  // pixels the screens were designed at
   float match = 0.5f;                        // 0 follows the width ratio, 1 the height ratio
   bool followScreen = true;                  // false: one reference pixel is one screen pixel
+  // True: the whole reference area fits on any screen shape (the smaller ratio wins), so what is laid
+  // out for it never runs off a narrow or a tall window; `match` is then unused.
+  bool fitReference = false;
   int sortOrder = 0;
 
   float scale() const { return scale_; }  // screen pixels per reference pixel, from the last layout
 
   // The factor for a screen size (logarithmic blend of the width and height ratios).
   static float ScaleFor(glm::vec2 screen, glm::vec2 reference, float match);
+  float ScaleAt(glm::vec2 screen) const;  // this canvas's factor there, by its own settings
 
   static void Reflect(ClassBuilder<Canvas>& c);
 

@@ -140,15 +140,10 @@ void MainMenuPE::moreapps() {
   if (kit::Ads* ads = kit::Ads::Instance()) ads->MoreApps();
 }
 
-void MainMenuPE::ShowMain(bool shown) {
-  for (auto* ref : {&play, &feedback, &exitbt})
-    if (eng::SceneObject* o = ref->get()) o->SetActive(shown);
-}
-
 void MainMenuPE::Exit() {
   Click();
+  // The dialog's backdrop dims the menu and takes its presses; the menu stays in view behind it.
   if (eng::SceneObject* d = dialogexit.get()) d->SetActive(true);
-  ShowMain(false);
 }
 
 void MainMenuPE::ButtonYes() {
@@ -159,7 +154,6 @@ void MainMenuPE::ButtonYes() {
 void MainMenuPE::ButtonNo() {
   Click();
   if (eng::SceneObject* d = dialogexit.get()) d->SetActive(false);
-  ShowMain(true);
 }
 
 void MainMenuPE::Reflect(eng::ClassBuilder<MainMenuPE>& c) {

@@ -65,7 +65,6 @@ class MainMenuPE : public eng::Behaviour {
   void ApplyQuality(float stored);
   void ApplySound(const eng::Store& store);
   void LoadGrid(const char* scene);
-  void ShowMain(bool shown);
   eng::Routine Loading();
   eng::Routine CrossFade();
 };

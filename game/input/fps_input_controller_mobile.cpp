@@ -119,8 +119,7 @@ void FPSInputControllerMobile::OnFrame() {
 void FPSInputControllerMobile::LayOutPads() {
   glm::ivec2 screen = eng::SurfaceSize();
   float scale = 1;
-  if (const eng::Canvas* c = canvas.get(); c && c->followScreen)
-    scale = eng::Canvas::ScaleFor(screen, c->referenceResolution, c->match);
+  if (const eng::Canvas* c = canvas.get()) scale = c->ScaleAt(screen);
   eng::Window* window = world().app ? world().app->window() : nullptr;
   float minimum = kMinimumPadPoints * (window ? window->pixelRatio() : 1.0f);
   if (screen == laidOutFor_ && scale == laidOutScale_ && minimum == laidOutMinimum_) return;

@@ -317,7 +317,7 @@ void MiniADdIcon_script::Rearrange() {
 
 void MiniADdIcon_script::OnMiniaddicon() {
   if (!iconShown_ || miniicon_url.empty()) return;  // nothing on screen yet to open
-  app().OpenLink(miniicon_url);
+  kit::Ads::Of(world()).OpenStoreLink(miniicon_url);
 }
 
 void MiniADdIcon_script::OnCrossbtn() {

@@ -41,6 +41,9 @@ class privacypolicy : public eng::Behaviour {
 
   void OnPrivacyButtonClicked();
   void OnExitButtonClicked();
+  // While the notice shows: its text's own height sets how far it scrolls, and the arrow, page and
+  // home/end keys scroll it.
+  void OnFrame() override;
   static void Reflect(eng::ClassBuilder<privacypolicy>& c);
 };
 

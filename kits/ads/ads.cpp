@@ -1,6 +1,7 @@
 // Store links, the house banner and panel, and the consent question; no network, only local assets.
 #include "kits/ads/ads.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -8,7 +9,9 @@
 #include "engine/core/random.h"
 #include "engine/platform/app.h"
 #include "engine/scene/loader.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/style.h"
+#include "engine/ui/ui.h"
 
 namespace kit {
 
@@ -117,10 +120,9 @@ void Ads::Rate() {
     eng::LogWarning("Ads: \"{}\" is not a package id; no store page opened", packageId);
     return;
   }
-  eng::App& a = app();
-  a.OpenLink(a.platform() == eng::PlatformKind::Android
-                 ? "market://details?id=" + packageId
-                 : "https://play.google.com/store/apps/details?id=" + packageId);
+  OpenStoreLink(app().platform() == eng::PlatformKind::Android
+                    ? "market://details?id=" + packageId
+                    : "https://play.google.com/store/apps/details?id=" + packageId);
 }
 
 void Ads::MoreApps() {
@@ -133,9 +135,37 @@ void Ads::MoreApps() {
     return;
   }
   std::string query = "pub:" + EncodeForLink(publisherId);
-  eng::App& a = app();
-  a.OpenLink(a.platform() == eng::PlatformKind::Android ? "market://search?q=" + query
-                                                        : "https://play.google.com/store/search?q=" + query);
+  OpenStoreLink(app().platform() == eng::PlatformKind::Android ? "market://search?q=" + query
+                                                                : "https://play.google.com/store/search?q=" + query);
+}
+
+void Ads::OpenStoreLink(const std::string& url) {
+  if (!world().app) {
+    eng::LogWarning("Ads: no application to open {}", url);
+    return;
+  }
+  app().OpenLink(url);
+  if (app().platform() != eng::PlatformKind::Android) {
+    notice_ = kBrowserNotice;
+    noticeLeft_ = kNoticeSeconds;
+  }
+}
+
+void Ads::OnFrame() {
+  if (noticeLeft_ <= 0) return;
+  noticeLeft_ -= world().clock.unscaledDelta;  // menus and pauses stop the scaled clock
+  if (noticeLeft_ <= 0) notice_.clear();
+}
+
+// At the top middle, over every scene's own interface, on the scale of a 1280x720 screen.
+void Ads::OnImmediateGui() {
+  const eng::Ui* ui = eng::Ui::Current();
+  if (notice_.empty() || !ui) return;
+  glm::vec2 screen = ui->screenSize();
+  float k = std::min(screen.x / 1280, screen.y / 720);
+  eng::Rect box{screen.x / 2 - 300 * k, 120 * k, 600 * k, 64 * k};
+  eng::Gui::Box(box, eng::style::kPanel, 16 * k);
+  eng::Gui::Label(box, notice_, {.size = 30 * k, .align = eng::TextAlign::Center});
 }
 
 namespace {

@@ -35,6 +35,12 @@ class Ads : public eng::Behaviour {
 
   void Rate();      // the game's store page
   void MoreApps();  // the publisher's store page
+  // Opens a store address; away from the phone store app it is the store's web page in the browser, and a
+  // short notice on screen says so, since the game's window stays in front.
+  void OpenStoreLink(const std::string& url);
+  const std::string& notice() const { return notice_; }  // the notice on screen now, or empty
+  static constexpr const char* kBrowserNotice = "Store page opened in your browser";
+  static constexpr float kNoticeSeconds = 3;
   void ShowBanner() { bannerVisible_ = true; }
   void HideBanner() { bannerVisible_ = false; }
   bool bannerVisible() const { return bannerVisible_; }
@@ -50,11 +56,15 @@ class Ads : public eng::Behaviour {
   static void UsePromoList(std::vector<std::string> list);
 
   void OnCreate() override;
+  void OnFrame() override;
+  void OnImmediateGui() override;
 
   static void Reflect(eng::ClassBuilder<Ads>& c);
 
  private:
   bool bannerVisible_ = false;
+  std::string notice_;
+  float noticeLeft_ = 0;  // real seconds
   std::vector<std::string> promotedIcons_;
 };
 

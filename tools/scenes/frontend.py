@@ -167,8 +167,9 @@ def privacy_view():
             dim_backdrop(),
             obj("Panel", rect(size=(980, 620)), image(DIALOG, radius=20), children=[
                 text("Title", "PRIVACY POLICY", 44, rect((0.5, 0), (0, 18), (700, 60))),
-                obj("Scroll", fill_rect(40, 96, 40, 30), comp("ScrollView", content=f"{view}/Panel/Scroll/Text"),
-                    children=[obj("Text", rect((0, 0), (0, 0), (0, 760), pivot=(0, 0), anchor_max=(1, 0)),
+                # The text's gutter on the right holds the scroll bar.
+        obj("Scroll", fill_rect(40, 96, 40, 30), comp("ScrollView", content=f"{view}/Panel/Scroll/Text"),
+                    children=[obj("Text", rect((0, 0), (0, 0), (-28, 760), pivot=(0, 0), anchor_max=(1, 0)),
                                   label(PRIVACY_TEXT, 28, align="TopLeft", edge="None", wrap=True, bold=False))]),
             ]),
         ]),
@@ -196,7 +197,7 @@ def settings_panel():
     levels = [text(n, n, 24, rect((0.5, 0), (-width / 2 + knob / 2 + i * step, 214), (120, 32)),
                    color="#cfd6e0", edge="None")
               for i, n in enumerate(names)]
-    row = lambda i: rect((0, 1), (20 + i * 200, -24), (180, 80))  # noqa: E731
+    row = lambda i: rect((0, 1), (22 + i * 196, -24), (190, 80))  # noqa: E731
     return obj("Settings", comp("BannerSpot", message="Target Range - thanks for playing!"), comp("hideBanner"),
                comp("privacypolicy", scrollview="Canvas/PrivacyView", crossbt="Canvas/PrivacyClose",
                     privacyButton="Canvas/Settings/Panel/Privacy"),
@@ -214,7 +215,7 @@ def settings_panel():
             plain_button("Privacy", "PRIVACY", row(0), [call("Canvas/Settings", "OnPrivacyButtonClicked"), CLICK],
                          color=SLATE, size=26),
             with_component(plain_button("RateUs", "RATE US", row(1), [CLICK], size=26), comp("RateUS")),
-            with_component(plain_button("More", "MORE GAMES", row(2), [CLICK], size=26), comp("MoreGames")),
+            with_component(plain_button("More", "MORE GAMES", row(2), [CLICK], size=24), comp("MoreGames")),
             key_default(plain_button("Close", "CLOSE", row(3), [show("Canvas/Settings", False), CLICK], color=SLATE,
                                      size=26)),
         ]),

@@ -12,7 +12,7 @@ sys.dont_write_bytecode = True  # keep the repository free of caches
 
 from environments import skies  # noqa: E402
 from ranges import along_z, mesh  # noqa: E402
-from scene_json import (ACCENT, DIALOG, DIM, PANEL, SLATE, WARN, call, comp, dump_object, dump_scene,  # noqa: E402
+from scene_json import (ACCENT, DIALOG, DIM, FIT, PANEL, SLATE, WARN, call, comp, dump_object, dump_scene,  # noqa: E402
                         fill_rect, image, key_default, label, obj, plain_button, rect, show, text)
 from weapons import BOWS, GUNS, centred  # noqa: E402
 import rifle  # noqa: E402
@@ -214,7 +214,7 @@ def hit_marker():
 
 def control(name, caption, pos, size=150, active=False):
     return obj(name, rect((1, 1), pos, (size, size), pivot=(1, 1)), image("#f08a24c8", radius=size / 2),
-               comp("Button"), active=active, children=[text("Text", caption, 30, fill_rect())])
+               comp("Button"), active=active, children=[text("Text", caption, 30 if size >= 150 else 24, fill_rect())])
 
 
 def gauge(name, pos):
@@ -318,7 +318,7 @@ def interface():
                   children=[text("Text", "ONE MORE TRY", 36, fill_rect())])
     back = comp("BackKey", buttons=[f"{UI}/Paused/Panel/Resume", f"{UI}/Success/Panel/Next", f"{UI}/Failed/Panel/Menu",
                                     f"{UI}/HUD/Pause"])
-    return obj(UI, comp("Canvas"), comp("SoundSource"), back, children=[
+    return obj(UI, comp("Canvas", **FIT), comp("SoundSource"), back, children=[
         rifle.rifle_view(), hud(), hit_marker(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), guide, intro,
         highlight, rifle.shot_banners(), play_button, attempt, paused, success_group, failed, time_up, commercial, fade,
         flash])

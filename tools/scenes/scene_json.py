@@ -225,8 +225,12 @@ def slider(name, rect_c, minimum, maximum, value, calls=None, whole=None, intera
                                   fillColor=fill_color, trackColor="#ffffff30", onValueChanged=calls))
 
 
+# Every screen is laid out for 1280x720 and the canvas keeps all of that on any window shape.
+FIT = {"fitReference": True}
+
+
 def canvas(*children):
-    return obj("Canvas", comp("Canvas"), children=children)
+    return obj("Canvas", comp("Canvas", **FIT), children=children)
 
 
 def count_meshes(objects):

@@ -109,7 +109,7 @@ TEST_F(MainMenuTest, TheBulletCameraToggleStoresItsChoice) {
   EXPECT_EQ(session->store().GetInt(keys::kBulletCam, -1), 0);
 }
 
-TEST_F(MainMenuTest, TheExitDialogHidesTheMainButtonsUntilNo) {
+TEST_F(MainMenuTest, TheExitDialogDimsTheMainButtonsUntilNo) {
   GameSession& s = Open();
   eng::Button* exit = s.ButtonCalling("Exit");
   ASSERT_TRUE(exit);
@@ -119,7 +119,15 @@ TEST_F(MainMenuTest, TheExitDialogHidesTheMainButtonsUntilNo) {
   EXPECT_FALSE(menu().dialogexit->activeSelf());
   s.Tap(exit->object());
   EXPECT_TRUE(menu().dialogexit->activeSelf());
-  EXPECT_FALSE(menu().play->activeSelf() || menu().feedback->activeSelf() || menu().exitbt->activeSelf());
+  EXPECT_TRUE(mainShown()) << "in view behind the dialog";
+  for (eng::SceneObject* o : {menu().feedback.get(), menu().exitbt.get()}) {
+    eng::Rect r = o->Get<eng::UiRect>()->screenRect();
+    eng::SceneObject* hit = s.app().ui().HitTest({r.x + r.width / 2, r.y + r.height / 2});
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->IsChildOf(*menu().dialogexit)) << o->Path() << " under the dialog's backdrop";
+  }
+  s.Tap(exit->object());
+  EXPECT_TRUE(menu().dialogexit->activeSelf()) << "a press on the dimmed menu does nothing";
   s.Tap(s.ButtonCalling("ButtonNo")->object());
   EXPECT_FALSE(menu().dialogexit->activeSelf());
   EXPECT_TRUE(mainShown());

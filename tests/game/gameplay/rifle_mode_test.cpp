@@ -318,8 +318,9 @@ TEST(RifleMode, ThePadsSitUnderTheirCaptionsAtEveryWindowSize) {
     SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h);
     Resize(s, {size.w, size.h});
     s.Frames(2);
-    float scale = s.Get<eng::Canvas>("UiCanvas")->scale();
-    EXPECT_FLOAT_EQ(scale, eng::Canvas::ScaleFor({size.w, size.h}, {1280, 720}, 0.5f));
+    const eng::Canvas* canvas = s.Get<eng::Canvas>("UiCanvas");
+    float scale = canvas->scale();
+    EXPECT_FLOAT_EQ(scale, canvas->ScaleAt({size.w, size.h}));
     struct Pad {
       const char* caption;
       const TouchScreenVal1& pad;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/ui/ui.h"
 #include "kits/ads/ads.h"
 #include "tests/common/game_session.h"
 
@@ -91,16 +92,69 @@ TEST_F(StoreLinksTest, ThePrivacyNoticeOpensOnceAndCloseRestores) {
   const auto closed = std::tuple(false, false, true);
   const auto open = std::tuple(true, true, false);
   EXPECT_EQ(state(), closed);
+  kit::Ads* ads = kit::Ads::Find(s.world());
+  ASSERT_TRUE(ads);
+  EXPECT_TRUE(ads->bannerVisible());
   s.Tap(policy->privacyButton.get()->Path());
   EXPECT_EQ(state(), open);
+  EXPECT_FALSE(ads->bannerVisible()) << "the banner gives way to the notice";
   policy->OnPrivacyButtonClicked();
   EXPECT_EQ(state(), open) << "twice is once";
   s.Key("escape");
   EXPECT_EQ(state(), closed) << "back closes the notice first";
   EXPECT_TRUE(s.Shown("Canvas/Settings")) << "and leaves the settings open";
+  EXPECT_TRUE(ads->bannerVisible()) << "with its banner";
   s.Tap(policy->privacyButton.get()->Path());
   s.Tap(policy->crossbt.get()->Path());
   EXPECT_EQ(state(), closed);
+}
+
+// The notice is longer than its panel: it scrolls to its last line by wheel, drag and keys, and a bar on
+// its right shows where the view is.
+TEST_F(StoreLinksTest, ThePrivacyNoticeScrollsToItsEndWithABar) {
+  GameSession& s = Open();
+  s.Tap("Canvas/Settings/Panel/Privacy");
+  s.Frames(2);
+  auto* view = s.Get<eng::ScrollView>("Canvas/PrivacyView/Panel/Scroll");
+  ASSERT_TRUE(view);
+  ASSERT_GT(view->maxScroll(), 0) << "taller than its panel";
+  eng::Label* text = s.Get<eng::Label>("Canvas/PrivacyView/Panel/Scroll/Text");
+  eng::Rect viewport = view->screenRect();
+  eng::Rect content = view->content->screenRect();
+  EXPECT_GE(content.height, text->Glyphs(s.app().ui().fonts()).size.y) << "the last line can be reached";
+  EXPECT_LE(content.x + content.width, view->BarTrack().x) << "the bar sits in the text's gutter";
+  eng::Rect thumb = view->BarThumb();
+  EXPECT_GT(thumb.width, 0);
+  EXPECT_EQ(thumb.y, viewport.y);
+  EXPECT_LT(thumb.height, viewport.height);
+
+  glm::vec2 middle{viewport.x + viewport.width / 2, viewport.y + viewport.height / 2};
+  s.app().input().MouseMove(middle.x, middle.y);
+  s.app().input().MouseWheel(-1);
+  s.Frames(2);
+  EXPECT_FLOAT_EQ(view->scroll, view->wheelStep) << "the wheel";
+  s.app().input().TouchDown(0, middle.x, middle.y);
+  s.Frames(1);
+  for (int i = 1; i <= 5; ++i) {
+    s.app().input().TouchMove(0, middle.x, middle.y - 20.0f * i);
+    s.Frames(1);
+  }
+  s.app().input().TouchUp(0, middle.x, middle.y - 100);
+  s.Frames(1);
+  EXPECT_GT(view->scroll, view->wheelStep) << "a drag upwards";
+  s.Key("end");
+  s.Frames(1);
+  EXPECT_FLOAT_EQ(view->scroll, view->maxScroll());
+  thumb = view->BarThumb();
+  EXPECT_NEAR(thumb.y + thumb.height, viewport.y + viewport.height, 0.5f) << "the bar at the bottom";
+  s.Key("page up");
+  EXPECT_LT(view->scroll, view->maxScroll());
+  s.Key("home");
+  s.Frames(1);
+  EXPECT_EQ(view->scroll, 0);
+  s.Key("down");
+  s.Frames(1);
+  EXPECT_FLOAT_EQ(view->scroll, view->wheelStep);
 }
 
 }  // namespace

@@ -83,6 +83,15 @@ TEST_P(AdsLinkTest, OpensTheStorePageOfThePlatform) {
   ads->publisherId = c.publisher;
   c.rate ? ads->Rate() : ads->MoreApps();
   EXPECT_EQ(app->openedLinks(), std::vector<std::string>{c.link});
+  // Away from the phone the page opens in the browser behind the game's window: the screen says so, for a
+  // few seconds of real time.
+  bool browser = c.platform != PlatformKind::Android;
+  EXPECT_EQ(ads->notice(), browser ? Ads::kBrowserNotice : "");
+  app->world().clock.SetScale(0);
+  for (int i = 0; i * (1 / 60.0f) < Ads::kNoticeSeconds - 0.5f; ++i) app->RunFrame();
+  EXPECT_EQ(ads->notice(), browser ? Ads::kBrowserNotice : "") << "still up";
+  for (int i = 0; i < 60; ++i) app->RunFrame();
+  EXPECT_EQ(ads->notice(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
