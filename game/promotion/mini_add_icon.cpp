@@ -42,10 +42,7 @@ std::optional<std::string> IconPackageId(std::string_view address) {
 }
 
 std::string StoreLink(eng::PlatformKind platform, std::string_view package) {
-  if (!kit::IsPackageId(package, 1)) return "";
-  const char* base =
-      platform == eng::PlatformKind::Android ? MiniADdIcon_script::kStoreLink : MiniADdIcon_script::kWebStoreLink;
-  return base + std::string(package);
+  return kit::IsPackageId(package, 1) ? kit::StorePage(platform, package) : "";
 }
 
 // --- Picking ---

@@ -32,8 +32,6 @@ std::string StoreLink(eng::PlatformKind platform, std::string_view package);
 class MiniADdIcon_script : public eng::Behaviour {
   ENG_CLASS(MiniADdIcon_script)
  public:
-  static constexpr const char* kStoreLink = "market://details?id=";  // Android's store app
-  static constexpr const char* kWebStoreLink = "https://play.google.com/store/apps/details?id=";
   static constexpr int kMaxPicks = 13;
   static constexpr int kMaxIconSide = 1024;     // pixels
   static constexpr float kCloseSeconds = 11;    // game time hidden after the close button

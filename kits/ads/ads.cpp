@@ -44,6 +44,11 @@ eng::Label* AddText(eng::World& world, eng::SceneObject& parent, const std::stri
 
 }  // namespace
 
+std::string StorePage(eng::PlatformKind platform, std::string_view packageId) {
+  return (platform == eng::PlatformKind::Android ? "market://details?id=" : "https://play.google.com/store/apps/details?id=") +
+         std::string(packageId);
+}
+
 bool IsPackageId(std::string_view id, int minSegments) {
   if (id.empty() || id.size() > kMaxPackageId) return false;
   int segments = 0;
@@ -120,9 +125,7 @@ void Ads::Rate() {
     eng::LogWarning("Ads: \"{}\" is not a package id; no store page opened", packageId);
     return;
   }
-  OpenStoreLink(app().platform() == eng::PlatformKind::Android
-                    ? "market://details?id=" + packageId
-                    : "https://play.google.com/store/apps/details?id=" + packageId);
+  OpenStoreLink(StorePage(app().platform(), packageId));
 }
 
 void Ads::MoreApps() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/result.h"
 #include "engine/core/world.h"
+#include "engine/platform/app.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/widgets.h"
 
@@ -15,6 +16,9 @@ namespace kit {
 // A store package id: dot-separated segments (`minSegments` at least) of ASCII letters, digits and '_',
 // each starting with a letter; 255 characters at most.
 bool IsPackageId(std::string_view id, int minSegments = 2);
+// The store page of a package: the store app's address on Android, the store's web page elsewhere (a desktop
+// or a browser has no handler for the app's scheme). The id is taken as it is: check it first.
+std::string StorePage(eng::PlatformKind platform, std::string_view packageId);
 // Percent-encodes every byte outside A-Z a-z 0-9 - . _ ~ (a space becomes %20).
 std::string EncodeForLink(std::string_view text);
 // A promoted list file's text: a JSON array of address texts. `label` names the file in errors.

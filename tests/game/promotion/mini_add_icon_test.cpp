@@ -162,7 +162,7 @@ TEST_F(PromoTest, IconsRotateOnRealTimeWhileTheGameIsPaused) {
   EXPECT_NEAR(slideAt, 4, 0.2);
   ASSERT_TRUE(s.UntilReal([&] { return !widget->checktransition; }));
   EXPECT_EQ(widget->tempaddpackage, second);
-  EXPECT_EQ(widget->miniicon_url, std::string(MiniADdIcon_script::kWebStoreLink) + second) << "on the desktop";
+  EXPECT_EQ(widget->miniicon_url, "https://play.google.com/store/apps/details?id=" + second) << "on the desktop";
   EXPECT_EQ(widget->object().Get<eng::UiRect>()->anchoredPosition, glm::vec2(widget->startMarker));
 }
 
