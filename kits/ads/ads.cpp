@@ -345,6 +345,7 @@ void ConsentScreen::Build() {
   };
   acceptButton = addButton("Accept", "Yes", 160, eng::style::kAccent);
   declineButton = addButton("Decline", "No", -160, eng::style::kSlate);
+  declineButton->keyDefault = true;  // Enter answers with the choice that shares nothing
   panel = p;
 }
 

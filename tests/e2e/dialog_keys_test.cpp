@@ -7,6 +7,7 @@
 
 #include "engine/ui/ui.h"
 #include "game/frontend/weapon_selection.h"
+#include "kits/ads/ads.h"
 #include "game/gameplay/game_manager1.h"
 #include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
@@ -44,6 +45,8 @@ struct DialogCase {
 
 TEST(DialogKeys, EnterOnEachDialogDoesWhatItsHighlightedButtonDoes) {
   const DialogCase cases[] = {
+      {"consent question", "Splash", {}, {}, [](GameSession&) {}, "Canvas/Consent/Consent/Decline",
+       [](GameSession& s) { return s.store().GetInt(kit::ConsentScreen::kKey, -1) == 0; }},
       {"menu", "MainMenu", {}, {}, [](GameSession&) {}, "Canvas/Main/Modes/Gun",
        [](GameSession& s) { return s.Shown("Canvas/GunPanel"); }},
       {"quit dialog", "MainMenu", {}, {}, [](GameSession& s) { s.Key("escape"); }, "Canvas/ExitDialog/Panel/No",
