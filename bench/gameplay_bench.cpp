@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/platform/app.h"
-#include "engine/scene/particles.h"
+#include "engine/particles/particles.h"
 #include "game/progress/global_scripts.h"
 #include "game/register.h"
 #include "tests/common/support.h"

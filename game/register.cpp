@@ -6,34 +6,34 @@
 #include "game/frontend/back_key.h"
 #include "game/frontend/hide_while_shown.h"
 #include "game/frontend/level_grid.h"
-#include "game/frontend/main_menu_pe.h"
+#include "game/frontend/main_menu.h"
 #include "game/frontend/weapon_selection.h"
-#include "game/gameplay/ammo_counter.h"
-#include "game/gameplay/arrow_detect.h"
-#include "game/gameplay/level_manger.h"
-#include "game/gameplay/mode_rig.h"
-#include "game/gameplay/objective_handler.h"
-#include "game/gameplay/projectile.h"
-#include "game/gameplay/rayhitcheck.h"
-#include "game/gameplay/rifle_mode.h"
-#include "game/gameplay/game_manager1.h"
-#include "game/gameplay/breakable_object.h"
-#include "game/gameplay/slow_motion.h"
-#include "game/gameplay/sounds_plinkshot.h"
-#include "game/gameplay/target_models.h"
-#include "game/gameplay/time_controller.h"
-#include "game/gameplay/weapon_hooks.h"
+#include "game/level/ammo_counter.h"
+#include "game/weapons/arrow_detect.h"
+#include "game/level/level_manager.h"
+#include "game/level/mode_rig.h"
+#include "game/level/objective_handler.h"
+#include "game/weapons/projectile.h"
+#include "game/targets/melon_aim_hint.h"
+#include "game/rifle/rifle_mode.h"
+#include "game/level/game_manager.h"
+#include "game/targets/breakable_object.h"
+#include "game/weapons/slow_motion.h"
+#include "game/level/sound_board.h"
+#include "game/targets/target_models.h"
+#include "game/level/time_controller.h"
+#include "game/weapons/weapon_hooks.h"
 #include "game/input/cam_look.h"
-#include "game/input/drager.h"
-#include "game/input/new_cotton.h"
+#include "game/input/dragger.h"
+#include "game/input/finger_drag.h"
 #include "game/input/smooth_mouse_look.h"
 #include "game/input/ui_element_dragger.h"
-#include "game/gameplay/action_camra_control.h"
-#include "game/input/fps_input_controller_mobile.h"
-#include "game/input/rifle_sprites.h"
+#include "game/weapons/action_camera.h"
+#include "game/rifle/rifle_pads.h"
+#include "game/rifle/rifle_sprites.h"
 #include "game/progress/keys.h"
-#include "game/progress/kt_player_pref_manager.h"
-#include "game/promotion/mini_add_icon.h"
+#include "game/progress/wallet.h"
+#include "game/promotion/promo_icon.h"
 #include "game/promotion/store_links.h"
 #include "game/world/light_animation.h"
 #include "game/world/sandstorm.h"
@@ -50,62 +50,62 @@
 namespace game {
 
 void RegisterTypes() {
-  eng::Types::Register<KTPlayerPrefManager>();
-  eng::Types::Register<MainMenuPE>();
-  eng::Types::Register<KTMission1>();
-  eng::Types::Register<KTMission2>();
+  eng::Types::Register<Wallet>();
+  eng::Types::Register<MainMenu>();
+  eng::Types::Register<BowLevelGrid>();
+  eng::Types::Register<GunLevelGrid>();
   eng::Types::Register<GunSelection>();
   eng::Types::Register<BowSelection>();
-  eng::Types::Register<weapontoggler>();
-  eng::Types::Register<weapontoggler1>();
+  eng::Types::Register<TipCarousel>();
+  eng::Types::Register<ChipCarousel>();
   eng::Types::Register<BackKey>();
   eng::Types::Register<HideWhileShown>();
-  eng::Types::Register<MiniADdIcon_script>();
+  eng::Types::Register<PromoIcon>();
   eng::Types::Register<MoreGames>();
-  eng::Types::Register<RateUS>();
-  eng::Types::Register<hideBanner>();
-  eng::Types::Register<privacypolicy>();
+  eng::Types::Register<RateUs>();
+  eng::Types::Register<BannerHider>();
+  eng::Types::Register<PrivacyPolicy>();
   eng::Types::Register<ApplyingSlowMotion>();
   eng::Types::Register<TimeManager>();
-  eng::Types::Register<SoundsPlinkshot>();
+  eng::Types::Register<SoundBoard>();
   eng::Types::Register<BreakableObject>();
   eng::Types::Register<BreakObjects>();
   eng::Types::Register<DestroyByTime>();
   eng::Types::Register<DestroyObject>();
   eng::Types::Register<TimeController>();
-  eng::Types::Register<starFxController>();
-  eng::Types::Register<GameManager1>();
+  eng::Types::Register<StarEffects>();
+  eng::Types::Register<GameManager>();
   eng::Types::Register<GameDialogs>();
-  eng::Types::Register<LevelManger>();
+  eng::Types::Register<LevelManager>();
   eng::Types::Register<ModeRig>();
   eng::Types::Register<AmmoCounter>();
   eng::Types::Register<ObjectiveHandler>();
   eng::Types::Register<LevelIntro>();
-  eng::Types::Register<successout>();
-  eng::Types::Register<Rayhitcheck>();
+  eng::Types::Register<ReachZone>();
+  eng::Types::Register<MelonAimHint>();
   eng::Types::Register<ArrowDetect>();
   eng::Types::Register<Projectile>();
   eng::Types::Register<SmoothMouseLook>();
   eng::Types::Register<CamLook>();
-  eng::Types::Register<Drager>();
+  eng::Types::Register<Dragger>();
   eng::Types::Register<UIElementDragger>();
-  eng::Types::Register<newCotton>();
+  eng::Types::Register<FingerDrag>();
   eng::Types::Register<Sandstorm>();
   eng::Types::Register<TumbleweedScript>();
   eng::Types::Register<LightAnimation>();
-  eng::Types::Register<ObjectRotaion>();
+  eng::Types::Register<ObjectRotation>();
   eng::Types::Register<Rotator>();
-  eng::Types::Register<rotation>();
-  eng::Types::Register<rotation1>();
-  eng::Types::Register<rotation2>();
-  eng::Types::Register<rotation3>();
-  eng::Types::Register<rotation4>();
-  eng::Types::Register<imagerotate>();
-  eng::Types::Register<planetrotate>();
+  eng::Types::Register<SpinY>();
+  eng::Types::Register<SpinXPerFrame>();
+  eng::Types::Register<SpinZPerFrame>();
+  eng::Types::Register<SpinBackXPerFrame>();
+  eng::Types::Register<SpinZ>();
+  eng::Types::Register<ImageSpin>();
+  eng::Types::Register<PlanetSpin>();
   kit::RegisterAdsTypes();
   kit::RegisterSlowMotionTypes();
-  eng::Types::Register<ActionCamraControl>();
-  eng::Types::Register<FPSInputControllerMobile>();
+  eng::Types::Register<ActionCamera>();
+  eng::Types::Register<RiflePads>();
   eng::Types::Register<RifleMode>();
   kit::RegisterBulletCamTypes();
   kit::RegisterJoystickTypes();

@@ -443,9 +443,11 @@ const ClassInfo& ClassOf() {
 }
 
 // Declares a component class's name and table; put it first in the class body.
-#define ENG_CLASS(T)                                             \
- public:                                                         \
-  static constexpr const char* kClassName = #T;                  \
+#define ENG_CLASS(T) ENG_CLASS_NAMED(T, #T)
+// A class whose scene files, dumps and calls by name know it by another name than its C++ one.
+#define ENG_CLASS_NAMED(T, sceneName)                              \
+ public:                                                          \
+  static constexpr const char* kClassName = sceneName;            \
   const ::eng::ClassInfo& Class() const override { return ::eng::ClassOf<T>(); }
 
 // --- The registry of classes that scene files may name ---

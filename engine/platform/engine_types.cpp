@@ -2,8 +2,8 @@
 #include "engine/audio/sound_source.h"
 #include "engine/platform/app.h"
 #include "engine/render/drawables.h"
-#include "engine/scene/animation.h"
-#include "engine/scene/particles.h"
+#include "engine/animation/animation.h"
+#include "engine/particles/particles.h"
 #include "engine/ui/ui.h"
 
 namespace eng {

@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/lighting.h"
-#include "engine/scene/particles.h"
+#include "engine/particles/particles.h"
 
 namespace eng {
 

@@ -8,7 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/render/drawables.h"
 #include "engine/render/lighting.h"
-#include "engine/scene/particles.h"
+#include "engine/particles/particles.h"
 
 namespace eng {
 

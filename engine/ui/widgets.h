@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/reflection.h"
-#include "engine/scene/animation.h"
+#include "engine/animation/animation.h"
 #include "engine/ui/text.h"
 
 namespace eng {

@@ -14,18 +14,18 @@
 #include "engine/physics/collider.h"
 #include "engine/platform/app.h"
 #include "engine/platform/command_line.h"
-#include "engine/scene/animation.h"
+#include "engine/animation/animation.h"
 #include "engine/ui/controls.h"
 #include "game/frontend/level_grid.h"
-#include "game/frontend/main_menu_pe.h"
-#include "game/gameplay/breakable_object.h"
-#include "game/gameplay/game_manager1.h"
-#include "game/gameplay/time_controller.h"
-#include "game/gameplay/level_manger.h"
-#include "game/gameplay/objective_handler.h"
-#include "game/gameplay/rifle_mode.h"
-#include "game/gameplay/weapon_hooks.h"
-#include "game/input/fps_input_controller_mobile.h"
+#include "game/frontend/main_menu.h"
+#include "game/targets/breakable_object.h"
+#include "game/level/game_manager.h"
+#include "game/level/time_controller.h"
+#include "game/level/level_manager.h"
+#include "game/level/objective_handler.h"
+#include "game/rifle/rifle_mode.h"
+#include "game/weapons/weapon_hooks.h"
+#include "game/rifle/rifle_pads.h"
 #include "game/input/smooth_mouse_look.h"
 #include "game/progress/keys.h"
 #include "kits/ads/ads.h"
@@ -283,10 +283,10 @@ eng::Routine Autoplay::Run() {
 eng::Routine Autoplay::ToLevel(bool bow, int level, Step step) {
   Finish finish{this, step};
   eng::Scenes& scenes = app().scenes();
-  const char* grid = bow ? MainMenuPE::kBowGrid : MainMenuPE::kGunGrid;
+  const char* grid = bow ? MainMenu::kBowGrid : MainMenu::kGunGrid;
   if (scenes.activeName() == "MainMenu") {
     co_await Frames(30);
-    MainMenuPE* menu = MainMenuPE::instance;
+    MainMenu* menu = MainMenu::instance;
     const eng::Ref<eng::SceneObject>& mine = bow ? menu->BowPanel : menu->GunPanel;
     const eng::Ref<eng::SceneObject>& other = bow ? menu->GunPanel : menu->BowPanel;
     if (eng::ActiveInHierarchy(other)) {  // the other mode's weapon panel, opened after a win: back to the menu
@@ -368,9 +368,9 @@ eng::Routine Autoplay::ToLevel(bool bow, int level, Step step) {
 eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
   Finish finish{this, step};
   (void)level;
-  co_await eng::WaitUntil([] { return GameManager1::instance && eng::ActiveInHierarchy(GameManager1::instance->PlayButton); });
+  co_await eng::WaitUntil([] { return GameManager::instance && eng::ActiveInHierarchy(GameManager::instance->PlayButton); });
   co_await Frames(5);
-  eng::SceneObject* play = GameManager1::instance->PlayButton.get();
+  eng::SceneObject* play = GameManager::instance->PlayButton.get();
   {
     Step s = Begin();
     StartRoutine(Tap(Centre(*play), s));
@@ -427,7 +427,7 @@ eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
   if (!rifle_)
     if (kit::FpsPlayer* p = kit::FpsPlayer::instance)
       if (kit::FpsWeapon* w = p->activeWeapon()) shots_ = w->shots;
-  co_await eng::WaitUntil([] { return !starFxController::myStarFxController || starFxController::myStarFxController->isEnd; });
+  co_await eng::WaitUntil([] { return !StarEffects::instance || StarEffects::instance->isEnd; });
   co_await Frames(30);
   eng::Button* next = FindButton("OnTapNext");
   if (!next) {
@@ -448,7 +448,7 @@ eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
 eng::SceneObject* Autoplay::Eye() {
   if (rifle_)
     if (auto* mode = world().FindFirst<RifleMode>())
-      if (FPSInputControllerMobile* c = mode->controller(); c && c->gunHanddle && c->gunHanddle->camera)
+      if (RiflePads* c = mode->controller(); c && c->gunHanddle && c->gunHanddle->camera)
         return &c->gunHanddle->camera->object();
   return world().FindByTag("MainCamera");
 }
@@ -485,7 +485,7 @@ std::optional<glm::vec3> Autoplay::AimDirection(const eng::SceneObject& camera, 
 eng::Routine Autoplay::ShootTarget(eng::SceneObject* target, bool bow, Step step) {
   Finish finish{this, step};
   eng::Ref<eng::SceneObject> ref(target);
-  LevelManger* level = LevelManger::Inatance;
+  LevelManager* level = LevelManager::instance;
   kit::FpsPlayer* player = kit::FpsPlayer::instance;
   kit::FpsWeapon* weapon = player ? player->activeWeapon() : nullptr;
   eng::SceneObject* camera = world().FindByTag("MainCamera");
@@ -563,7 +563,7 @@ eng::Routine Autoplay::RifleShot(eng::SceneObject* target, Step step) {
   Finish finish{this, step};
   eng::Ref<eng::SceneObject> ref(target);
   auto* mode = world().FindFirst<RifleMode>();
-  FPSInputControllerMobile* pads = mode ? mode->controller() : nullptr;
+  RiflePads* pads = mode ? mode->controller() : nullptr;
   kit::SniperGun* gun = mode ? mode->gun() : nullptr;
   eng::SceneObject* camera = Eye();
   if (!pads || !gun || !pads->FPSmotor || !camera) {

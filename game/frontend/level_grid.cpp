@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
 #include "game/frontend/level_stars.h"
-#include "game/frontend/main_menu_pe.h"
+#include "game/frontend/main_menu.h"
 #include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "kits/tween/tween.h"
@@ -66,7 +66,7 @@ void LevelGrid::ShowStars() {
   }
 }
 
-void KTMission1::OnStart() {
+void BowLevelGrid::OnStart() {
   eng::Store& store = app().store();
   eng::Log("CurrLevel = {}", GlobalScripts::CurrLevelIndex);
   eng::Log("LevelOpen = {}", store.GetInt(keys::kLevelOpen, 0));
@@ -207,35 +207,35 @@ void LevelGrid::ReflectGrid(eng::ClassBuilder<T>& c) {
   c.Method("ModeSelect", &LevelGrid::ModeSelect);
 }
 
-KTMission2::KTMission2()
+GunLevelGrid::GunLevelGrid()
     : LevelGrid({keys::kCurrentLevel1, keys::kLevelOpen1, 20, &GlobalScripts::CurrLevelIndexx, false}) {}
 
-void KTMission2::OnBtnBack() {
+void GunLevelGrid::OnBtnBack() {
   if (auto r = app().scenes().Load("MainMenu"); !r) eng::Log("{}", r.error());
-  MainMenuPE::gunPanel = true;
-  MainMenuPE::bowPanel = false;
+  MainMenu::gunPanel = true;
+  MainMenu::bowPanel = false;
 }
 
-void KTMission2::Reflect(eng::ClassBuilder<KTMission2>& c) { ReflectGrid(c); }
+void GunLevelGrid::Reflect(eng::ClassBuilder<GunLevelGrid>& c) { ReflectGrid(c); }
 
-KTMission1::KTMission1()
+BowLevelGrid::BowLevelGrid()
     : LevelGrid({keys::kCurrentLevel, keys::kLevelOpen, 24, &GlobalScripts::CurrLevelIndex, true}) {}
 
-void KTMission1::OnBtnBack() {
+void BowLevelGrid::OnBtnBack() {
   eng::Scenes& scenes = app().scenes();
   if (auto r = scenes.Load(scenes.activeIndex() - 1); !r) eng::Log("{}", r.error());
-  MainMenuPE::bowPanel = true;
-  MainMenuPE::gunPanel = false;
+  MainMenu::bowPanel = true;
+  MainMenu::gunPanel = false;
 }
 
-void KTMission1::Mode1() {
+void BowLevelGrid::Mode1() {
   if (loadcheck) return;
-  if (auto r = app().scenes().Load(MainMenuPE::kGunGrid); !r) eng::Log("{}", r.error());
+  if (auto r = app().scenes().Load(MainMenu::kGunGrid); !r) eng::Log("{}", r.error());
 }
 
-void KTMission1::Reflect(eng::ClassBuilder<KTMission1>& c) {
+void BowLevelGrid::Reflect(eng::ClassBuilder<BowLevelGrid>& c) {
   ReflectGrid(c);
-  c.Method("Mode1", &KTMission1::Mode1);
+  c.Method("Mode1", &BowLevelGrid::Mode1);
 }
 
 }  // namespace game

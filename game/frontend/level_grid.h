@@ -1,5 +1,5 @@
 // The level grids of the two modes: twenty level buttons on two pages that slide in, the choice of a
-// level, and the loading panel before the gameplay scene. KTMission2 is the gun grid, KTMission1 the bow
+// level, and the loading panel before the gameplay scene. GunLevelGrid is the gun grid, BowLevelGrid the bow
 // grid; they differ only in the keys, the index they set and their back button.
 #pragma once
 #include <string>
@@ -68,22 +68,22 @@ class LevelGrid : public eng::Behaviour {
   Keys keys_;
 };
 
-class KTMission2 : public LevelGrid {
-  ENG_CLASS(KTMission2)
+class GunLevelGrid : public LevelGrid {
+  ENG_CLASS_NAMED(GunLevelGrid, "KTMission2")
  public:
-  KTMission2();
+  GunLevelGrid();
   void OnBtnBack() override;  // the main menu, gun panel open
-  static void Reflect(eng::ClassBuilder<KTMission2>& c);
+  static void Reflect(eng::ClassBuilder<GunLevelGrid>& c);
 };
 
-class KTMission1 : public LevelGrid {
-  ENG_CLASS(KTMission1)
+class BowLevelGrid : public LevelGrid {
+  ENG_CLASS_NAMED(BowLevelGrid, "KTMission1")
  public:
-  KTMission1();
+  BowLevelGrid();
   void OnBtnBack() override;  // the scene before this one, bow panel open
   void Mode1();               // the gun grid, at once
   void OnStart() override;
-  static void Reflect(eng::ClassBuilder<KTMission1>& c);
+  static void Reflect(eng::ClassBuilder<BowLevelGrid>& c);
 };
 
 }  // namespace game

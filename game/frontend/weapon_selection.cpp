@@ -201,7 +201,7 @@ void IconCarousel::ReflectCarousel(eng::ClassBuilder<T>& c) {
   c.Method("changer", &IconCarousel::changer);
 }
 
-void weapontoggler::Reflect(eng::ClassBuilder<weapontoggler>& c) { ReflectCarousel(c); }
-void weapontoggler1::Reflect(eng::ClassBuilder<weapontoggler1>& c) { ReflectCarousel(c); }
+void TipCarousel::Reflect(eng::ClassBuilder<TipCarousel>& c) { ReflectCarousel(c); }
+void ChipCarousel::Reflect(eng::ClassBuilder<ChipCarousel>& c) { ReflectCarousel(c); }
 
 }  // namespace game

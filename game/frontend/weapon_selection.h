@@ -1,6 +1,6 @@
 // The weapon screens on the main menu's panels: browse the models and their stats panels, show
 // the lock message of a weapon not yet earned, store the chosen one. GunSelection and BowSelection differ
-// only in their keys. weapontoggler and weapontoggler1 are small icon carousels on arrow buttons.
+// only in their keys. TipCarousel and ChipCarousel are small icon carousels on arrow buttons.
 #pragma once
 #include <string>
 #include <vector>
@@ -87,18 +87,18 @@ class IconCarousel : public eng::Behaviour {
   int lastIndex_;
 };
 
-class weapontoggler : public IconCarousel {
-  ENG_CLASS(weapontoggler)
+class TipCarousel : public IconCarousel {
+  ENG_CLASS_NAMED(TipCarousel, "weapontoggler")
  public:
-  weapontoggler() : IconCarousel(2) {}
-  static void Reflect(eng::ClassBuilder<weapontoggler>& c);
+  TipCarousel() : IconCarousel(2) {}
+  static void Reflect(eng::ClassBuilder<TipCarousel>& c);
 };
 
-class weapontoggler1 : public IconCarousel {
-  ENG_CLASS(weapontoggler1)
+class ChipCarousel : public IconCarousel {
+  ENG_CLASS_NAMED(ChipCarousel, "weapontoggler1")
  public:
-  weapontoggler1() : IconCarousel(3) {}
-  static void Reflect(eng::ClassBuilder<weapontoggler1>& c);
+  ChipCarousel() : IconCarousel(3) {}
+  static void Reflect(eng::ClassBuilder<ChipCarousel>& c);
 };
 
 }  // namespace game

@@ -35,7 +35,7 @@ void MoreGames::OnCreate() {
 
 void MoreGames::Reflect(eng::ClassBuilder<MoreGames>&) {}
 
-void RateUS::OnCreate() {
+void RateUs::OnCreate() {
   RateUSButton = object().Get<eng::Button>();
   if (eng::Button* b = RateUSButton.get())
     b->Listen([ads = CurrentAds()] {
@@ -43,21 +43,21 @@ void RateUS::OnCreate() {
     });
 }
 
-void RateUS::Reflect(eng::ClassBuilder<RateUS>&) {}
+void RateUs::Reflect(eng::ClassBuilder<RateUs>&) {}
 
-void hideBanner::OnDisable() {
+void BannerHider::OnDisable() {
   if (kit::Ads* ads = kit::Ads::Find(world())) ads->HideBanner();
 }
 
 // The banner strip along the bottom gives way to the notice's taller panel while it shows.
-void privacypolicy::OnPrivacyButtonClicked() {
+void PrivacyPolicy::OnPrivacyButtonClicked() {
   eng::SetActive(scrollview, true);
   eng::SetActive(crossbt, true);
   eng::SetActive(privacyButton, false);
   if (kit::Ads* ads = kit::Ads::Find(world())) ads->HideBanner();
 }
 
-void privacypolicy::OnExitButtonClicked() {
+void PrivacyPolicy::OnExitButtonClicked() {
   eng::SetActive(scrollview, false);
   eng::SetActive(crossbt, false);
   eng::SetActive(privacyButton, true);
@@ -66,7 +66,7 @@ void privacypolicy::OnExitButtonClicked() {
     ads->ShowBanner();
 }
 
-void privacypolicy::OnFrame() {
+void PrivacyPolicy::OnFrame() {
   eng::SceneObject* view = scrollview.get();
   if (!view || !view->activeInHierarchy()) return;
   eng::ScrollView* scroll = FirstScrollView(*view);
@@ -85,12 +85,12 @@ void privacypolicy::OnFrame() {
   if (keys.GetKeyDown("home")) scroll->ScrollTo(0);
 }
 
-void privacypolicy::Reflect(eng::ClassBuilder<privacypolicy>& c) {
-  c.Field("scrollview", &privacypolicy::scrollview);
-  c.Field("crossbt", &privacypolicy::crossbt);
-  c.Field("privacyButton", &privacypolicy::privacyButton);
-  c.Method("OnPrivacyButtonClicked", &privacypolicy::OnPrivacyButtonClicked);
-  c.Method("OnExitButtonClicked", &privacypolicy::OnExitButtonClicked);
+void PrivacyPolicy::Reflect(eng::ClassBuilder<PrivacyPolicy>& c) {
+  c.Field("scrollview", &PrivacyPolicy::scrollview);
+  c.Field("crossbt", &PrivacyPolicy::crossbt);
+  c.Field("privacyButton", &PrivacyPolicy::privacyButton);
+  c.Method("OnPrivacyButtonClicked", &PrivacyPolicy::OnPrivacyButtonClicked);
+  c.Method("OnExitButtonClicked", &PrivacyPolicy::OnExitButtonClicked);
 }
 
 }  // namespace game

@@ -16,24 +16,24 @@ class MoreGames : public eng::Behaviour {
 };
 
 // On a button: a tap opens this game's store page for rating.
-class RateUS : public eng::Behaviour {
-  ENG_CLASS(RateUS)
+class RateUs : public eng::Behaviour {
+  ENG_CLASS_NAMED(RateUs, "RateUS")
  public:
   eng::Ref<eng::Button> RateUSButton;
   void OnCreate() override;
-  static void Reflect(eng::ClassBuilder<RateUS>& c);
+  static void Reflect(eng::ClassBuilder<RateUs>& c);
 };
 
 // Hides the banner when its object is disabled, deactivated or leaves with its scene.
-class hideBanner : public eng::Behaviour {
-  ENG_CLASS(hideBanner)
+class BannerHider : public eng::Behaviour {
+  ENG_CLASS_NAMED(BannerHider, "hideBanner")
  public:
   void OnDisable() override;
-  static void Reflect(eng::ClassBuilder<hideBanner>&) {}
+  static void Reflect(eng::ClassBuilder<BannerHider>&) {}
 };
 
-class privacypolicy : public eng::Behaviour {
-  ENG_CLASS(privacypolicy)
+class PrivacyPolicy : public eng::Behaviour {
+  ENG_CLASS_NAMED(PrivacyPolicy, "privacypolicy")
  public:
   eng::Ref<eng::SceneObject> scrollview;     // the policy text
   eng::Ref<eng::SceneObject> crossbt;        // closes it
@@ -44,7 +44,7 @@ class privacypolicy : public eng::Behaviour {
   // While the notice shows: its text's own height sets how far it scrolls, and the arrow, page and
   // home/end keys scroll it.
   void OnFrame() override;
-  static void Reflect(eng::ClassBuilder<privacypolicy>& c);
+  static void Reflect(eng::ClassBuilder<PrivacyPolicy>& c);
 };
 
 }  // namespace game

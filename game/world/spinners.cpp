@@ -17,8 +17,8 @@ void Turn(const eng::Behaviour& b, glm::vec3 axis, float degrees) {
 float FrameTime(const eng::Behaviour& b) { return b.world().clock.delta; }
 }  // namespace
 
-void ObjectRotaion::OnFrame() { Turn(*this, kY, kDegreesPerSecond * FrameTime(*this)); }
-void ObjectRotaion::Reflect(eng::ClassBuilder<ObjectRotaion>&) {}
+void ObjectRotation::OnFrame() { Turn(*this, kY, kDegreesPerSecond * FrameTime(*this)); }
+void ObjectRotation::Reflect(eng::ClassBuilder<ObjectRotation>&) {}
 
 void Rotator::OnFixedStep() {
   if (rotate) Turn(*this, kZ, rotationSpeed);
@@ -28,25 +28,25 @@ void Rotator::Reflect(eng::ClassBuilder<Rotator>& c) {
   c.Field("rotate", &Rotator::rotate);
 }
 
-void rotation::OnFrame() { Turn(*this, kY, speed * FrameTime(*this)); }
-void rotation::Reflect(eng::ClassBuilder<rotation>& c) { c.Field("speed", &rotation::speed); }
+void SpinY::OnFrame() { Turn(*this, kY, speed * FrameTime(*this)); }
+void SpinY::Reflect(eng::ClassBuilder<SpinY>& c) { c.Field("speed", &SpinY::speed); }
 
-void rotation1::OnFrame() { Turn(*this, kX, speed); }
-void rotation1::Reflect(eng::ClassBuilder<rotation1>& c) { c.Field("speed", &rotation1::speed); }
+void SpinXPerFrame::OnFrame() { Turn(*this, kX, speed); }
+void SpinXPerFrame::Reflect(eng::ClassBuilder<SpinXPerFrame>& c) { c.Field("speed", &SpinXPerFrame::speed); }
 
-void rotation2::OnFrame() { Turn(*this, kZ, speed); }
-void rotation2::Reflect(eng::ClassBuilder<rotation2>& c) { c.Field("speed", &rotation2::speed); }
+void SpinZPerFrame::OnFrame() { Turn(*this, kZ, speed); }
+void SpinZPerFrame::Reflect(eng::ClassBuilder<SpinZPerFrame>& c) { c.Field("speed", &SpinZPerFrame::speed); }
 
-void rotation3::OnFrame() { Turn(*this, kX, -speed); }
-void rotation3::Reflect(eng::ClassBuilder<rotation3>& c) { c.Field("speed", &rotation3::speed); }
+void SpinBackXPerFrame::OnFrame() { Turn(*this, kX, -speed); }
+void SpinBackXPerFrame::Reflect(eng::ClassBuilder<SpinBackXPerFrame>& c) { c.Field("speed", &SpinBackXPerFrame::speed); }
 
-void rotation4::OnFrame() { Turn(*this, kZ, speed * FrameTime(*this)); }
-void rotation4::Reflect(eng::ClassBuilder<rotation4>& c) { c.Field("speed", &rotation4::speed); }
+void SpinZ::OnFrame() { Turn(*this, kZ, speed * FrameTime(*this)); }
+void SpinZ::Reflect(eng::ClassBuilder<SpinZ>& c) { c.Field("speed", &SpinZ::speed); }
 
-void imagerotate::OnFrame() { Turn(*this, kZ, static_cast<float>(speed) * FrameTime(*this)); }
-void imagerotate::Reflect(eng::ClassBuilder<imagerotate>& c) { c.Field("speed", &imagerotate::speed); }
+void ImageSpin::OnFrame() { Turn(*this, kZ, static_cast<float>(speed) * FrameTime(*this)); }
+void ImageSpin::Reflect(eng::ClassBuilder<ImageSpin>& c) { c.Field("speed", &ImageSpin::speed); }
 
-void planetrotate::OnFrame() { Turn(*this, kZ, static_cast<float>(speed) * FrameTime(*this)); }
-void planetrotate::Reflect(eng::ClassBuilder<planetrotate>& c) { c.Field("speed", &planetrotate::speed); }
+void PlanetSpin::OnFrame() { Turn(*this, kZ, static_cast<float>(speed) * FrameTime(*this)); }
+void PlanetSpin::Reflect(eng::ClassBuilder<PlanetSpin>& c) { c.Field("speed", &PlanetSpin::speed); }
 
 }  // namespace game

@@ -1,17 +1,17 @@
 // Props that spin about one of their own axes, in degrees. Most turn by a rate times the scaled frame
-// time; rotation1, rotation2 and rotation3 turn a fixed amount per frame, so they run faster at higher
+// time; SpinXPerFrame, SpinZPerFrame and SpinBackXPerFrame turn a fixed amount per frame, so they run faster at higher
 // frame rates and keep turning while the game is paused. Rotator turns per physics step while `rotate`.
 #pragma once
 #include "engine/core/reflection.h"
 
 namespace game {
 
-class ObjectRotaion : public eng::Behaviour {
-  ENG_CLASS(ObjectRotaion)
+class ObjectRotation : public eng::Behaviour {
+  ENG_CLASS_NAMED(ObjectRotation, "ObjectRotaion")
  public:
   static constexpr float kDegreesPerSecond = 50;
   void OnFrame() override;
-  static void Reflect(eng::ClassBuilder<ObjectRotaion>& c);
+  static void Reflect(eng::ClassBuilder<ObjectRotation>& c);
 };
 
 class Rotator : public eng::Behaviour {
@@ -23,60 +23,60 @@ class Rotator : public eng::Behaviour {
   static void Reflect(eng::ClassBuilder<Rotator>& c);
 };
 
-class rotation : public eng::Behaviour {
-  ENG_CLASS(rotation)
+class SpinY : public eng::Behaviour {
+  ENG_CLASS_NAMED(SpinY, "rotation")
  public:
   float speed = 0;  // degrees per second about y
   void OnFrame() override;
-  static void Reflect(eng::ClassBuilder<rotation>& c);
+  static void Reflect(eng::ClassBuilder<SpinY>& c);
 };
 
-class rotation1 : public eng::Behaviour {
-  ENG_CLASS(rotation1)
+class SpinXPerFrame : public eng::Behaviour {
+  ENG_CLASS_NAMED(SpinXPerFrame, "rotation1")
  public:
   float speed = 0;  // degrees per frame about x
   void OnFrame() override;
-  static void Reflect(eng::ClassBuilder<rotation1>& c);
+  static void Reflect(eng::ClassBuilder<SpinXPerFrame>& c);
 };
 
-class rotation2 : public eng::Behaviour {
-  ENG_CLASS(rotation2)
+class SpinZPerFrame : public eng::Behaviour {
+  ENG_CLASS_NAMED(SpinZPerFrame, "rotation2")
  public:
   float speed = 0;  // degrees per frame about z
   void OnFrame() override;
-  static void Reflect(eng::ClassBuilder<rotation2>& c);
+  static void Reflect(eng::ClassBuilder<SpinZPerFrame>& c);
 };
 
-class rotation3 : public eng::Behaviour {
-  ENG_CLASS(rotation3)
+class SpinBackXPerFrame : public eng::Behaviour {
+  ENG_CLASS_NAMED(SpinBackXPerFrame, "rotation3")
  public:
   float speed = 0;  // degrees per frame about -x
   void OnFrame() override;
-  static void Reflect(eng::ClassBuilder<rotation3>& c);
+  static void Reflect(eng::ClassBuilder<SpinBackXPerFrame>& c);
 };
 
-class rotation4 : public eng::Behaviour {
-  ENG_CLASS(rotation4)
+class SpinZ : public eng::Behaviour {
+  ENG_CLASS_NAMED(SpinZ, "rotation4")
  public:
   float speed = 0;  // degrees per second about z
   void OnFrame() override;
-  static void Reflect(eng::ClassBuilder<rotation4>& c);
+  static void Reflect(eng::ClassBuilder<SpinZ>& c);
 };
 
-class imagerotate : public eng::Behaviour {
-  ENG_CLASS(imagerotate)
+class ImageSpin : public eng::Behaviour {
+  ENG_CLASS_NAMED(ImageSpin, "imagerotate")
  public:
   int speed = 0;  // degrees per second about z
   void OnFrame() override;
-  static void Reflect(eng::ClassBuilder<imagerotate>& c);
+  static void Reflect(eng::ClassBuilder<ImageSpin>& c);
 };
 
-class planetrotate : public eng::Behaviour {
-  ENG_CLASS(planetrotate)
+class PlanetSpin : public eng::Behaviour {
+  ENG_CLASS_NAMED(PlanetSpin, "planetrotate")
  public:
   int speed = 0;  // degrees per second about z
   void OnFrame() override;
-  static void Reflect(eng::ClassBuilder<planetrotate>& c);
+  static void Reflect(eng::ClassBuilder<PlanetSpin>& c);
 };
 
 }  // namespace game

@@ -13,7 +13,7 @@
 
 #include "engine/platform/app.h"
 #include "game/frontend/level_grid.h"
-#include "game/frontend/main_menu_pe.h"
+#include "game/frontend/main_menu.h"
 #include "game/progress/global_scripts.h"
 #include "game/register.h"
 #include "tests/common/support.h"
@@ -32,7 +32,7 @@ class GameSession {
               const std::function<void()>& prepare = {}) {
     eng::Setup setup;
     game::Register(setup);
-    game::MainMenuPE::gunPanel = game::MainMenuPE::bowPanel = false;
+    game::MainMenu::gunPanel = game::MainMenu::bowPanel = false;
     game::LevelGrid::loadcheck = false;
     game::GlobalScripts::CurrLevelIndex = game::GlobalScripts::CurrLevelIndexx = 0;
     if (prepare) prepare();
@@ -49,7 +49,7 @@ class GameSession {
   // The process-wide state goes back to a fresh process's, for the tests that follow in this one.
   ~GameSession() {
     app_.reset();
-    game::MainMenuPE::gunPanel = game::MainMenuPE::bowPanel = false;
+    game::MainMenu::gunPanel = game::MainMenu::bowPanel = false;
     game::LevelGrid::loadcheck = false;
     game::GlobalScripts::CurrLevelIndex = game::GlobalScripts::CurrLevelIndexx = 0;
   }

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/core/math.h"
-#include "game/gameplay/game_manager1.h"
-#include "game/gameplay/time_controller.h"
+#include "game/level/game_manager.h"
+#include "game/level/time_controller.h"
 #include "game/input/smooth_mouse_look.h"
 #include "game/progress/keys.h"
 #include "kits/sniper/sniper.h"

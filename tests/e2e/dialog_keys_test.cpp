@@ -8,7 +8,7 @@
 #include "engine/ui/ui.h"
 #include "game/frontend/weapon_selection.h"
 #include "kits/ads/ads.h"
-#include "game/gameplay/game_manager1.h"
+#include "game/level/game_manager.h"
 #include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "tests/common/game_session.h"
@@ -53,7 +53,7 @@ TEST(DialogKeys, EnterOnEachDialogDoesWhatItsHighlightedButtonDoes) {
        [](GameSession& s) { return !s.Shown("Canvas/ExitDialog") && s.Shown("Canvas/Main/Modes"); }},
       {"settings", "MainMenu", {}, {}, [](GameSession& s) { s.Tap("Canvas/Main/Settings"); },
        "Canvas/Settings/Panel/Close", [](GameSession& s) { return !s.Shown("Canvas/Settings"); }},
-      {"weapon screen", "MainMenu", {}, [] { MainMenuPE::gunPanel = true; }, [](GameSession&) {},
+      {"weapon screen", "MainMenu", {}, [] { MainMenu::gunPanel = true; }, [](GameSession&) {},
        "Canvas/GunPanel/Bottom/Select",
        [](GameSession& s) { return s.scene() == "Mission 2" && s.store().GetInt(keys::kGun, -1) == 0; }, 8},
       {"grid", "Mission 2", {}, {}, [](GameSession& s) { s.Seconds(2.5); }, "Canvas/Grid/Level 1",
@@ -71,7 +71,7 @@ TEST(DialogKeys, EnterOnEachDialogDoesWhatItsHighlightedButtonDoes) {
       {"success", "GamePlay 7", kGunLevel1, {},
        [](GameSession& s) {
          StartPlay(s);
-         GameManager1::instance->OnSuccess();
+         GameManager::instance->OnSuccess();
          s.Frames(2);
        },
        "UiCanvas/Success/Panel/Next",
@@ -141,7 +141,7 @@ TEST(DialogKeys, TabAndArrowsMoveTheHighlight) {
 TEST(DialogKeys, TheArrowKeysBrowseTheWeaponsAndSelectTakesTheOneShown) {
   testing_support::TempDir data;
   testing_support::LogCapture log;
-  GameSession s(data.path(), "MainMenu", {{keys::kLevelOpen1, "20"}}, [] { MainMenuPE::gunPanel = true; });
+  GameSession s(data.path(), "MainMenu", {{keys::kLevelOpen1, "20"}}, [] { MainMenu::gunPanel = true; });
   auto* screen = s.Get<GunSelection>("Canvas/GunPanel");
   ASSERT_TRUE(screen);
   int first = screen->_currentID;

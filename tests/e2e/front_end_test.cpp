@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/frontend/level_grid.h"
-#include "game/frontend/main_menu_pe.h"
+#include "game/frontend/main_menu.h"
 #include "game/progress/keys.h"
 #include "kits/ads/ads.h"
 #include "tests/common/game_session.h"
@@ -37,7 +37,7 @@ TEST(FrontEnd, AFreshInstallAsksOnceThenGoesFromTheSplashToALevel) {
     EXPECT_EQ(s.app().scenes().activeIndex(), 1);
     EXPECT_EQ(s.app().renderer().quality(), 0);
 
-    game::MainMenuPE* menu = game::MainMenuPE::instance;
+    game::MainMenu* menu = game::MainMenu::instance;
     ASSERT_TRUE(menu);
     s.Tap(s.ButtonSetting(menu->GunPanel.get(), true)->object());
     s.Seconds(1.5);
@@ -47,7 +47,7 @@ TEST(FrontEnd, AFreshInstallAsksOnceThenGoesFromTheSplashToALevel) {
     double loaded = s.Until([&] { return s.scene() == "Mission 2"; }, 8);
     EXPECT_NEAR(loaded, 5, 0.2) << "the bar takes five seconds to fill";
 
-    auto* grid = s.world().FindFirst<game::KTMission2>();
+    auto* grid = s.world().FindFirst<game::GunLevelGrid>();
     ASSERT_TRUE(grid);
     s.Seconds(2);
     s.Tap(*grid->levelsContent[0].get());
@@ -66,7 +66,7 @@ TEST(FrontEnd, TheBowModeLoadsTheBowGrid) {
   testing_support::TempDir data;
   testing_support::LogCapture log;
   GameSession s(data.path(), "MainMenu");
-  game::MainMenuPE* menu = game::MainMenuPE::instance;
+  game::MainMenu* menu = game::MainMenu::instance;
   ASSERT_TRUE(menu);
   s.Tap(s.ButtonSetting(menu->BowPanel.get(), true)->object());
   s.Seconds(1.5);
@@ -95,7 +95,7 @@ TEST(FrontEnd, TheGunGridsBackWorksWhileALevelLoads) {
   s.Tap("Canvas/Back");
   s.Frames(2);
   EXPECT_EQ(s.scene(), "MainMenu");
-  EXPECT_TRUE(game::MainMenuPE::gunPanel);
+  EXPECT_TRUE(game::MainMenu::gunPanel);
 }
 
 // The same consent answer through the binary: a scripted tap on "Yes", the menu line, the stored answer.

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "game/gameplay/breakable_object.h"
-#include "game/gameplay/game_manager1.h"
-#include "game/gameplay/level_manger.h"
-#include "game/gameplay/objective_handler.h"
-#include "game/gameplay/time_controller.h"
+#include "game/targets/breakable_object.h"
+#include "game/level/game_manager.h"
+#include "game/level/level_manager.h"
+#include "game/level/objective_handler.h"
+#include "game/level/time_controller.h"
 #include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "tests/common/game_session.h"
@@ -51,12 +51,12 @@ TEST(GameplayScene, EveryLevelBuildsItsPlaceAndItsGoal) {
       std::optional<GameSession> session;
       Play(session, data, {bow, level});
       GameSession& s = *session;
-      const LevelManger::Row* row = LevelManger::FindRow(bow, level);
+      const LevelManager::Row* row = LevelManager::FindRow(bow, level);
       ASSERT_TRUE(row);
-      LevelManger* setup = LevelManger::Inatance;
+      LevelManager* setup = LevelManager::instance;
       ASSERT_TRUE(setup);
       EXPECT_EQ(setup->textStatment->text, row->text);
-      int env = LevelManger::EnvironmentFor(bow, level);
+      int env = LevelManager::EnvironmentFor(bow, level);
       EXPECT_TRUE(s.world().FindByName("Environment " + std::to_string(env)));
       for (int sky = 0; sky < 5; ++sky) EXPECT_EQ(s.Shown("Skies/Sky " + std::to_string(sky)), sky == row->sky);
       eng::SceneObject* group = s.world().FindByName("Level Targets");

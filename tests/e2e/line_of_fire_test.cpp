@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/physics/collider.h"
-#include "game/gameplay/breakable_object.h"
-#include "game/gameplay/objective_handler.h"
+#include "game/targets/breakable_object.h"
+#include "game/level/objective_handler.h"
 #include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "kits/bulletcam/bullet.h"

@@ -7,8 +7,8 @@
 
 #include "game/frontend/level_grid.h"
 #include "game/frontend/level_stars.h"
-#include "game/gameplay/objective_handler.h"
-#include "game/gameplay/time_controller.h"
+#include "game/level/objective_handler.h"
+#include "game/level/time_controller.h"
 #include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "tests/common/game_session.h"

@@ -11,7 +11,7 @@
 #include "engine/render/lighting.h"
 #include "engine/render/render_queue.h"
 #include "engine/render/shapes.h"
-#include "engine/scene/particles.h"
+#include "engine/particles/particles.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/render/lighting.h"
 #include "engine/render/png.h"
 #include "render/gl_support.h"
-#include "engine/scene/particles.h"
+#include "engine/particles/particles.h"
 
 namespace {
 

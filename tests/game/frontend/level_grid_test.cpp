@@ -7,7 +7,7 @@
 #include <optional>
 #include <regex>
 
-#include "game/frontend/main_menu_pe.h"
+#include "game/frontend/main_menu.h"
 #include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "tests/common/game_session.h"
@@ -197,9 +197,9 @@ TEST_F(LevelGridTest, BackButtonsOpenTheMenuOnTheirModesPanel) {
     s.Tap(*grid().button_back);
     s.Frames(2);
     ASSERT_EQ(s.scene(), "MainMenu");
-    EXPECT_EQ(MainMenuPE::gunPanel, c.gunPanel);
-    EXPECT_EQ(MainMenuPE::bowPanel, !c.gunPanel);
-    MainMenuPE* menu = MainMenuPE::instance;
+    EXPECT_EQ(MainMenu::gunPanel, c.gunPanel);
+    EXPECT_EQ(MainMenu::bowPanel, !c.gunPanel);
+    MainMenu* menu = MainMenu::instance;
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->GunPanel->activeInHierarchy(), c.gunPanel);
     EXPECT_EQ(menu->BowPanel->activeInHierarchy(), !c.gunPanel);
@@ -215,7 +215,7 @@ TEST_F(LevelGridTest, EscapeDoesWhatTheBackButtonDoes) {
 
 TEST_F(LevelGridTest, TheBowGridSwitchesToTheGunGridAsTheGunMode) {
   GameSession& s = Open(kBowGrid, {{keys::kMode, "1"}});
-  auto* bow = dynamic_cast<KTMission1*>(&grid());
+  auto* bow = dynamic_cast<BowLevelGrid*>(&grid());
   ASSERT_TRUE(bow);
   eng::SceneObject* gunMode = nullptr;
   for (eng::Button* b : s.world().FindAll<eng::Button>())

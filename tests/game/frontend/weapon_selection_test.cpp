@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "game/frontend/main_menu_pe.h"
+#include "game/frontend/main_menu.h"
 #include "game/progress/keys.h"
 #include "tests/common/game_session.h"
 
@@ -22,8 +22,8 @@ class WeaponSelectionTest : public ::testing::Test {
   WeaponSelection& Open(bool gun, const Prefs& prefs = {}, const std::string& dir = {}) {
     session.reset();
     session.emplace(dir.empty() ? data.path() : dir, "GamePlay 7", prefs);
-    MainMenuPE::gunPanel = gun;
-    MainMenuPE::bowPanel = !gun;
+    MainMenu::gunPanel = gun;
+    MainMenu::bowPanel = !gun;
     session->Load("MainMenu");
     WeaponSelection* w = gun ? static_cast<WeaponSelection*>(session->world().FindFirst<GunSelection>())
                              : session->world().FindFirst<BowSelection>();
@@ -153,7 +153,7 @@ TEST_F(WeaponSelectionTest, ShortOrEmptyListsAreNeverReadPastTheirEnd) {
 
 TEST_F(WeaponSelectionTest, TheIconCarouselsWrapAndLogTheirIndex) {
   Open(true);
-  auto* three = session->world().FindFirst<weapontoggler>(true);
+  auto* three = session->world().FindFirst<TipCarousel>(true);
   ASSERT_TRUE(three);
   log.lines.clear();
   for (int i = 0; i < 3; ++i) three->arrowforward();
@@ -165,7 +165,7 @@ TEST_F(WeaponSelectionTest, TheIconCarouselsWrapAndLogTheirIndex) {
   EXPECT_TRUE(three->icons[2]->activeSelf());
   EXPECT_FALSE(three->icons[0]->activeSelf());
 
-  auto* four = session->world().FindFirst<weapontoggler1>(true);
+  auto* four = session->world().FindFirst<ChipCarousel>(true);
   ASSERT_TRUE(four);
   four->arrowbackward();
   EXPECT_EQ(four->i, 3);

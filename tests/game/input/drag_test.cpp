@@ -1,5 +1,5 @@
 // The wheel roll and the drag behaviours on a bare world with input, an interface, physics and a camera:
-// CamLook's clamped roll, Drager with and without a touch, UIElementDragger while held, newCotton's grab.
+// CamLook's clamped roll, Dragger with and without a touch, UIElementDragger while held, FingerDrag's grab.
 #include <gtest/gtest.h>
 
 #include "engine/core/math.h"
@@ -10,8 +10,8 @@
 #include "engine/render/camera.h"
 #include "engine/ui/ui.h"
 #include "game/input/cam_look.h"
-#include "game/input/drager.h"
-#include "game/input/new_cotton.h"
+#include "game/input/dragger.h"
+#include "game/input/finger_drag.h"
 #include "game/input/ui_element_dragger.h"
 #include "tests/common/frames.h"
 #include "tests/common/support.h"
@@ -82,7 +82,7 @@ TEST_F(DragTest, TheWheelRollsWithinFortyFiveDegreesKeepingPitchAndYaw) {
 TEST_F(DragTest, DragerFollowsTheFirstTouchInViewportSpaceAndWaitsWithoutOne) {
   eng::SceneObject* o = world.Create("Dragged");
   o->transform().SetPosition({3, 4, 5});
-  o->Add<Drager>();
+  o->Add<Dragger>();
   Frame();
   EXPECT_EQ(o->transform().position(), glm::vec3(3, 4, 5));
   EXPECT_FALSE(log.Has("I am running"));
@@ -143,7 +143,7 @@ TEST_F(DragTest, AnObjectPressedOnItsColliderIsDraggedFiftyMetresInFront) {
   eng::SceneObject* o = world.Create("Cotton");
   o->transform().SetPosition({0, 0, 10});
   o->Add<eng::BoxCollider>();
-  auto* cotton = o->Add<newCotton>();
+  auto* cotton = o->Add<FingerDrag>();
 
   input.TouchDown(0, 20, 20);  // a press that misses, moved over it: nothing
   Frame();

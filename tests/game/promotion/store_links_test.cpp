@@ -64,7 +64,7 @@ TEST_F(StoreLinksTest, TheBannerHidesWhenItsPanelGoesAndOnlyThen) {
   kit::Ads* ads = kit::Ads::Find(s.world());
   ASSERT_TRUE(ads);
   EXPECT_TRUE(ads->bannerVisible()) << "the settings panel carries a banner";
-  auto* hook = s.world().FindFirst<hideBanner>();
+  auto* hook = s.world().FindFirst<BannerHider>();
   ASSERT_TRUE(hook);
   hook->SetEnabled(false);
   EXPECT_FALSE(ads->bannerVisible());
@@ -83,7 +83,7 @@ TEST_F(StoreLinksTest, TheBannerHidesWhenItsPanelGoesAndOnlyThen) {
 
 TEST_F(StoreLinksTest, ThePrivacyNoticeOpensOnceAndCloseRestores) {
   GameSession& s = Open();
-  auto* policy = s.world().FindFirst<privacypolicy>();
+  auto* policy = s.world().FindFirst<PrivacyPolicy>();
   ASSERT_TRUE(policy);
   auto state = [&] {
     return std::tuple(policy->scrollview->activeSelf(), policy->crossbt->activeSelf(),

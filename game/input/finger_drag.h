@@ -1,0 +1,19 @@
+// Drags its object under the finger that pressed on its collider, at 50 metres in front of the camera.
+#pragma once
+#include "engine/core/reflection.h"
+
+namespace game {
+
+class FingerDrag : public eng::Behaviour {
+  ENG_CLASS_NAMED(FingerDrag, "newCotton")
+ public:
+  glm::vec3 mousePosition{0};  // the pointer, with depth 50
+  glm::vec3 objPosition{0};    // where the object goes
+
+  void OnFrame() override;
+
+ private:
+  int fingerId_ = -1;  // the finger whose press began on the collider; -1 when none
+};
+
+}  // namespace game

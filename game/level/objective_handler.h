@@ -1,0 +1,103 @@
+// The level's objective list: counts reported targets down for each Kill objective, fades between
+// objectives, and asks for the success dialog after the last one. LevelIntro starts the counting when the
+// intro is over; ReachZone counts the player walking into a zone.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/reflection.h"
+#include "engine/render/camera.h"
+#include "engine/ui/widgets.h"
+
+enum class ObjectiveTypes { Secure = 0, Kill = 1, Rescue = 2 };
+ENG_ENUM(ObjectiveTypes, {"Secure", ObjectiveTypes::Secure}, {"Kill", ObjectiveTypes::Kill},
+         {"Rescue", ObjectiveTypes::Rescue})
+
+namespace game {
+
+struct AssociatedObject {
+  bool DisableOnNext = false;  // hidden when the next objective begins
+  eng::Ref<eng::SceneObject> AObject;
+  static void Reflect(eng::StructBuilder<AssociatedObject>& b);
+};
+
+struct Objective {
+  ObjectiveTypes type = ObjectiveTypes::Kill;
+  std::vector<AssociatedObject> AsociatedObjects;
+  static void Reflect(eng::StructBuilder<Objective>& b);
+};
+
+struct Level {
+  std::vector<Objective> All;
+  static void Reflect(eng::StructBuilder<Level>& b);
+};
+
+class ObjectiveHandler : public eng::Behaviour {
+  ENG_CLASS(ObjectiveHandler)
+ public:
+  static inline ObjectiveHandler* instance = nullptr;
+  static inline int32_t melonCount = 0;  // watermelons hit by arrows in this level
+
+  // --- Designer fields ---
+  std::vector<Level> AllObjectives;
+  eng::Ref<eng::Image> toFade;              // full-screen image between objectives
+  eng::Ref<eng::Label> lastcheckpointtext;  // its parent is the highlight box
+
+  // --- Set by code ---
+  int32_t currentLevel = 0;
+  bool Started = false;
+  int32_t Progress = 0;
+  int32_t Enemies = 0;  // targets still to report for the current objective
+  bool fading = false, fadeIn = false, fadeOut = false;
+
+  // --- Operations ---
+  void EnemyKilled();
+  void InitObjeiveMech();
+  void Progressed();
+  void checklastobjective(std::string text);
+  void settextontext(std::optional<std::string> settext);
+  void on_highlightedtext();
+  void off_highlightedtext();
+  void setcheck();
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnFrame() override;
+  void OnDestroy() override;
+
+  static void Reflect(eng::ClassBuilder<ObjectiveHandler>& c);
+
+ private:
+  const Objective* Current() const;  // null past the table (logged by the callers)
+  void Complete();                   // the current objective is done
+  void SwitchObjective();
+  int pendingReports_ = 0;  // reports before counting began, applied once it does
+};
+
+// Targets the current objective still asks for; 0 without an objective counter in the scene.
+inline int32_t EnemiesLeft() { return ObjectiveHandler::instance ? ObjectiveHandler::instance->Enemies : 0; }
+
+class LevelIntro : public eng::Behaviour {
+  ENG_CLASS(LevelIntro)
+ public:
+  eng::Ref<eng::Camera> Cam;
+  std::vector<eng::Ref<eng::SceneObject>> ToEnable;
+  eng::Ref<eng::SceneObject> CamDummie;
+  bool DontRotate = false;
+  float delay = 1;  // seconds of the intro
+
+  void EndIt();
+  void OnEnable() override;
+  static void Reflect(eng::ClassBuilder<LevelIntro>& c);
+};
+
+// A trigger zone: the player walking in counts as one target.
+class ReachZone : public eng::Behaviour {
+  ENG_CLASS_NAMED(ReachZone, "successout")
+ public:
+  void OnTriggerEntered(eng::SceneObject& other) override;
+  static void Reflect(eng::ClassBuilder<ReachZone>&) {}
+};
+
+}  // namespace game

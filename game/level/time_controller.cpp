@@ -1,0 +1,170 @@
+// The level's countdown, the stars a win earns, and the star display.
+#include "game/level/time_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/app.h"
+#include "game/level/game_manager.h"
+#include "game/progress/global_scripts.h"
+#include "game/progress/keys.h"
+
+namespace game {
+
+void StarTime::Reflect(eng::StructBuilder<StarTime>& b) {
+  b.Field("three", &StarTime::three);
+  b.Field("two", &StarTime::two);
+}
+
+namespace {
+
+// 1:05, 0:45
+std::string MinutesSeconds(int32_t seconds) {
+  return std::to_string(seconds / 60) + ":" + (seconds % 60 <= 9 ? "0" : "") + std::to_string(seconds % 60);
+}
+
+}  // namespace
+
+// --- TimeController ---
+
+void TimeController::OnCreate() { instance = this; }
+
+void TimeController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+float TimeController::LevelTime() const {
+  if (timeToCompleteLevels.empty()) return 0;
+  size_t index = std::min(static_cast<size_t>(remainder), timeToCompleteLevels.size() - 1);
+  return static_cast<float>(timeToCompleteLevels[index]);
+}
+
+void TimeController::OnStart() {
+  bool gunMode = app().store().GetInt(keys::kMode, keys::kGunMode) == keys::kGunMode;
+  int32_t level = gunMode ? GlobalScripts::CurrLevelIndexx : GlobalScripts::CurrLevelIndex;
+  if (level < 0) eng::LogWarning("{}: TimeController: negative level index {}", object().Path(), level);
+  levelIndex_ = level;
+  remainder = ((level % 10) + 10) % 10;
+  if (timeToCompleteLevels.empty())
+    eng::LogWarning("{}: TimeController: no level times; the clock starts at 0", object().Path());
+  else if (static_cast<size_t>(remainder) >= timeToCompleteLevels.size())
+    eng::LogWarning("{}: TimeController: no time for level {}; using the table's last entry", object().Path(), remainder);
+  isAttackMode = false;
+  timeToCompleteLevel = LevelTime();
+  isTimeOver = false;
+  isGamePaused = false;
+  if (eng::Label* text = starTimesText.get()) {
+    StarTime s = LevelStarTimes();
+    text->SetText("\u2605\u2605\u2605 " + MinutesSeconds(s.three) + " left    \u2605\u2605 " + MinutesSeconds(s.two) +
+                  " left");
+  }
+}
+
+StarTime TimeController::LevelStarTimes() const {
+  if (levelIndex_ >= 0 && static_cast<size_t>(levelIndex_) < starTimes.size()) return starTimes[levelIndex_];
+  int32_t time = static_cast<int32_t>(LevelTime());
+  return {time / 2, time / 4};
+}
+
+int TimeController::StarsEarned() const {
+  StarTime s = LevelStarTimes();
+  if (timeToCompleteLevel >= static_cast<float>(s.three)) return 3;
+  if (timeToCompleteLevel >= static_cast<float>(s.two)) return 2;
+  return 1;
+}
+
+void TimeController::OnFrame() {
+  float t = timeToCompleteLevel;
+  int minutes = static_cast<int>(std::fabs(t / 60));
+  int seconds = static_cast<int>(t) % 60;
+  if (t >= 0 && !isGamePaused) timeToCompleteLevel -= clock().delta;
+  if (timeToCompleteLevel <= LevelTime() - 10) isAttackMode = true;
+  if (timeToCompleteLevel < 0 && !isTimeOver) {
+    if (eng::Label* up = TimeUptext.get()) {
+      if (eng::SceneObject* box = up->object().parent()) box->SetActive(true);
+      up->SetText("Time's Up You Are Late ");
+    }
+    if (GameManager* manager = GameManager::instance)
+      manager->OnFailAfter(0);
+    else
+      eng::LogWarning("{}: TimeController: no GameManager1; no failure dialog", object().Path());
+    isTimeOver = true;
+  }
+  if (eng::Label* text = timecounterText.get())
+    text->SetText("0" + std::to_string(minutes) + ":" + (seconds <= 9 ? "0" : "") + std::to_string(seconds));
+  // Said when the minute changes, not sixty times a second.
+  if (minutes != Count || !minuteLogged_) eng::Log("Timeeeee ={}", minutes);
+  minuteLogged_ = true;
+  Count = minutes;
+}
+
+void TimeController::starton_failtime() {
+  timeToCompleteLevel = 10;
+  isAttackMode = false;
+  isTimeOver = false;
+  isGamePaused = false;
+}
+
+void TimeController::Reflect(eng::ClassBuilder<TimeController>& c) {
+  c.Field("timecounterText", &TimeController::timecounterText);
+  c.Field("TimeUptext", &TimeController::TimeUptext);
+  c.Field("timeToCompleteLevels", &TimeController::timeToCompleteLevels);
+  c.Field("starTimes", &TimeController::starTimes);
+  c.Field("starTimesText", &TimeController::starTimesText);
+  c.Method("starton_failtime", &TimeController::starton_failtime);
+  c.Method("Stars", &TimeController::Stars);
+}
+
+// --- StarEffects ---
+
+void StarEffects::OnCreate() {
+  instance = this;
+  if (TimeController* clock = TimeController::instance)
+    ea = clock->StarsEarned();
+  else
+    eng::LogWarning("{}: starFxController: no TimeController; {} stars", object().Path(), ea);
+}
+
+void StarEffects::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void StarEffects::OnStart() {
+  for (auto& star : starFX)
+    if (eng::SceneObject* o = star.get()) o->SetActive(false);
+  currentEa = 0;
+  isEnd = false;
+  currentDelay = 0;  // the first star at once
+}
+
+void StarEffects::OnFrame() {
+  if (isEnd) return;
+  currentDelay -= clock().delta;
+  if (currentDelay > 0) return;
+  currentDelay = delay;
+  // >= rather than ==: a negative designer count must not reveal forever
+  if (currentEa >= ea) {
+    isEnd = true;
+    currentEa = 0;
+    return;
+  }
+  if (static_cast<size_t>(currentEa) < starFX.size() && starFX[currentEa].get())
+    starFX[currentEa].get()->SetActive(true);
+  else
+    eng::LogWarning("{}: starFxController: no star {} to show", object().Path(), currentEa);
+  ++currentEa;
+}
+
+void StarEffects::Reflect(eng::ClassBuilder<StarEffects>& c) {
+  c.Field("starFX", &StarEffects::starFX);
+  c.Field("ea", &StarEffects::ea);
+  c.Field("currentEa", &StarEffects::currentEa);
+  c.Field("delay", &StarEffects::delay);
+  c.Field("currentDelay", &StarEffects::currentDelay);
+  c.Field("isEnd", &StarEffects::isEnd);
+}
+
+}  // namespace game

@@ -1,0 +1,341 @@
+// The rotating cross-promotion icon: picks, downloads and caches icons, slides the next one in.
+#include "game/promotion/promo_icon.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/platform/app.h"
+#include "engine/render/drawables.h"
+#include "engine/ui/widgets.h"
+#include "kits/ads/ads.h"
+
+namespace game {
+
+namespace {
+
+std::string CacheName(const std::string& package) { return package + ".png"; }
+
+// Sprites cover the whole picture, pivot in the middle, 128 pixels a unit.
+std::shared_ptr<const eng::Sprite> MakeSprite(const std::shared_ptr<const eng::Texture>& tex) {
+  auto s = std::make_shared<eng::Sprite>();
+  s->name = tex->name;
+  s->texture = tex;
+  s->rect = {0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)};
+  s->pixelsPerUnit = 128;
+  return s;
+}
+
+}  // namespace
+
+std::optional<std::string> IconPackageId(std::string_view address) {
+  if (!eng::IsHttpUrl(address)) return std::nullopt;
+  std::string_view id = address;
+  if (address.find('/') != std::string_view::npos && address.find('.') != std::string_view::npos) {
+    id = address.substr(address.rfind('/') + 1);
+    // A last segment without an extension is the id itself (the plain rule would cut at -1).
+    if (size_t dot = id.rfind('.'); dot != std::string_view::npos) id = id.substr(0, dot);
+  }
+  if (!kit::IsPackageId(id, 1)) return std::nullopt;
+  return std::string(id);
+}
+
+std::string StoreLink(eng::PlatformKind platform, std::string_view package) {
+  return kit::IsPackageId(package, 1) ? kit::StorePage(platform, package) : "";
+}
+
+// --- Picking ---
+
+// The kit's instance is made when no scene placed one (a menu started on its own still promotes).
+std::vector<std::string> PromoIcon::Addresses() const {
+  std::vector<std::string> usable;
+  for (const std::string& a : kit::Ads::Of(world()).promotedIcons())
+    if (IconPackageId(a)) usable.push_back(a);
+  return usable;
+}
+
+std::string PromoIcon::Pick(const std::vector<std::string>& list) {
+  if (list.empty()) return "";
+  return list[eng::Random::Range(0, static_cast<int>(list.size()))];
+}
+
+void PromoIcon::Deactivate() { object().SetActive(false); }
+
+// --- Lifecycle ---
+
+// An address that names no package is never fetched, cached or linked; each is said once.
+void PromoIcon::OnEnable() {
+  for (const std::string& a : kit::Ads::Of(world()).promotedIcons())
+    if (!IconPackageId(a) && std::find(loggedSkips_.begin(), loggedSkips_.end(), a) == loggedSkips_.end()) {
+      eng::LogWarning("MiniADdIcon_script: skipped \"{}\": not an http(s) address naming a package", a);
+      loggedSkips_.push_back(a);
+    }
+  // Nothing to promote: off on every platform, so no timer runs and nothing is sent.
+  if (Addresses().empty()) {
+    Deactivate();
+    return;
+  }
+  if (!checkurl) return;
+  if (isNicon) {
+    SwitchDecision();
+    return;
+  }
+  if (auto* img = object().Get<eng::Image>()) img->SetEnabled(false);
+  checkurl = false;
+  tempurl.clear();
+}
+
+void PromoIcon::OnDisable() {
+  for (auto& r : requests_) app().http().Cancel(r);
+  requests_.clear();
+}
+
+void PromoIcon::OnStart() {
+  checktransition = false;
+  recursivecalls = 0;
+  if (object().ChildCount() == 0) {
+    switchadicon = false;
+  } else {
+    child = object().Child(0);
+    startMarker = endMarker = glm::vec3(0);
+    if (auto* rect = object().Get<eng::UiRect>()) {
+      startMarker = {rect->anchoredPosition, 0};
+      endMarker = {-rect->sizeDelta.x, startMarker.y, startMarker.z};
+    }
+  }
+  checkurl = false;
+  checkshowadd = true;
+  url.clear();
+  miniicon_url.clear();
+  tempaddpackage.clear();
+  switchtempaddpackage.clear();
+  if (auto* img = object().Get<eng::Image>()) img->SetEnabled(false);
+  if (auto* sprite = object().Get<eng::SpriteRenderer>()) sprite->SetEnabled(false);
+  if (!object().Get<eng::Image>() && !object().Get<eng::MeshRenderer>() && !object().Get<eng::SpriteRenderer>())
+    checkshowadd = false;
+  if (Addresses().empty()) Deactivate();
+}
+
+void PromoIcon::OnImmediateGui() {
+  if (!checkurl && !tempurl.empty()) {
+    url = tempurl;
+    tempaddpackage = IconPackageId(url).value_or("");
+    checkurl = true;
+    miniicon_url = StoreLink(app().platform(), tempaddpackage);
+    if (checkshowadd)
+      StartRoutine(FirstIconLoader());
+    else
+      Deactivate();
+    if (!object().activeInHierarchy()) return;
+  }
+  if (!checkurl && tempurl.empty()) {
+    std::vector<std::string> list = Addresses();
+    if (app().platform() == eng::PlatformKind::Android) eng::Log("Count-{}", list.size());
+    if (!list.empty()) {
+      tempurl = Pick(list);
+      if (switchadicon) {
+        StartRoutine(Timer(kFirstPickSeconds, &PromoIcon::NextPick));
+        StartRoutine(Timer(kFirstSwitchSeconds, &PromoIcon::SwitchDecision));
+      }
+    }
+  }
+  if (checktransition) SlideStep();
+}
+
+eng::Routine PromoIcon::Timer(float seconds, void (PromoIcon::*then)()) {
+  co_await eng::WaitRealSeconds(seconds);
+  (this->*then)();
+}
+
+// --- Loading ---
+
+std::shared_ptr<const eng::Texture> PromoIcon::FromCache(const std::string& package) {
+  eng::Files& files = app().files();
+  std::string name = CacheName(package);
+  if (!files.Exists(name)) return nullptr;
+  auto bytes = files.Read(name);
+  if (bytes)
+    if (auto tex = eng::DecodeTexture(*bytes, name, kMaxIconSide)) return *tex;
+  eng::Log("MiniADdIcon_script: cached {} does not decode; fetching it again", name);
+  if (auto r = files.Delete(name); !r) eng::Log("{}", r.error());
+  return nullptr;
+}
+
+std::shared_ptr<const eng::HttpRequest> PromoIcon::Request(const std::string& address) {
+  auto request = app().http().Get(address);
+  std::erase_if(requests_, [](const auto& r) { return r->done; });
+  requests_.push_back(request);
+  return request;
+}
+
+eng::Result<std::shared_ptr<const eng::Texture>> PromoIcon::Accept(const eng::HttpRequest& answer,
+                                                                              const std::string& package) {
+  if (!answer.ok()) return eng::Error{answer.url + ": " + answer.error};
+  std::string name = CacheName(package);
+  auto tex = eng::DecodeTexture(answer.body, name, kMaxIconSide);
+  if (!tex) return eng::Error{answer.url + ": " + tex.error()};
+  if (auto r = app().files().Write(name, answer.body); !r) eng::Log("{}", r.error());
+  return std::shared_ptr<const eng::Texture>(*tex);
+}
+
+eng::Routine PromoIcon::FirstIconLoader() {
+  std::string package = tempaddpackage;
+  std::shared_ptr<const eng::Texture> tex = FromCache(package);
+  if (!tex) {
+    auto answer = Request(url);
+    // A plain pointer: the frame's `answer` keeps it alive, and a copy in the awaited lambda would not be
+    // released safely by this compiler's coroutines.
+    const eng::HttpRequest* pending = answer.get();
+    co_await eng::WaitUntil([pending] { return pending->done; });
+    auto icon = Accept(*answer, package);
+    if (!icon) {
+      eng::Log("this run");
+      eng::Log("{}", icon.error());
+      Deactivate();
+      co_return;
+    }
+    tex = *icon;
+  }
+  Show(tex);
+}
+
+void PromoIcon::Show(const std::shared_ptr<const eng::Texture>& tex) {
+  tempaddsprite = MakeSprite(tex);
+  iconShown_ = true;
+  if (auto* mesh = object().Get<eng::MeshRenderer>()) {
+    mesh->mesh = quadmesh;
+    auto material = std::make_shared<eng::Material>();
+    material->name = tex->name;
+    material->shader = eng::ShaderKind::Sprite;
+    material->mainTexture = tex;
+    mesh->SetMaterial(material);
+  } else if (auto* img = object().Get<eng::Image>()) {
+    img->SetEnabled(true);
+    img->SetTexture(tex);
+  } else if (auto* sprite = object().Get<eng::SpriteRenderer>()) {
+    sprite->SetEnabled(true);
+    sprite->SetSprite(tempaddsprite);
+  }
+}
+
+// --- Rotation ---
+
+void PromoIcon::NextPick() {
+  const std::vector<std::string> list = Addresses();
+  while (true) {
+    if (isNicon || !switchadicon) return;
+    switchurl = Pick(list);
+    ++recursivecalls;
+    if (IconPackageId(switchurl).value_or("") != tempaddpackage || recursivecalls >= kMaxPicks) break;
+  }
+  recursivecalls = 0;
+  switchtempaddpackage = IconPackageId(switchurl).value_or("");
+  StartRoutine(NextIconLoader());
+}
+
+eng::Routine PromoIcon::NextIconLoader() {
+  std::string package = switchtempaddpackage;
+  std::shared_ptr<const eng::Texture> tex = FromCache(package);
+  if (!tex) {
+    auto answer = Request(switchurl);
+    // A plain pointer: the frame's `answer` keeps it alive, and a copy in the awaited lambda would not be
+    // released safely by this compiler's coroutines.
+    const eng::HttpRequest* pending = answer.get();
+    co_await eng::WaitUntil([pending] { return pending->done; });
+    auto icon = Accept(*answer, package);
+    if (!icon) {
+      // Offline, this would ask again at once for ever: wait a switch interval, longer each time.
+      eng::Log("{}", icon.error());
+      float wait = std::min(kMaxRetrySeconds, SwitchInterval() * std::exp2(static_cast<float>(failedFetches_)));
+      ++failedFetches_;
+      co_await eng::WaitRealSeconds(wait);
+      NextPick();
+      co_return;
+    }
+    tex = *icon;
+  }
+  failedFetches_ = 0;
+  switchtempaddsprite = MakeSprite(tex);
+  if (object().Get<eng::Image>())
+    if (eng::SceneObject* c = child.get())
+      if (auto* img = c->Get<eng::Image>()) img->SetTexture(tex);
+  isNicon = true;
+  if (isTransicon) SwitchDecision();
+}
+
+void PromoIcon::SwitchDecision() {
+  if (!switchadicon) return;
+  if (isNicon) {
+    checktransition = true;
+    startTime = clock().realTime;
+    isTransicon = false;
+    journeyLength = glm::length(endMarker - startMarker);
+  } else {
+    isTransicon = true;
+  }
+}
+
+void PromoIcon::SetPosition(glm::vec3 p) {
+  if (auto* rect = object().Get<eng::UiRect>()) rect->anchoredPosition = {p.x, p.y};
+}
+
+void PromoIcon::SlideStep() {
+  // A zero-length slide is over at once.
+  float fraction = journeyLength > 0
+                       ? static_cast<float>((clock().realTime - startTime) * speed / journeyLength)
+                       : 2.0f;
+  SetPosition(startMarker + (endMarker - startMarker) * std::min(fraction, 1.0f));
+  if (fraction <= 1) return;
+  checktransition = false;
+  SetPosition(startMarker);
+  tempaddsprite = switchtempaddsprite;
+  if (auto* img = object().Get<eng::Image>(); img && tempaddsprite) img->SetTexture(tempaddsprite->texture);
+  Rearrange();
+}
+
+float PromoIcon::SwitchInterval() const {
+  int count = 0;
+  for (const std::string& a : kit::Ads::Of(world()).promotedIcons())
+    if (!tempaddpackage.empty() && a.find(tempaddpackage) != std::string::npos) ++count;
+  // No match would switch on every pass.
+  return count > 0 ? 2.0f * count : 2.0f;
+}
+
+void PromoIcon::Rearrange() {
+  tempaddpackage = switchtempaddpackage;
+  miniicon_url = StoreLink(app().platform(), tempaddpackage);
+  isNicon = false;
+  StartRoutine(Timer(SwitchInterval(), &PromoIcon::SwitchDecision));
+  NextPick();
+}
+
+// --- Buttons ---
+
+void PromoIcon::OnMiniaddicon() {
+  if (!iconShown_ || miniicon_url.empty()) return;  // nothing on screen yet to open
+  kit::Ads::Of(world()).OpenStoreLink(miniicon_url);
+}
+
+void PromoIcon::OnCrossbtn() {
+  if (!object().activeInHierarchy()) return;
+  Deactivate();
+  CallLater("OnthisObject", kCloseSeconds);
+}
+
+void PromoIcon::OnthisObject() { object().SetActive(true); }
+
+void PromoIcon::Reflect(eng::ClassBuilder<PromoIcon>& c) {
+  c.Field("switchadicon", &PromoIcon::switchadicon);
+  c.Field("quadmesh", &PromoIcon::quadmesh);
+  c.Field("speed", &PromoIcon::speed);
+  c.Field("tempaddpackage", &PromoIcon::tempaddpackage).Dumped();
+  c.Field("switchtempaddpackage", &PromoIcon::switchtempaddpackage).Dumped();
+  c.Field("isNicon", &PromoIcon::isNicon).Dumped();
+  c.Field("checktransition", &PromoIcon::checktransition).Dumped();
+  c.Method("OnMiniaddicon", &PromoIcon::OnMiniaddicon);
+  c.Method("OnCrossbtn", &PromoIcon::OnCrossbtn);
+  c.Method("OnthisObject", &PromoIcon::OnthisObject);
+}
+
+}  // namespace game

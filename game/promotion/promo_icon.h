@@ -1,0 +1,104 @@
+// The cross-promotion widget: the icon of one of the publisher's other apps, downloaded once and cached
+// in the data folder; a tap opens the app's store page. With rotation on it keeps the next app's icon
+// ready on its first child and slides the pair sideways every few seconds, on real time.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/reflection.h"
+#include "engine/core/result.h"
+#include "engine/core/routine.h"
+#include "engine/platform/app.h"
+#include "engine/platform/http.h"
+#include "engine/render/assets.h"
+
+namespace game {
+
+// The package id an icon address names: the last path segment without its extension (the whole last
+// segment when it has none). Only http and https addresses whose id is a package name count; anything
+// else (paths that climb, escapes, empty, too long, non-ASCII) gives nothing.
+std::optional<std::string> IconPackageId(std::string_view address);
+
+// The store page of a package for this platform: the store app's address on Android, the store's web
+// address elsewhere (a desktop or a browser has no handler for the app's scheme). Empty for a text that
+// is not a package id, so no link is ever built from unchecked text.
+std::string StoreLink(eng::PlatformKind platform, std::string_view package);
+
+class PromoIcon : public eng::Behaviour {
+  ENG_CLASS_NAMED(PromoIcon, "MiniADdIcon_script")
+ public:
+  static constexpr int kMaxPicks = 13;
+  static constexpr int kMaxIconSide = 1024;     // pixels
+  static constexpr float kCloseSeconds = 11;    // game time hidden after the close button
+  static constexpr float kFirstPickSeconds = 2;
+  static constexpr float kFirstSwitchSeconds = 4;
+  static constexpr float kMaxRetrySeconds = 60;
+
+  // --- Fields, in the widget's order ---
+  bool switchadicon = false;  // designer: rotation on
+  std::string url;
+  std::string miniicon_url;
+  std::string tempaddpackage;
+  eng::MeshName quadmesh;  // designer: for a widget drawn through a mesh
+  std::string switchtempaddpackage;
+  std::string switchurl;
+  std::shared_ptr<const eng::Sprite> tempaddsprite;
+  std::shared_ptr<const eng::Sprite> switchtempaddsprite;
+  bool checkurl = false;
+  std::string tempurl;
+  bool checkshowadd = false;
+  bool isNicon = false;
+  bool isTransicon = false;
+  eng::Ref<eng::SceneObject> child;
+  float journeyLength = 0;
+  float speed = 200;  // reference pixels per second of real time
+  double startTime = 0;
+  glm::vec3 startMarker{0};
+  glm::vec3 endMarker{0};
+  bool checktransition = false;
+  int recursivecalls = 0;
+
+  // --- Bound operations ---
+  void OnMiniaddicon();
+  void OnCrossbtn();
+  void OnthisObject();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnStart() override;
+  void OnImmediateGui() override;
+
+  static void Reflect(eng::ClassBuilder<PromoIcon>& c);
+
+ private:
+  std::vector<std::string> Addresses() const;  // the promoted addresses that name a package
+  static std::string Pick(const std::vector<std::string>& list);  // one at random, empty for none
+  void Deactivate();
+  float SwitchInterval() const;
+  void NextPick();
+  void SwitchDecision();
+  void SlideStep();
+  void Rearrange();
+  void Show(const std::shared_ptr<const eng::Texture>& texture);
+  eng::Routine Timer(float seconds, void (PromoIcon::*then)());
+  eng::Routine FirstIconLoader();
+  eng::Routine NextIconLoader();
+  // The cached icon of a package; a cached file that does not decode is deleted (and null returned).
+  std::shared_ptr<const eng::Texture> FromCache(const std::string& package);
+  std::shared_ptr<const eng::HttpRequest> Request(const std::string& address);
+  // A finished answer as an icon, cached only once it decodes; the error says why not.
+  eng::Result<std::shared_ptr<const eng::Texture>> Accept(const eng::HttpRequest& answer, const std::string& package);
+  void SetPosition(glm::vec3 p);
+
+  std::vector<std::shared_ptr<const eng::HttpRequest>> requests_;  // stopped when the widget goes
+  bool iconShown_ = false;   // a tap opens a page only once an icon is on screen
+  int failedFetches_ = 0;    // in a row, for the next icon's back-off
+  std::vector<std::string> loggedSkips_;
+};
+
+}  // namespace game

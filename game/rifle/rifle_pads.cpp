@@ -1,0 +1,182 @@
+// The sniper rig's touch controller and the game's edits inside the rifle's shot.
+#include "game/rifle/rifle_pads.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/app.h"
+#include "engine/render/camera.h"
+#include "game/weapons/action_camera.h"
+#include "kits/joystick/virtual_input.h"
+
+namespace game {
+
+void InstallSniperEdits() {
+  kit::SniperEdits& edits = kit::SniperEdits::Get();
+  edits.shotBegin = [](kit::SniperGun&) { eng::Log("this one"); };
+  edits.fireAllowed = [](kit::SniperGun&) { eng::Log("this one"); };
+  edits.boltShot = [](kit::SniperGun&) { RiflePads::bulletCount--; };
+  // With the bullet camera switched on, the level's winning shot flies in bullet time.
+  edits.takeShot = [](kit::SniperGun& gun, glm::vec3 origin, glm::vec3 direction) {
+    eng::World& w = gun.world();
+    if (!w.app || w.app->store().GetInt(ActionCamera::kBulletCamKey, 0) != 1) return false;
+    auto* cam = w.FindFirst<ActionCamera>();
+    return cam && cam->TakeWinningShot(origin, direction, gun.damage);
+  };
+}
+
+void RiflePads::OnCreate() {
+  gunHanddle = object().Get<kit::GunHolder>();
+  FPSmotor = object().Get<kit::SniperPlayer>();
+}
+
+// A click on the desktop would otherwise be a pad press and "Fire1" at once.
+void RiflePads::OnEnable() {
+  wasCaptured_ = false;
+  if (eng::Input* in = world().input) in->SetMouseAsTouch(false);
+}
+
+// The player controller keeps its last input otherwise, and would go on turning.
+void RiflePads::OnDisable() {
+  if (eng::Input* in = world().input) in->SetMouseAsTouch(true);
+  if (FPSmotor) {
+    FPSmotor->inputLook = {0, 0};
+    FPSmotor->Move({0, 0, 0});
+    FPSmotor->motor.inputJump = false;
+  }
+}
+
+void RiflePads::OnStart() {
+  zoom = false;
+  if (eng::Slider* s = slider.get()) s->object().SetActive(false);
+  if (world().app) world().app->targetFrameRate = 60;
+  FillBulletCount();
+}
+
+void RiflePads::FillBulletCount() {
+  kit::SniperGun* gun = gunHanddle ? gunHanddle->currentGun.get() : nullptr;
+  if (gun) bulletCount = gun->bulletsLeft + gun->bulletsReserve;
+  ShowCount();
+}
+
+// The counter as the player sees it: never below 0.
+void RiflePads::ShowCount() {
+  if (eng::Label* label = showBullet.get()) label->SetText(std::to_string(std::max(bulletCount, 0)));
+}
+
+void RiflePads::OnFrame() {
+  // A mouse looks once captured, from the frame after: the capture's own frame still holds the pointer's
+  // way to the button that resumed.
+  bool captured = world().input && world().input->relativeMouse();
+  bool look = !eng::MouseMode(world()) || (captured && wasCaptured_);
+  wasCaptured_ = captured;
+  if (FPSmotor) {
+    FPSmotor->inputLook = look ? glm::vec2{kit::VirtualInput::GetAxis("Mouse X"), kit::VirtualInput::GetAxis("Mouse Y")}
+                               : glm::vec2{0, 0};
+    FPSmotor->Move({kit::VirtualInput::GetAxis("Horizontal"), 0, kit::VirtualInput::GetAxis("Vertical")});
+  }
+  LayOutPads();
+  touchAim.OnDragDirection(true);
+  touchMove.OnTouchDirection(false);
+  if (FPSmotor) FPSmotor->motor.inputJump = world().input && world().input->GetButton("Jump");
+
+  if (touchShoot.OnTouchPress() && gunHanddle) {
+    gunHanddle->Shoot();
+    ShowCount();
+  }
+  if (touchZoom.OnTouchRelease()) {
+    if (gunHanddle) gunHanddle->ZoomToggle();
+    zoom = !zoom;
+  }
+  if (eng::Slider* s = slider.get()) s->object().SetActive(zoom);
+
+  if (look && kit::VirtualInput::GetButtonDown("Fire1")) {
+    eng::Log("this one");
+    if (bulletCount < 1) {
+      eng::Log("Dont shoot ");
+      if (eng::Label* label = showBullet.get()) label->object().SetActive(false);
+      eng::SetActive(NoBullet, true);
+      CallLater("SetFalse", 2);
+    } else {
+      if (gunHanddle) gunHanddle->Shoot();
+      ShowCount();
+    }
+  }
+  if (look && kit::VirtualInput::GetButtonDown("Fire2")) {
+    if (gunHanddle) gunHanddle->ZoomToggle();
+    zoom = !zoom;
+  }
+  // The wheel steps the scope as the slider does, and moves the slider with it.
+  float wheel = world().input ? world().input->GetAxis("Mouse ScrollWheel") : 0;
+  if (eng::Slider* s = slider.get(); s && look && zoom && wheel != 0) s->SetValue(s->value + (wheel > 0 ? 1.0f : -1.0f));
+}
+
+// On the canvas's scale, as their captions are, and never smaller than a fingertip; they follow a change
+// of window size.
+void RiflePads::LayOutPads() {
+  glm::ivec2 screen = eng::SurfaceSize();
+  float scale = 1;
+  if (const eng::Canvas* c = canvas.get()) scale = c->ScaleAt(screen);
+  eng::Window* window = world().app ? world().app->window() : nullptr;
+  float minimum = kMinimumPadPoints * (window ? window->pixelRatio() : 1.0f);
+  if (screen == laidOutFor_ && scale == laidOutScale_ && minimum == laidOutMinimum_) return;
+  laidOutFor_ = screen;
+  laidOutScale_ = scale;
+  laidOutMinimum_ = minimum;
+  for (TouchPad* pad : {&touchMove, &touchAim, &touchShoot, &touchZoom, &touchJump}) {
+    pad->layoutScale = scale;
+    pad->minimumSide = minimum;
+    pad->Initial(screen);
+  }
+}
+
+// A desktop's mouse plays without pads: left fires, right zooms, the wheel steps the zoom.
+void RiflePads::OnImmediateGui() {
+  if (eng::MouseMode(world())) return;
+  for (TouchPad* pad : {&touchMove, &touchAim, &touchShoot, &touchZoom}) pad->Draw();
+}
+
+void RiflePads::changeZoom() {
+  eng::Slider* s = slider.get();
+  if (!s) return;
+  int v = static_cast<int>(s->value);  // toward zero
+  if (gunHanddle) {
+    if (v < lastvalue)
+      for (int i = 0; i < lastvalue - v; ++i) gunHanddle->ZoomStep(-1);
+    else
+      for (int i = 0; i < v - lastvalue; ++i) gunHanddle->ZoomStep(1);
+  }
+  lastvalue = v;
+}
+
+void RiflePads::ActiveButton() {
+  if (eng::SceneObject* o = bulletButton.get())
+    if (auto* button = o->Get<kit::SimpleButton>()) button->SetEnabled(true);
+}
+
+// The counter comes back with the sign's end, so one refusal does not hide it for good.
+void RiflePads::SetFalse() {
+  eng::SetActive(NoBullet, false);
+  if (eng::Label* label = showBullet.get()) label->object().SetActive(true);
+}
+
+void RiflePads::Reflect(eng::ClassBuilder<RiflePads>& c) {
+  c.Field("touchMove", &RiflePads::touchMove);
+  c.Field("touchAim", &RiflePads::touchAim);
+  c.Field("touchShoot", &RiflePads::touchShoot);
+  c.Field("touchZoom", &RiflePads::touchZoom);
+  c.Field("touchJump", &RiflePads::touchJump);
+  c.Field("slider", &RiflePads::slider);
+  c.Field("bulletButton", &RiflePads::bulletButton);
+  c.Field("NoBullet", &RiflePads::NoBullet);
+  c.Field("showBullet", &RiflePads::showBullet);
+  c.Field("canvas", &RiflePads::canvas);
+  c.Method("changeZoom", &RiflePads::changeZoom);
+  c.Method("ActiveButton", &RiflePads::ActiveButton);
+  c.Method("SetFalse", &RiflePads::SetFalse);
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+// The sniper rig's touch controller: joystick-kit axes into the player controller, the fire pad and
+// "Fire1" into the gun holder, the zoom pad, "Fire2" and the slider into the scope, and the bullet counter.
+#pragma once
+#include "engine/core/reflection.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/widgets.h"
+#include "game/rifle/touch_pad.h"
+#include "kits/sniper/sniper.h"
+
+namespace game {
+
+class RiflePads : public eng::Behaviour {
+  ENG_CLASS_NAMED(RiflePads, "FPSInputControllerMobile")
+ public:
+  static inline int bulletCount = 0;  // process-wide; lowered by each bolt-action shot
+
+  kit::GunHolder* gunHanddle = nullptr;  // found on this object at creation
+  kit::SniperPlayer* FPSmotor = nullptr;
+  TouchPad touchMove;
+  TouchPad touchAim;
+  TouchPad touchShoot;
+  TouchPad touchZoom;
+  TouchPad touchJump;  // declared for a jump pad; not read
+  eng::Ref<eng::Slider> slider;
+  bool zoom = false;
+  int lastvalue = 0;
+  eng::Ref<eng::SceneObject> bulletButton;
+  eng::Ref<eng::SceneObject> NoBullet;
+  eng::Ref<eng::Label> showBullet;
+  // The interface canvas the pads' captions sit on: the pads' areas are in its reference pixels.
+  eng::Ref<eng::Canvas> canvas;
+  static constexpr float kMinimumPadPoints = 64;  // window points: about a fingertip on a phone
+
+  void changeZoom();
+  void ActiveButton();
+  void SetFalse();
+  // The counter from the current gun's loaded plus reserve rounds; run at the start of a rifle level.
+  void FillBulletCount();
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnStart() override;
+  void OnFrame() override;
+  void OnImmediateGui() override;
+  void OnDisable() override;
+  static void Reflect(eng::ClassBuilder<RiflePads>& c);
+
+ private:
+  void ShowCount();
+  void LayOutPads();
+  glm::ivec2 laidOutFor_{0};  // the screen size and scale the pads were last laid out for
+  float laidOutScale_ = 0;
+  float laidOutMinimum_ = 0;
+  bool wasCaptured_ = false;  // the mouse was captured in the last frame
+};
+
+// The game's edits inside the sniper kit's shot: the "this one" lines and the bolt-action count.
+void InstallSniperEdits();
+
+}  // namespace game

@@ -1,0 +1,197 @@
+// The touch pad's layout, its four queries over this frame's touches and its drawing.
+#include "game/rifle/touch_pad.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/ui.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::array<const char*, 9> kAnchorNames = {"Top",      "Middle",     "Bottom",      "TopLeft",    "TopRight",
+                                                     "MiddleLeft", "MiddleRight", "BottomLeft", "BottomRight"};
+constexpr float kZeroLength = 0.00001f;
+
+const std::vector<eng::Touch>& Touches() {
+  static const std::vector<eng::Touch> none;
+  eng::World* w = eng::World::Active();
+  return w && w->input ? w->input->touches() : none;
+}
+
+// The platform's touches are already top-left interface pixels, so they need no y flip here.
+glm::vec2 InterfacePoint(const eng::Touch& t) { return t.position; }
+
+bool IsEnd(eng::TouchPhase p) { return p == eng::TouchPhase::Ended || p == eng::TouchPhase::Canceled; }
+
+}  // namespace
+
+void TouchPad::Initial() { Initial(eng::SurfaceSize()); }
+
+void TouchPad::Initial(glm::ivec2 screen) {
+  const float x = ButtonArea.x * layoutScale, y = ButtonArea.y * layoutScale;
+  float w = ButtonArea.width * layoutScale, h = ButtonArea.height * layoutScale;
+  // Too small to hit: both sides grow alike, away from the anchored edges.
+  if (float least = std::min(w, h); least > 0 && least < minimumSide) {
+    w *= minimumSide / least;
+    h *= minimumSide / least;
+  }
+  // Integer halves of the screen, exact halves of the pad.
+  const float W = static_cast<float>(screen.x), H = static_cast<float>(screen.y);
+  const float halfW = static_cast<float>(screen.x / 2), halfH = static_cast<float>(screen.y / 2);
+  float left = 0, top = 0;
+  switch (Position) {
+    case TouchPosition::Top: left = x + halfW - w / 2, top = y; break;
+    case TouchPosition::Middle: left = x + (halfW - w / 2), top = y + (halfH - h / 2); break;
+    case TouchPosition::Bottom: left = x + halfW - w / 2, top = (H - h) + y; break;
+    case TouchPosition::TopLeft: left = x, top = y; break;
+    case TouchPosition::TopRight: left = (W - w) + x, top = y; break;
+    case TouchPosition::MiddleLeft: left = x, top = y + halfH - h / 2; break;
+    case TouchPosition::MiddleRight: left = (W - w) + x, top = y + (halfH - h / 2); break;
+    case TouchPosition::BottomLeft: left = x, top = (H - h) + y; break;
+    case TouchPosition::BottomRight: left = (W - w) + x, top = (H - h) + y; break;
+    default:
+      if (!std::exchange(anchorReported_, true))
+        eng::Log("TouchScreenVal1: anchor {} is none of the nine; the pad keeps its area", static_cast<int>(Position));
+      buttonPositionInitial = {AreaTouch.x + AreaTouch.width / 2, AreaTouch.y + AreaTouch.height / 2};
+      return;
+  }
+  AreaTouch = {left, top, w, h};
+  buttonPositionInitial = {AreaTouch.x + AreaTouch.width / 2, AreaTouch.y + AreaTouch.height / 2};
+}
+
+bool TouchPad::Inside(glm::vec2 p) const {
+  return p.x >= AreaTouch.x && p.x <= AreaTouch.x + AreaTouch.width && p.y >= AreaTouch.y &&
+         p.y <= AreaTouch.y + AreaTouch.height;
+}
+
+void TouchPad::Housekeeping() {
+  for (const eng::Touch& t : Touches())
+    if (IsEnd(t.phase)) IsPressed = false;
+  Initial();
+}
+
+bool TouchPad::OnTouchPress() {
+  buttonPosition = buttonPositionInitial;
+  bool result = false;
+  for (const eng::Touch& t : Touches()) {
+    if (t.phase != eng::TouchPhase::Began && t.phase != eng::TouchPhase::Stationary) {
+      IsPressed = false;
+    } else if (Inside(InterfacePoint(t))) {
+      IsPressed = true;
+      result = true;
+    }
+  }
+  return result;
+}
+
+bool TouchPad::OnTouchRelease() {
+  buttonPosition = buttonPositionInitial;
+  bool result = false;
+  for (const eng::Touch& t : Touches()) {
+    if (IsEnd(t.phase)) {
+      if (Inside(InterfacePoint(t))) {
+        IsPressed = true;
+        result = true;
+      }
+    } else {
+      IsPressed = false;
+    }
+  }
+  return result;
+}
+
+glm::vec2 TouchPad::OnTouchDirection(bool fixdrag) {
+  buttonPosition = buttonPositionInitial;
+  glm::vec2 sum{0};
+  for (const eng::Touch& t : Touches()) {
+    glm::vec2 p = InterfacePoint(t);
+    if (!Inside(p)) continue;
+    if (t.phase == eng::TouchPhase::Began) {
+      controllerPositionNext = controllerPositionTemp = p;
+    } else {
+      controllerPositionNext = p;
+      glm::vec2 d = controllerPositionNext - controllerPositionTemp;
+      sum.x += d.x;
+      sum.y -= d.y;  // the answer points up
+      if (fixdrag) controllerPositionTemp += (controllerPositionNext - controllerPositionTemp) * 0.5f;
+    }
+    buttonPosition = controllerPositionNext;
+    IsPressed = true;
+  }
+  float len = glm::length(sum);
+  return len > kZeroLength ? sum / len : glm::vec2(0);
+}
+
+glm::vec2 TouchPad::OnDragDirection(bool fixdrag) {
+  buttonPosition = buttonPositionInitial;
+  glm::vec2 result{0};
+  for (const eng::Touch& t : Touches()) {
+    glm::vec2 p = InterfacePoint(t);
+    if (!Inside(p)) continue;
+    if (t.phase == eng::TouchPhase::Began) {
+      controllerPositionNext = controllerPositionTemp = p;
+    } else {
+      controllerPositionNext = p;
+      result = controllerPositionNext - controllerPositionTemp;
+      if (fixdrag) controllerPositionTemp += (controllerPositionNext - controllerPositionTemp) * 0.5f;
+    }
+    buttonPosition = controllerPositionNext;
+    IsPressed = true;
+  }
+  return result;
+}
+
+void TouchPad::Draw() {
+  Housekeeping();
+  eng::Ui* ui = eng::Ui::Current();
+  if (!ui) return;
+  if (!ImgBG.empty())
+    if (const eng::Texture* bg = ui->FindSprite(ImgBG.name)) eng::Gui::Texture(AreaTouch, *bg);
+  if (!ImgButton.empty())
+    if (const eng::Texture* knob = ui->FindSprite(ImgButton.name)) {
+      float side = AreaTouch.width / 2 * (IsPressed ? 1.5f : 1.0f);
+      eng::Gui::Texture({buttonPosition.x - side / 2, buttonPosition.y - side / 2, side, side}, *knob);
+    }
+}
+
+void TouchPad::Reflect(eng::StructBuilder<TouchPad>& c) {
+  c.Field("Position", &TouchPad::Position);
+  c.Field("ButtonArea", &TouchPad::ButtonArea);
+  c.Field("AreaTouch", &TouchPad::AreaTouch);
+  c.Field("ImgBG", &TouchPad::ImgBG);
+  c.Field("ImgButton", &TouchPad::ImgButton);
+  c.Field("IsPressed", &TouchPad::IsPressed);
+}
+
+}  // namespace game
+
+eng::Result<void> eng::Codec<game::TouchPosition>::Load(const Json& j, game::TouchPosition& out, LoadContext&) {
+  if (j.is_number_integer()) {
+    out = static_cast<game::TouchPosition>(j.get<int>());
+    return {};
+  }
+  if (j.is_string())
+    for (size_t i = 0; i < game::kAnchorNames.size(); ++i)
+      if (j.get<std::string>() == game::kAnchorNames[i]) {
+        out = static_cast<game::TouchPosition>(i);
+        return {};
+      }
+  return Error{"expected an anchor: Top, Middle, Bottom, TopLeft, TopRight, MiddleLeft, MiddleRight, BottomLeft, "
+               "BottomRight or its number"};
+}
+
+eng::Json eng::Codec<game::TouchPosition>::Dump(const game::TouchPosition& v) {
+  int i = static_cast<int>(v);
+  if (i >= 0 && i < static_cast<int>(game::kAnchorNames.size())) return game::kAnchorNames[i];
+  return i;
+}

@@ -1,0 +1,208 @@
+// Breakable targets: the hit that breaks a target, its chunks flying apart or a bird's body falling, and
+// the timers that clear effect and body objects away.
+#include "game/targets/breakable_object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/sound_source.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/physics/body.h"
+#include "engine/physics/collider.h"
+#include "engine/platform/app.h"
+#include "engine/render/drawables.h"
+#include "game/level/objective_handler.h"
+#include "game/level/sound_board.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kWatermelonTag = "watermelon";
+constexpr const char* kBirdModelName = "Flap";
+constexpr float kMinPitch = 0.01f;  // a damage message in a frozen frame would otherwise mute the break
+
+// The chunk's mesh: the one handed over by code, else the one its renderer names.
+const eng::Mesh* ChunkMesh(eng::SceneObject& chunk) {
+  auto* renderer = chunk.Get<eng::MeshRenderer>();
+  if (!renderer) return nullptr;
+  if (renderer->meshData) return renderer->meshData.get();
+  eng::App* app = chunk.world().app;
+  return app ? renderer->ResolveMesh(app->renderer().assets()) : nullptr;
+}
+
+}  // namespace
+
+// --- BreakableObject ---
+
+void BreakableObject::OnStart() { myTransform = &transform(); }
+
+void BreakableObject::ApplyDamage(float damage) {
+  if (broken_) return;
+  hitPoints -= damage;
+  if (hitPoints > 0) return;
+  broken_ = true;
+
+  if (eng::ParticleSystem* particles = breakParticles.get())
+    particles->Emit(static_cast<int>(std::lround(particles->emissionRate)));
+
+  if (auto* source = object().Get<eng::SoundSource>()) {
+    float scale = clock().scale;
+    source->SetPitch(std::max(kMinPitch, eng::Random::Range(0.95f * scale, scale)));
+    source->Play();
+  }
+
+  if (ObjectiveHandler* objectives = ObjectiveHandler::instance)
+    objectives->EnemyKilled();
+  else
+    eng::LogWarning("{}: BreakableObject: no ObjectiveHandler; the target is not reported", object().Path());
+
+  if (SoundBoard* board = SoundBoard::instance)
+    board->AppreciataSound();
+  else
+    eng::LogWarning("{}: BreakableObject: no SoundsPlinkshot; no cheer", object().Path());
+
+  if (auto* breaker = object().Get<BreakObjects>())
+    breaker->Crushing();
+  else
+    eng::LogWarning("{}: BreakableObject: no BreakObjects; the model stays whole", object().Path());
+}
+
+void BreakableObject::Reflect(eng::ClassBuilder<BreakableObject>& c) {
+  c.Field("hitPoints", &BreakableObject::hitPoints);
+  c.Field("breakParticles", &BreakableObject::breakParticles);
+  c.Method("ApplyDamage", &BreakableObject::ApplyDamage);
+}
+
+// --- BreakObjects ---
+
+void BreakObjects::OnStart() {
+  instance = this;
+  if (object().tag() != kWatermelonTag) return;
+  waterMelon.clear();
+  for (eng::SceneObject* melon : world().FindAllByTag(kWatermelonTag)) waterMelon.emplace_back(melon);
+  melonCount = static_cast<int32_t>(waterMelon.size()) - 1;
+  eng::Log("vale is: {}", melonCount);
+}
+
+void BreakObjects::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void BreakObjects::Crushing() {
+  for (auto& c : object().components())
+    if (auto* collider = dynamic_cast<eng::Collider*>(c.get())) collider->SetEnabled(false);
+
+  if (object().tag() == kWatermelonTag && melonCount == ObjectiveHandler::melonCount) {
+    for (auto& ref : Chunks) {
+      eng::Log("melonCount = {}", ObjectiveHandler::melonCount);
+      if (eng::SceneObject* chunk = ref.get()) chunk->SetLayer(0);
+    }
+  }
+
+  eng::SceneObject* model = object().Child(0);
+  bool bird = model && model->name() == kBirdModelName;
+  if (!bird) {
+    eng::SceneObject* parent = ObjParent.get();
+    if (!parent) eng::LogWarning("{}: BreakObjects: no ObjParent; chunks are left at the top level", object().Path());
+    for (size_t i = 0; i < Chunks.size(); ++i) {
+      eng::SceneObject* chunk = Chunks[i].get();
+      if (!chunk) {
+        eng::LogWarning("{}: BreakObjects: chunk {} is missing; skipped", object().Path(), i);
+        continue;
+      }
+      if (auto* body = chunk->Get<eng::Body>()) {
+        body->SetKinematic(false);
+        eng::Transform& t = chunk->transform();
+        body->AddForce(t.forward() * -ExplosionForce, eng::ForceMode::Force);
+        body->AddTorque(t.forward() * (-ChunksRotation * eng::Random::Range(-5.0f, 5.0f)), eng::ForceMode::Force);
+        body->AddTorque(t.right() * (-ChunksRotation * eng::Random::Range(-5.0f, 5.0f)), eng::ForceMode::Force);
+      } else {
+        eng::LogWarning("{}: BreakObjects: chunk has no body; it does not fly", chunk->Path());
+      }
+      const eng::Mesh* mesh = ChunkMesh(*chunk);
+      if (mesh && !mesh->positions.empty()) {
+        auto* collider = chunk->Add<eng::MeshCollider>();
+        collider->SetConvex(true);
+        collider->SetPoints(mesh->positions);
+      } else {
+        eng::LogWarning("{}: BreakObjects: chunk has no mesh; no collider added", chunk->Path());
+      }
+      chunk->SetParent(parent, true);
+    }
+  } else {
+    eng::SceneObject* body = Chunks.empty() ? nullptr : Chunks[0].get();
+    if (body) {
+      // The body falls from where the bird was hit, wherever its parents have carried it.
+      eng::Transform& t = transform();
+      eng::SceneObject* copy = world().Clone(*body);
+      copy->transform().SetPosition(t.position());
+      copy->transform().SetRotation(t.rotation());
+      copy->transform().SetLocalScale(t.lossyScale());
+      copy->SetActive(true);  // the falling body may be kept hidden under the bird
+    } else {
+      eng::LogWarning("{}: BreakObjects: no falling body in Chunks[0]; the bird just vanishes", object().Path());
+    }
+    model->SetActive(false);
+  }
+
+  if (DestroyAftertime) CallLater("DestructObject", time);
+}
+
+void BreakObjects::DestructObject() { Remove(object()); }
+
+void BreakObjects::Destroy() {
+  if (eng::SceneObject* child = object().Child(0)) Remove(*child);
+}
+
+void BreakObjects::Reflect(eng::ClassBuilder<BreakObjects>& c) {
+  c.Field("Chunks", &BreakObjects::Chunks);
+  c.Field("ObjParent", &BreakObjects::ObjParent);
+  c.Field("waterMelon", &BreakObjects::waterMelon);
+  c.Field("melonCount", &BreakObjects::melonCount);
+  c.Field("ExplosionForce", &BreakObjects::ExplosionForce);
+  c.Field("ChunksRotation", &BreakObjects::ChunksRotation);
+  c.Field("time", &BreakObjects::time);
+  c.Field("DestroyAftertime", &BreakObjects::DestroyAftertime);
+  c.Method("DestructObject", &BreakObjects::DestructObject);
+  c.Method("Destroy", &BreakObjects::Destroy);
+  c.Method("LevelSelection", &BreakObjects::LevelSelection);
+}
+
+// --- DestroyByTime ---
+
+void DestroyByTime::OnStart() { Remove(object(), lifetime); }
+
+void DestroyByTime::OnFrame() {
+  if (!Playcheck) return;
+  playaudio();
+  Playcheck = false;
+}
+
+void DestroyByTime::playaudio() {
+  if (auto* source = object().Get<eng::SoundSource>())
+    source->SetEnabled(true);
+  else
+    eng::LogWarning("{}: DestroyByTime: no audio source to play", object().Path());
+}
+
+void DestroyByTime::Reflect(eng::ClassBuilder<DestroyByTime>& c) {
+  c.Field("lifetime", &DestroyByTime::lifetime);
+  c.Method("playaudio", &DestroyByTime::playaudio);
+}
+
+// --- DestroyObject ---
+
+void DestroyObject::OnStart() {
+  anim = object().Get<eng::Animator>();
+  Remove(object(), 6);
+  eng::Animator* animator = anim.get();
+  if (!animator || !animator->SetSpeed("died", 0.3f))
+    eng::LogWarning("{}: DestroyObject: no animation state \"died\" to slow down", object().Path());
+}
+
+void DestroyObject::Reflect(eng::ClassBuilder<DestroyObject>& c) { c.Field("anim", &DestroyObject::anim); }
+
+}  // namespace game

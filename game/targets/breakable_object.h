@@ -1,0 +1,77 @@
+// Breakable targets: BreakableObject takes a hit's damage and breaks the target once; BreakObjects throws
+// the intact model's chunks (or drops a bird's falling body). DestroyByTime and DestroyObject remove
+// effect and body objects after a while.
+#pragma once
+#include <vector>
+
+#include "engine/core/reflection.h"
+#include "engine/animation/animation.h"
+#include "engine/particles/particles.h"
+
+namespace game {
+
+class BreakableObject : public eng::Behaviour {
+  ENG_CLASS(BreakableObject)
+ public:
+  static inline bool broken = false;  // written by the bullet-follow camera
+
+  float hitPoints = 0.5f;                    // breaks at 0 or less
+  eng::Ref<eng::ParticleSystem> breakParticles;
+  eng::Transform* myTransform = nullptr;     // set at the start step
+
+  void ApplyDamage(float damage);
+  bool isBroken() const { return broken_; }
+
+  void OnStart() override;
+  static void Reflect(eng::ClassBuilder<BreakableObject>& c);
+
+ private:
+  bool broken_ = false;  // a broken target reports and cheers once
+};
+
+class BreakObjects : public eng::Behaviour {
+  ENG_CLASS(BreakObjects)
+ public:
+  static inline BreakObjects* instance = nullptr;  // the one started last
+
+  std::vector<eng::Ref<eng::SceneObject>> Chunks;  // children with bodies; a bird's entry 0 is its falling body
+  eng::Ref<eng::SceneObject> ObjParent;            // loose chunks go under it
+  std::vector<eng::Ref<eng::SceneObject>> waterMelon;
+  int32_t melonCount = 0;
+  float ExplosionForce = 200;
+  float ChunksRotation = 20;
+  float time = 15;  // seconds from breaking to removal
+  bool DestroyAftertime = true;
+
+  void Crushing();
+  void DestructObject();
+  void Destroy();
+  void LevelSelection() {}
+
+  void OnStart() override;
+  void OnDestroy() override;
+  static void Reflect(eng::ClassBuilder<BreakObjects>& c);
+};
+
+class DestroyByTime : public eng::Behaviour {
+  ENG_CLASS(DestroyByTime)
+ public:
+  static inline bool Playcheck = false;  // raised by the bullet-follow camera
+  float lifetime = 3;
+
+  void playaudio();
+  void OnStart() override;
+  void OnFrame() override;
+  static void Reflect(eng::ClassBuilder<DestroyByTime>& c);
+};
+
+class DestroyObject : public eng::Behaviour {
+  ENG_CLASS(DestroyObject)
+ public:
+  eng::Ref<eng::Animator> anim;
+
+  void OnStart() override;
+  static void Reflect(eng::ClassBuilder<DestroyObject>& c);
+};
+
+}  // namespace game

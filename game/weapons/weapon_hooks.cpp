@@ -1,0 +1,200 @@
+// The game's edits inside the weapon kits.
+#include "game/weapons/weapon_hooks.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/platform/app.h"
+#include "game/targets/breakable_object.h"
+#include "game/level/game_manager.h"
+#include "game/level/level_manager.h"
+#include "game/level/objective_handler.h"
+#include "game/progress/keys.h"
+#include "kits/bulletcam/bullet_edits.h"
+#include "kits/fps/hit_receivers.h"
+#include "kits/fps/fps_arrow.h"
+#include "kits/fps/fps_edits.h"
+#include "kits/fps/fps_player.h"
+
+namespace game::weapon_hooks {
+
+namespace {
+
+int StoredMode(const eng::Component& c) { return c.app().store().GetInt(keys::kMode, 0); }
+
+// The weapon at a list position, or null with a line naming what the list lacks.
+kit::FpsWeapon* WeaponAt(kit::FpsPlayer& player, int slot) {
+  eng::SceneObject* o = slot < static_cast<int>(player.weapons.size()) ? player.weapons[slot].get() : nullptr;
+  kit::FpsWeapon* w = o ? o->Get<kit::FpsWeapon>() : nullptr;
+  if (!w) eng::LogWarning("weapons: no weapon at position {}", slot);
+  return w;
+}
+
+void ChooseWeapon(kit::FpsPlayer& player) {
+  eng::Store& store = player.app().store();
+  int mode = store.GetInt(keys::kMode, 0);
+  if (mode == keys::kGunMode) {
+    player.firstWeapon = kGunSlot;
+    if (kit::FpsWeapon* w = WeaponAt(player, kGunSlot)) w->object().SetActive(true);
+  } else if (mode == keys::kBowMode) {
+    if (kit::FpsWeapon* w = WeaponAt(player, kBowSlot)) w->object().SetActive(true);
+    player.firstWeapon = kBowSlot;
+  }
+  // The list's two real weapons stand for the four models each: their stats follow the stored choice.
+  if (kit::FpsWeapon* gun = WeaponAt(player, kGunSlot)) gun->UseVariant(store.GetInt(keys::kGun, 0));
+  if (kit::FpsWeapon* bow = WeaponAt(player, kBowSlot)) bow->UseVariant(store.GetInt(keys::kBow, 0));
+}
+
+// No shot left that could still be fired or land: a gun with magazine and reserve empty (a reload under way
+// still holds its rounds), a bow with no arrow in reserve, none on the bow and none in flight.
+bool OutOfShots(const kit::FpsWeapon& w, int mode) {
+  if (mode == keys::kGunMode) return w.bulletsLeft < 1 && w.ammo < 1 && !w.reloading;
+  if (mode == keys::kBowMode) return w.ammo < 1 && w.bulletsLeft < 1 && w.arrowsInFlight() == 0;
+  return false;
+}
+
+// Out of shots with targets left fails the level; one call waits at a time, however long time stands still.
+void CheckAmmunition(kit::FpsWeapon& w) {
+  bool dry = EnemiesLeft() != 0 && OutOfShots(w, StoredMode(w));
+  if (dry && !w.IsCallPending("finaldie")) {
+    w.CallLater("finaldie", 0.1f);
+  } else if (!dry && w.IsCallPending("finaldie")) {
+    w.CancelCalls("finaldie");  // the last arrow broke the last target meanwhile
+  }
+}
+
+eng::Image* Gauge(int index) {
+  LevelManager* level = LevelManager::instance;
+  eng::SceneObject* o = level && index < static_cast<int>(level->gameplayBtns.size())
+                            ? level->gameplayBtns[index].get()
+                            : nullptr;
+  eng::Image* image = o ? o->Get<eng::Image>() : nullptr;
+  static bool warned = false;
+  if (!image && !warned) {
+    warned = true;
+    eng::LogWarning("weapons: no draw gauge image at gameplayBtns[{}]", index);
+  }
+  return image;
+}
+
+void AddToGauges(float amount, bool set) {
+  for (int i : {7, 8})
+    if (eng::Image* g = Gauge(i)) g->SetFill(std::clamp(set ? amount : g->fill + amount, 0.0f, 1.0f));
+}
+
+// A release the bow refused blinks the gauges for a moment, then leaves them empty.
+void FlashRefusal(const kit::FpsWeapon& w) {
+  constexpr double kFlash = 0.45, kBlink = 0.075;  // real seconds
+  double since = w.drawClock - w.lastRefusalTime;
+  if (!w.fireOnRelease || since > kFlash + 0.25) return;
+  if (since < kFlash)
+    AddToGauges(static_cast<int>(since / kBlink) % 2 == 0 ? 1 : 0, true);
+  else if (w.drawTimer == 0)
+    AddToGauges(0, true);
+}
+
+// Layer 0's receivers: hanging fruit first, then a breakable target, then the kit's explosives.
+void HitDefaultLayer(const eng::RayHit& hit, float damage, bool logBreak) {
+  eng::SceneObject& o = *hit.object;
+  if (auto* fruit = o.Get<kit::HangingFruit>()) {
+    fruit->Hit(hit);
+  } else if (auto* target = o.Get<BreakableObject>()) {
+    target->ApplyDamage(damage);
+    if (logBreak) eng::Log("Broken1");
+  } else if (auto* explosive = o.Get<kit::ExplosiveTarget>()) {
+    explosive->ApplyDamage(damage);
+  }
+}
+
+void HitCharacter(const eng::RayHit& hit, float damage) {
+  if (auto* c = hit.object->Get<kit::CharacterDamage>()) c->ApplyDamage(damage);
+}
+
+void GunHit(kit::FpsWeapon& w, const eng::RayHit& hit, float damage) {
+  if (!hit.object) return;
+  switch (hit.object->layer()) {
+    case kCharacterLayer:
+      HitCharacter(hit, damage);
+      break;
+    case 1:
+      if (auto* target = hit.object->Get<BreakableObject>()) {
+        eng::Log("Broken2");
+        target->ApplyDamage(damage);
+        w.ShowHitMarker();
+        eng::Log("Broken3");
+      }
+      break;
+    case 0:
+      HitDefaultLayer(hit, damage, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void ArrowHit(kit::FpsArrow&, const eng::RayHit& hit, float damage) {
+  if (!hit.object) return;
+  eng::SceneObject& o = *hit.object;
+  switch (o.layer()) {
+    case kCharacterLayer:
+      HitCharacter(hit, damage);
+      break;
+    case 1:
+      if (auto* target = o.Get<BreakableObject>()) target->ApplyDamage(damage);
+      break;
+    case 0:
+      HitDefaultLayer(hit, damage, false);
+      break;
+    default:
+      break;
+  }
+  if (o.tag() == "watermelon") {
+    eng::Log("melonTag = {}", o.tag());
+    eng::Log("melonCount = {}", ObjectiveHandler::melonCount);
+    ObjectiveHandler::melonCount += 1;
+  }
+}
+
+// A breakable target counts once, by its own break: the gate counts only what nothing else counts.
+bool HitGate(kit::HitReceiver&, const eng::RayHit& hit) {
+  if (hit.object && hit.object->Get<BreakableObject>()) return true;
+  if (!chek) return false;
+  eng::Log("Its Hit ");
+  chek = false;
+  if (ObjectiveHandler* h = ObjectiveHandler::instance) h->EnemyKilled();
+  return true;
+}
+
+}  // namespace
+
+void Install() {
+  kit::FpsEdits& e = kit::FpsEdits::Get();
+  e.chooseWeapon = ChooseWeapon;
+  e.weaponCreated = [](kit::FpsWeapon& w) { inst = &w; };
+  e.weaponDestroyed = [](kit::FpsWeapon& w) {
+    if (inst == &w) inst = nullptr;  // a newer weapon, of a scene loaded since, stays
+  };
+  e.weaponFrame = [](kit::FpsWeapon& w) {
+    CheckAmmunition(w);
+    FlashRefusal(w);
+  };
+  e.drawing = [](kit::FpsWeapon&, float delta) { AddToGauges(delta, false); };
+  e.launched = [](kit::FpsWeapon&) { AddToGauges(0, true); };
+  e.gunHit = GunHit;
+  e.arrowHit = ArrowHit;
+  e.arrowLaunchBegin = [](kit::FpsArrow& a) { a.StartCamEffect(); };
+  e.arrowLaunchEnd = [](kit::FpsArrow& a) { a.CallLater("Destroyy", 2); };
+  e.beforeDeath = [](kit::CharacterDamage&, bool ragdoll) {
+    eng::Log("{}", ragdoll ? "Enemy killedddddd222222222222" : "Enemy killedddddd");
+  };
+  e.afterDeath = [](kit::CharacterDamage&, bool) {
+    if (ObjectiveHandler* h = ObjectiveHandler::instance) h->EnemyKilled();
+  };
+  e.finaldie = [](kit::FpsWeapon&) {
+    if (GameDialogs* d = GameDialogs::instance) d->Dia_Failed();
+  };
+  kit::BulletEdits::Get().hitStep = HitGate;
+}
+
+}  // namespace game::weapon_hooks
