@@ -208,7 +208,7 @@ eng::Result<void> Ads::LoadPromoList() {
     return {};
   }
   const std::string& file = promoListAsset;
-  auto fail = [&file](const std::string& why) -> eng::Result<void> {
+  auto fail = [](const std::string& why) -> eng::Result<void> {
     eng::LogWarning("Ads: {}", why);
     return eng::Error{why};
   };

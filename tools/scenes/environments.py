@@ -16,8 +16,9 @@ from ranges import (along_x, along_z, barrel, box, cactus, crate, fence, flag, h
                     mesh, rod, tree)
 from scene_json import comp, count_meshes, dump_object, obj  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-TEMPLATES = os.path.join(ROOT, "assets", "templates")
+from scene_json import assets_dir  # noqa: E402
+
+TEMPLATES = assets_dir("templates")
 LAYER = 2
 WALLS = 3  # invisible walls and effect volumes: bodies meet them, shots and arrows pass
 # Props whose pieces stop shots and arrows, by the start of their names.

@@ -15,8 +15,9 @@ from scene_json import (ACCENT, BOW_TILE, DIALOG, GUN_TILE, LOADING, PANEL, SLAT
                         slider, strip_rect, text)
 from weapons import BOWS, GUNS, turntable  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-OUT = os.path.join(ROOT, "assets", "scenes")
+from scene_json import assets_dir  # noqa: E402
+
+OUT = assets_dir("scenes")
 BUILD_ORDER = ["Splash", "MainMenu", "Mission 1", "Mission 2", "GamePlay 7"]
 
 

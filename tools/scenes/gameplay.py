@@ -17,9 +17,10 @@ from scene_json import (ACCENT, DIALOG, DIM, FIT, PANEL, SLATE, WARN, call, comp
 from weapons import BOWS, GUNS, centred  # noqa: E402
 import rifle  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-OUT = os.path.join(ROOT, "assets", "scenes", "GamePlay 7.json")
-TEMPLATES = os.path.join(ROOT, "assets", "templates")
+from scene_json import assets_dir  # noqa: E402
+
+OUT = os.path.join(assets_dir("scenes"), "GamePlay 7.json")
+TEMPLATES = assets_dir("templates")
 
 UI = "UiCanvas"
 PLAY = "Play"

@@ -3,6 +3,7 @@ stable JSON text and a check of the object paths a file names."""
 
 import json
 import math
+import os
 
 # --- Palette (art.md) ---
 ACCENT = "#f08a24"
@@ -20,6 +21,12 @@ BOW_TILE = "#2f9e6e"
 
 
 # --- Numbers and output ---
+
+
+def assets_dir(folder):
+    """A folder of the repository's assets/, or of TR_ASSETS_OUT when set (the content check writes there)."""
+    repo_assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+    return os.path.normpath(os.path.join(os.environ.get("TR_ASSETS_OUT") or repo_assets, folder))
 
 
 def num(x):

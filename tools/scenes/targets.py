@@ -15,8 +15,9 @@ sys.dont_write_bytecode = True  # keep the repository free of caches
 from environments import with_colliders  # noqa: E402
 from scene_json import comp, dump_object, num, obj, vec  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-OUT = os.path.join(ROOT, "assets", "templates")
+from scene_json import assets_dir  # noqa: E402
+
+OUT = assets_dir("templates")
 
 # The gameplay scene's player: two shooting spots, one eye height, looking along +Z.
 EYES = [(-0.05, 1.56, 7.3), (3.05, 1.56, 7.3)]
