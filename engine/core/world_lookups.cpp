@@ -5,6 +5,22 @@
 
 namespace eng {
 
+namespace {
+
+// The first object in tree order, removed ones skipped, that `match` takes.
+SceneObject* First(const World& world, bool includeInactive, const std::function<bool(const SceneObject&)>& match) {
+  SceneObject* found = nullptr;
+  world.Visit(
+      [&](SceneObject& o) {
+        if (!found && !o.removed() && match(o)) found = &o;
+        return !found;
+      },
+      includeInactive);
+  return found;
+}
+
+}  // namespace
+
 void World::Visit(const std::function<bool(SceneObject&)>& f, bool includeInactive) const {
   std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
     if (!includeInactive && !o.activeInHierarchy_) return;
@@ -15,14 +31,7 @@ void World::Visit(const std::function<bool(SceneObject&)>& f, bool includeInacti
 }
 
 SceneObject* World::FindByName(std::string_view name, bool includeInactive) const {
-  SceneObject* found = nullptr;
-  Visit(
-      [&](SceneObject& o) {
-        if (!found && !o.removed_ && o.name_ == name) found = &o;
-        return !found;
-      },
-      includeInactive);
-  return found;
+  return First(*this, includeInactive, [&](const SceneObject& o) { return o.name() == name; });
 }
 
 SceneObject* FindByPath(const ObjectList& roots, std::string_view path) {
@@ -39,14 +48,7 @@ SceneObject* FindByPath(const ObjectList& roots, std::string_view path) {
 SceneObject* World::FindByPath(std::string_view path) const { return eng::FindByPath(roots_, path); }
 
 SceneObject* World::FindByTag(std::string_view tag) const {
-  SceneObject* found = nullptr;
-  Visit(
-      [&](SceneObject& o) {
-        if (!found && !o.removed_ && o.tag_ == tag) found = &o;
-        return !found;
-      },
-      false);
-  return found;
+  return First(*this, false, [&](const SceneObject& o) { return o.tag() == tag; });
 }
 
 std::vector<SceneObject*> World::FindAllByTag(std::string_view tag) const {

@@ -83,23 +83,31 @@ bool TouchPad::OnTouchRelease() {
   return result;
 }
 
+// A touch inside the pad moves the knob; its way since the kept point, none on the frame it begins.
+std::optional<glm::vec2> TouchPad::Follow(const eng::Touch& t, bool fixdrag) {
+  glm::vec2 p = InterfacePoint(t);
+  std::optional<glm::vec2> way;
+  if (t.phase == eng::TouchPhase::Began) {
+    controllerPositionNext = controllerPositionTemp = p;
+  } else {
+    controllerPositionNext = p;
+    way = controllerPositionNext - controllerPositionTemp;
+    if (fixdrag) controllerPositionTemp += (controllerPositionNext - controllerPositionTemp) * 0.5f;
+  }
+  buttonPosition = controllerPositionNext;
+  IsPressed = true;
+  return way;
+}
+
 glm::vec2 TouchPad::OnTouchDirection(bool fixdrag) {
   buttonPosition = buttonPositionInitial;
   glm::vec2 sum{0};
   for (const eng::Touch& t : Touches()) {
-    glm::vec2 p = InterfacePoint(t);
-    if (!Inside(p)) continue;
-    if (t.phase == eng::TouchPhase::Began) {
-      controllerPositionNext = controllerPositionTemp = p;
-    } else {
-      controllerPositionNext = p;
-      glm::vec2 d = controllerPositionNext - controllerPositionTemp;
-      sum.x += d.x;
-      sum.y -= d.y;  // the answer points up
-      if (fixdrag) controllerPositionTemp += (controllerPositionNext - controllerPositionTemp) * 0.5f;
+    if (!Inside(InterfacePoint(t))) continue;
+    if (std::optional<glm::vec2> d = Follow(t, fixdrag)) {
+      sum.x += d->x;
+      sum.y -= d->y;  // the answer points up
     }
-    buttonPosition = controllerPositionNext;
-    IsPressed = true;
   }
   float len = glm::length(sum);
   return len > kZeroLength ? sum / len : glm::vec2(0);
@@ -109,17 +117,8 @@ glm::vec2 TouchPad::OnDragDirection(bool fixdrag) {
   buttonPosition = buttonPositionInitial;
   glm::vec2 result{0};
   for (const eng::Touch& t : Touches()) {
-    glm::vec2 p = InterfacePoint(t);
-    if (!Inside(p)) continue;
-    if (t.phase == eng::TouchPhase::Began) {
-      controllerPositionNext = controllerPositionTemp = p;
-    } else {
-      controllerPositionNext = p;
-      result = controllerPositionNext - controllerPositionTemp;
-      if (fixdrag) controllerPositionTemp += (controllerPositionNext - controllerPositionTemp) * 0.5f;
-    }
-    buttonPosition = controllerPositionNext;
-    IsPressed = true;
+    if (!Inside(InterfacePoint(t))) continue;
+    if (std::optional<glm::vec2> d = Follow(t, fixdrag)) result = *d;
   }
   return result;
 }

@@ -2,9 +2,12 @@
 // and drag questions about this frame's touches, and draws a background with a knob that follows the finger.
 // A plain value held in its owner's fields.
 #pragma once
+#include <optional>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/reflection.h"
+#include "engine/input/input.h"
 #include "engine/ui/pad_layout.h"
 
 namespace game {
@@ -45,6 +48,7 @@ struct TouchPad {
   static void Reflect(eng::StructBuilder<TouchPad>& c);
 
  private:
+  std::optional<glm::vec2> Follow(const eng::Touch& touch, bool fixdrag);
   bool anchorReported_ = false;  // a bad anchor is logged once, not every frame
 };
 
