@@ -1,5 +1,5 @@
-// Each model is a few convex solids of coloured polygons; shattering cuts the biggest piece with a seeded
-// plane until the model has its chunk count, so every chunk is convex and the chunks fill the model exactly.
+// Each model is a few convex solids of coloured polygons (eng::Solid); shattering cuts the biggest piece with a
+// seeded plane until the model has its chunk count, so every chunk is convex and the chunks fill the model exactly.
 #include "game/targets/target_models.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ namespace {
 
 using eng::Color;
 constexpr float kPi = 3.14159265358979f;
-constexpr float kWeld = 2e-6f;     // metres: points this close are one vertex
+constexpr float kWeld = 2e-6f;  // metres: points this close are one vertex
 
 Color Hex(uint32_t rgb) {
   return {float((rgb >> 16) & 255) / 255.f, float((rgb >> 8) & 255) / 255.f, float(rgb & 255) / 255.f, 1};
