@@ -168,4 +168,64 @@ Mesh ConeMesh(float radius, float height, int segments, bool flat, Color color) 
   return m;
 }
 
+Solid LatheSolid(const LatheSolidShape& l) {
+  const int n = l.segments;
+  const size_t rings = l.profile.size();
+  std::vector<float> cs(n), sn(n);
+  for (int j = 0; j < n; ++j) {
+    float a = l.startAngle + 2 * kPi * float(j) / float(n);
+    cs[j] = std::cos(a), sn[j] = std::sin(a);
+  }
+  auto at = [&](float r, float y, int j) {
+    j %= n;
+    return r <= 0 ? glm::vec3(0, y, 0) : glm::vec3(r * cs[j], y, r * sn[j]);
+  };
+  Solid s;
+  for (size_t i = 0; i + 1 < rings; ++i) {
+    glm::vec2 a = l.profile[i], b = l.profile[i + 1];
+    if (a.x <= 0 && b.x <= 0) continue;
+    for (int j = 0; j < n; ++j) {
+      FacePaint paint = l.side ? l.side(int(i), j) : FacePaint{};
+      SolidFace f{{}, paint.color, paint.tags};
+      if (a.x > 0) f.corners.push_back(at(a.x, a.y, j)), f.corners.push_back(at(a.x, a.y, j + 1));
+      else f.corners.push_back(at(0, a.y, 0));
+      if (b.x > 0) f.corners.push_back(at(b.x, b.y, j + 1)), f.corners.push_back(at(b.x, b.y, j));
+      else f.corners.push_back(at(0, b.y, 0));
+      s.push_back(std::move(f));
+    }
+  }
+  auto disc = [&](float r, float y, FacePaint paint) {
+    SolidFace f{{}, paint.color, paint.tags};
+    for (int j = 0; j < n; ++j) f.corners.push_back(at(r, y, j));
+    s.push_back(std::move(f));
+  };
+  if (rings == 0) return s;
+  if (l.profile.front().x > 0) disc(l.profile.front().x, l.profile.front().y, l.bottom);
+  glm::vec2 t = l.profile.back();
+  if (t.x > 0) {
+    float outer = t.x;
+    FacePaint paint = l.top;
+    for (auto& [r, inner] : l.topRings) {
+      for (int j = 0; j < n; ++j)
+        s.push_back({{at(outer, t.y, j), at(outer, t.y, j + 1), at(r, t.y, j + 1), at(r, t.y, j)}, paint.color,
+                     paint.tags});
+      outer = r, paint = inner;
+    }
+    disc(outer, t.y, paint);
+  }
+  return s;
+}
+
+Solid BoxSolid(glm::vec3 lo, glm::vec3 hi, FacePaint paint) {
+  auto corner = [&](int i) { return glm::vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z); };
+  static const int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  Solid s;
+  for (auto& face : kFaces) {
+    SolidFace f{{}, paint.color, paint.tags};
+    for (int i : face) f.corners.push_back(corner(i));
+    s.push_back(std::move(f));
+  }
+  return s;
+}
+
 }  // namespace eng

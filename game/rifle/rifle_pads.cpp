@@ -35,7 +35,7 @@ void RiflePads::OnCreate() {
 
 // A click on the desktop would otherwise be a pad press and "Fire1" at once.
 void RiflePads::OnEnable() {
-  wasCaptured_ = false;
+  capture_.Reset();
   if (eng::Input* in = world().input) in->SetMouseAsTouch(false);
 }
 
@@ -68,11 +68,9 @@ void RiflePads::ShowCount() {
 }
 
 void RiflePads::OnFrame() {
-  // A mouse looks once captured, from the frame after: the capture's own frame still holds the pointer's
-  // way to the button that resumed.
   bool captured = world().input && world().input->relativeMouse();
-  bool look = !eng::MouseMode(world()) || (captured && wasCaptured_);
-  wasCaptured_ = captured;
+  bool settled = capture_.Step(captured);
+  bool look = !eng::MouseMode(world()) || settled;
   if (FPSmotor) {
     FPSmotor->inputLook = look ? glm::vec2{kit::VirtualInput::GetAxis("Mouse X"), kit::VirtualInput::GetAxis("Mouse Y")}
                                : glm::vec2{0, 0};
@@ -118,10 +116,9 @@ void RiflePads::OnFrame() {
 // of window size.
 void RiflePads::LayOutPads() {
   glm::ivec2 screen = eng::SurfaceSize();
-  float scale = 1;
-  if (const eng::Canvas* c = canvas.get()) scale = c->ScaleAt(screen);
   eng::Window* window = world().app ? world().app->window() : nullptr;
-  float minimum = kMinimumPadPoints * (window ? window->pixelRatio() : 1.0f);
+  eng::PadScale layout = eng::PadScaleFor(canvas.get(), screen, window ? window->pixelRatio() : 1.0f);
+  float scale = layout.scale, minimum = layout.minimumSide;
   if (screen == laidOutFor_ && scale == laidOutScale_ && minimum == laidOutMinimum_) return;
   laidOutFor_ = screen;
   laidOutScale_ = scale;

@@ -2,6 +2,7 @@
 // "Fire1" into the gun holder, the zoom pad, "Fire2" and the slider into the scope, and the bullet counter.
 #pragma once
 #include "engine/core/reflection.h"
+#include "engine/input/capture_gate.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/widgets.h"
 #include "game/rifle/touch_pad.h"
@@ -29,7 +30,7 @@ class RiflePads : public eng::Behaviour {
   eng::Ref<eng::Label> showBullet;
   // The interface canvas the pads' captions sit on: the pads' areas are in its reference pixels.
   eng::Ref<eng::Canvas> canvas;
-  static constexpr float kMinimumPadPoints = 64;  // window points: about a fingertip on a phone
+  static constexpr float kMinimumPadPoints = eng::kMinimumPadPoints;  // the pads' least side, in window points
 
   void changeZoom();
   void ActiveButton();
@@ -51,7 +52,7 @@ class RiflePads : public eng::Behaviour {
   glm::ivec2 laidOutFor_{0};  // the screen size and scale the pads were last laid out for
   float laidOutScale_ = 0;
   float laidOutMinimum_ = 0;
-  bool wasCaptured_ = false;  // the mouse was captured in the last frame
+  eng::CaptureGate capture_;
 };
 
 // The game's edits inside the sniper kit's shot: the "this one" lines and the bolt-action count.

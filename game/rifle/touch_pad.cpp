@@ -1,8 +1,7 @@
 // The touch pad's layout, its four queries over this frame's touches and its drawing.
 #include "game/rifle/touch_pad.h"
 
-#include <algorithm>
-#include <array>
+#include <optional>
 #include <utility>
 
 #include <glm/geometric.hpp>
@@ -18,8 +17,6 @@ namespace game {
 
 namespace {
 
-constexpr std::array<const char*, 9> kAnchorNames = {"Top",      "Middle",     "Bottom",      "TopLeft",    "TopRight",
-                                                     "MiddleLeft", "MiddleRight", "BottomLeft", "BottomRight"};
 constexpr float kZeroLength = 0.00001f;
 
 const std::vector<eng::Touch>& Touches() {
@@ -38,34 +35,10 @@ bool IsEnd(eng::TouchPhase p) { return p == eng::TouchPhase::Ended || p == eng::
 void TouchPad::Initial() { Initial(eng::SurfaceSize()); }
 
 void TouchPad::Initial(glm::ivec2 screen) {
-  const float x = ButtonArea.x * layoutScale, y = ButtonArea.y * layoutScale;
-  float w = ButtonArea.width * layoutScale, h = ButtonArea.height * layoutScale;
-  // Too small to hit: both sides grow alike, away from the anchored edges.
-  if (float least = std::min(w, h); least > 0 && least < minimumSide) {
-    w *= minimumSide / least;
-    h *= minimumSide / least;
-  }
-  // Integer halves of the screen, exact halves of the pad.
-  const float W = static_cast<float>(screen.x), H = static_cast<float>(screen.y);
-  const float halfW = static_cast<float>(screen.x / 2), halfH = static_cast<float>(screen.y / 2);
-  float left = 0, top = 0;
-  switch (Position) {
-    case TouchPosition::Top: left = x + halfW - w / 2, top = y; break;
-    case TouchPosition::Middle: left = x + (halfW - w / 2), top = y + (halfH - h / 2); break;
-    case TouchPosition::Bottom: left = x + halfW - w / 2, top = (H - h) + y; break;
-    case TouchPosition::TopLeft: left = x, top = y; break;
-    case TouchPosition::TopRight: left = (W - w) + x, top = y; break;
-    case TouchPosition::MiddleLeft: left = x, top = y + halfH - h / 2; break;
-    case TouchPosition::MiddleRight: left = (W - w) + x, top = y + (halfH - h / 2); break;
-    case TouchPosition::BottomLeft: left = x, top = (H - h) + y; break;
-    case TouchPosition::BottomRight: left = (W - w) + x, top = (H - h) + y; break;
-    default:
-      if (!std::exchange(anchorReported_, true))
-        eng::Log("TouchScreenVal1: anchor {} is none of the nine; the pad keeps its area", static_cast<int>(Position));
-      buttonPositionInitial = {AreaTouch.x + AreaTouch.width / 2, AreaTouch.y + AreaTouch.height / 2};
-      return;
-  }
-  AreaTouch = {left, top, w, h};
+  if (std::optional<eng::Rect> area = eng::LayOutPad(ButtonArea, Position, screen, {layoutScale, minimumSide}))
+    AreaTouch = *area;
+  else if (!std::exchange(anchorReported_, true))
+    eng::Log("TouchScreenVal1: anchor {} is none of the nine; the pad keeps its area", static_cast<int>(Position));
   buttonPositionInitial = {AreaTouch.x + AreaTouch.width / 2, AreaTouch.y + AreaTouch.height / 2};
 }
 
@@ -110,23 +83,31 @@ bool TouchPad::OnTouchRelease() {
   return result;
 }
 
+// A touch inside the pad moves the knob; its way since the kept point, none on the frame it begins.
+std::optional<glm::vec2> TouchPad::Follow(const eng::Touch& t, bool fixdrag) {
+  glm::vec2 p = InterfacePoint(t);
+  std::optional<glm::vec2> way;
+  if (t.phase == eng::TouchPhase::Began) {
+    controllerPositionNext = controllerPositionTemp = p;
+  } else {
+    controllerPositionNext = p;
+    way = controllerPositionNext - controllerPositionTemp;
+    if (fixdrag) controllerPositionTemp += (controllerPositionNext - controllerPositionTemp) * 0.5f;
+  }
+  buttonPosition = controllerPositionNext;
+  IsPressed = true;
+  return way;
+}
+
 glm::vec2 TouchPad::OnTouchDirection(bool fixdrag) {
   buttonPosition = buttonPositionInitial;
   glm::vec2 sum{0};
   for (const eng::Touch& t : Touches()) {
-    glm::vec2 p = InterfacePoint(t);
-    if (!Inside(p)) continue;
-    if (t.phase == eng::TouchPhase::Began) {
-      controllerPositionNext = controllerPositionTemp = p;
-    } else {
-      controllerPositionNext = p;
-      glm::vec2 d = controllerPositionNext - controllerPositionTemp;
-      sum.x += d.x;
-      sum.y -= d.y;  // the answer points up
-      if (fixdrag) controllerPositionTemp += (controllerPositionNext - controllerPositionTemp) * 0.5f;
+    if (!Inside(InterfacePoint(t))) continue;
+    if (std::optional<glm::vec2> d = Follow(t, fixdrag)) {
+      sum.x += d->x;
+      sum.y -= d->y;  // the answer points up
     }
-    buttonPosition = controllerPositionNext;
-    IsPressed = true;
   }
   float len = glm::length(sum);
   return len > kZeroLength ? sum / len : glm::vec2(0);
@@ -136,17 +117,8 @@ glm::vec2 TouchPad::OnDragDirection(bool fixdrag) {
   buttonPosition = buttonPositionInitial;
   glm::vec2 result{0};
   for (const eng::Touch& t : Touches()) {
-    glm::vec2 p = InterfacePoint(t);
-    if (!Inside(p)) continue;
-    if (t.phase == eng::TouchPhase::Began) {
-      controllerPositionNext = controllerPositionTemp = p;
-    } else {
-      controllerPositionNext = p;
-      result = controllerPositionNext - controllerPositionTemp;
-      if (fixdrag) controllerPositionTemp += (controllerPositionNext - controllerPositionTemp) * 0.5f;
-    }
-    buttonPosition = controllerPositionNext;
-    IsPressed = true;
+    if (!Inside(InterfacePoint(t))) continue;
+    if (std::optional<glm::vec2> d = Follow(t, fixdrag)) result = *d;
   }
   return result;
 }
@@ -174,24 +146,3 @@ void TouchPad::Reflect(eng::StructBuilder<TouchPad>& c) {
 }
 
 }  // namespace game
-
-eng::Result<void> eng::Codec<game::TouchPosition>::Load(const Json& j, game::TouchPosition& out, LoadContext&) {
-  if (j.is_number_integer()) {
-    out = static_cast<game::TouchPosition>(j.get<int>());
-    return {};
-  }
-  if (j.is_string())
-    for (size_t i = 0; i < game::kAnchorNames.size(); ++i)
-      if (j.get<std::string>() == game::kAnchorNames[i]) {
-        out = static_cast<game::TouchPosition>(i);
-        return {};
-      }
-  return Error{"expected an anchor: Top, Middle, Bottom, TopLeft, TopRight, MiddleLeft, MiddleRight, BottomLeft, "
-               "BottomRight or its number"};
-}
-
-eng::Json eng::Codec<game::TouchPosition>::Dump(const game::TouchPosition& v) {
-  int i = static_cast<int>(v);
-  if (i >= 0 && i < static_cast<int>(game::kAnchorNames.size())) return game::kAnchorNames[i];
-  return i;
-}

@@ -2,23 +2,17 @@
 // and drag questions about this frame's touches, and draws a background with a knob that follows the finger.
 // A plain value held in its owner's fields.
 #pragma once
+#include <optional>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/reflection.h"
+#include "engine/input/input.h"
+#include "engine/ui/pad_layout.h"
 
 namespace game {
 
-enum class TouchPosition {
-  Top = 0,
-  Middle = 1,
-  Bottom = 2,
-  TopLeft = 3,
-  TopRight = 4,
-  MiddleLeft = 5,
-  MiddleRight = 6,
-  BottomLeft = 7,
-  BottomRight = 8,
-};
+using TouchPosition = eng::PadAnchor;  // the anchors by the names scene files use
 
 struct TouchPad {
   TouchPosition Position = TouchPosition::Middle;
@@ -31,8 +25,8 @@ struct TouchPad {
   bool IsPressed = false;
   glm::vec2 buttonPosition{0};
   glm::vec2 buttonPositionInitial{0};
-  // Set by the owner: screen pixels per unit of ButtonArea (an interface canvas's scale), and the least
-  // side in pixels a pad may have, however small the screen. 1 and 0 lay ButtonArea out as pixels.
+  // Set by the owner (see eng::PadScale): screen pixels per unit of ButtonArea, and the least side in
+  // pixels a pad may have, however small the screen. 1 and 0 lay ButtonArea out as pixels.
   float layoutScale = 1;
   float minimumSide = 0;
 
@@ -54,16 +48,8 @@ struct TouchPad {
   static void Reflect(eng::StructBuilder<TouchPad>& c);
 
  private:
+  std::optional<glm::vec2> Follow(const eng::Touch& touch, bool fixdrag);
   bool anchorReported_ = false;  // a bad anchor is logged once, not every frame
 };
 
 }  // namespace game
-
-// Anchors load by name or by their integer value; an integer outside the nine loads as it is, and the
-// layout then leaves the pad's area alone.
-template <>
-struct eng::Codec<game::TouchPosition> {
-  static Result<void> Load(const Json& j, game::TouchPosition& out, LoadContext& ctx);
-  static Json Dump(const game::TouchPosition& v);
-  static void Copy(game::TouchPosition& dst, const game::TouchPosition& src, CloneContext&) { dst = src; }
-};

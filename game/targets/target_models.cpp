@@ -1,21 +1,22 @@
-// Each model is a few convex solids of coloured polygons; shattering cuts the biggest piece with a seeded
-// plane until the model has its chunk count, so every chunk is convex and the chunks fill the model exactly.
+// Each model is a few convex solids of coloured polygons (eng::Solid); shattering cuts the biggest piece with a
+// seeded plane until the model has its chunk count, so every chunk is convex and the chunks fill the model exactly.
 #include "game/targets/target_models.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <utility>
+
+#include "engine/render/shapes.h"
+#include "engine/render/solid.h"
 
 namespace game {
 namespace {
 
 using eng::Color;
 constexpr float kPi = 3.14159265358979f;
-constexpr float kOnPlane = 1e-5f;  // metres: a vertex this close to a cut plane lies on it
-constexpr float kWeld = 2e-6f;     // metres: points this close are one vertex
+constexpr float kWeld = 2e-6f;  // metres: points this close are one vertex
 
 Color Hex(uint32_t rgb) {
   return {float((rgb >> 16) & 255) / 255.f, float((rgb >> 8) & 255) / 255.f, float(rgb & 255) / 255.f, 1};
@@ -56,142 +57,30 @@ uint64_t Hash(std::string_view text) {
   return h;
 }
 
-// A flat convex polygon; its loop turns so that cross(v1 - v0, v2 - v0) points out of the solid.
-struct Poly {
-  std::vector<glm::vec3> v;
-  Color color;
-  bool inside = false;  // a cut face or where two solids touch: never seen on the intact model
-  bool glass = false;
-  bool flesh = false;   // inside of a melon: red with seeds and a pale rind
-};
-using Solid = std::vector<Poly>;
+// What a face is, in SolidFace::tags.
+constexpr uint32_t kInside = 1;  // a cut face or where two solids touch: never seen on the intact model
+constexpr uint32_t kGlass = 2;
+constexpr uint32_t kFlesh = 4;   // inside of a melon: red with seeds and a pale rind
+
+eng::FacePaint Paint(Color color, bool glass = true, bool inside = false) {
+  return {color, (glass ? kGlass : 0) | (inside ? kInside : 0)};
+}
 
 struct Part {
-  Solid solid;
+  eng::Solid solid;
   Color insideColor;
   bool glass = false;
   bool flesh = false;
 };
 
-glm::vec3 Newell(const std::vector<glm::vec3>& v) {
-  glm::vec3 n(0);
-  for (size_t i = 0, k = v.size(); i < k; ++i) {
-    glm::vec3 a = v[i], b = v[(i + 1) % k];
-    n.x += (a.y - b.y) * (a.z + b.z);
-    n.y += (a.z - b.z) * (a.x + b.x);
-    n.z += (a.x - b.x) * (a.y + b.y);
-  }
-  return n;
-}
-
-glm::vec3 Mean(const std::vector<glm::vec3>& v) {
-  glm::vec3 s(0);
-  for (auto& p : v) s += p;
-  return s / float(v.size());
-}
-
-// Generators build loops in whatever turn is handy; the solid's middle tells which way is out.
-void FixWinding(Solid& s) {
-  glm::vec3 c(0);
-  size_t count = 0;
-  for (auto& p : s)
-    for (auto& q : p.v) c += q, ++count;
-  c /= float(count);
-  for (auto& p : s)
-    if (glm::dot(Newell(p.v), Mean(p.v) - c) < 0) std::reverse(p.v.begin(), p.v.end());
-}
-
-Part MakePart(Solid solid, Color inside, bool glass, bool flesh = false) {
-  FixWinding(solid);
-  for (auto& p : solid) {
-    p.glass = glass && (p.glass || p.inside);
-    p.flesh = flesh && p.inside;
-    if (p.inside) p.color = inside;
+Part MakePart(eng::Solid solid, Color inside, bool glass, bool flesh = false) {
+  eng::OrientOutwards(solid);
+  for (auto& f : solid) {
+    bool in = f.tags & kInside;
+    f.tags = (in ? kInside : 0) | (glass && ((f.tags & kGlass) || in) ? kGlass : 0) | (flesh && in ? kFlesh : 0);
+    if (in) f.color = inside;
   }
   return {std::move(solid), inside, glass, flesh};
-}
-
-struct Lathe {
-  std::vector<glm::vec2> profile;  // (radius, height), bottom to top; radius 0 closes that end in a point
-  int segments = 12;
-  float angle0 = 0;
-  std::function<Color(int band, int segment)> side;
-  std::function<bool(int band)> glassBand = [](int) { return true; };
-  Color bottom;
-  bool bottomInside = false;
-  Color top;
-  bool topInside = false;
-  std::vector<std::pair<float, Color>> topRings;  // smaller radii inwards and the colour inside each
-};
-
-Solid MakeLathe(const Lathe& l) {
-  const int n = l.segments;
-  const size_t rings = l.profile.size();
-  std::vector<float> cs(n), sn(n);
-  for (int j = 0; j < n; ++j) {
-    float a = l.angle0 + 2 * kPi * float(j) / float(n);
-    cs[j] = std::cos(a), sn[j] = std::sin(a);
-  }
-  auto at = [&](float r, float y, int j) {
-    j %= n;
-    return r <= 0 ? glm::vec3(0, y, 0) : glm::vec3(r * cs[j], y, r * sn[j]);
-  };
-  Solid s;
-  for (size_t i = 0; i + 1 < rings; ++i) {
-    glm::vec2 a = l.profile[i], b = l.profile[i + 1];
-    if (a.x <= 0 && b.x <= 0) continue;
-    for (int j = 0; j < n; ++j) {
-      Poly p;
-      p.color = l.side(int(i), j);
-      p.glass = l.glassBand(int(i));
-      if (a.x > 0) p.v.push_back(at(a.x, a.y, j)), p.v.push_back(at(a.x, a.y, j + 1));
-      else p.v.push_back(at(0, a.y, 0));
-      if (b.x > 0) p.v.push_back(at(b.x, b.y, j + 1)), p.v.push_back(at(b.x, b.y, j));
-      else p.v.push_back(at(0, b.y, 0));
-      s.push_back(std::move(p));
-    }
-  }
-  auto disc = [&](float r, float y, Color c, bool inside) {
-    Poly p;
-    p.color = c, p.inside = inside, p.glass = true;
-    for (int j = 0; j < n; ++j) p.v.push_back(at(r, y, j));
-    s.push_back(std::move(p));
-  };
-  if (l.profile.front().x > 0) disc(l.profile.front().x, l.profile.front().y, l.bottom, l.bottomInside);
-  glm::vec2 t = l.profile.back();
-  if (t.x > 0) {
-    float outer = t.x;
-    Color c = l.top;
-    for (auto& [r, inner] : l.topRings) {
-      for (int j = 0; j < n; ++j) {
-        Poly p;
-        p.color = c, p.inside = l.topInside, p.glass = true;
-        p.v = {at(outer, t.y, j), at(outer, t.y, j + 1), at(r, t.y, j + 1), at(r, t.y, j)};
-        s.push_back(std::move(p));
-      }
-      outer = r, c = inner;
-    }
-    disc(outer, t.y, c, l.topInside);
-  }
-  return s;
-}
-
-Solid MakeBox(glm::vec3 lo, glm::vec3 hi, Color c) {
-  auto corner = [&](int i) { return glm::vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z); };
-  static const int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  Solid s;
-  for (auto& f : kFaces) {
-    Poly p;
-    p.color = c;
-    for (int i : f) p.v.push_back(corner(i));
-    s.push_back(std::move(p));
-  }
-  return s;
-}
-
-void Transform(Solid& s, const glm::mat4& m) {
-  for (auto& p : s)
-    for (auto& q : p.v) q = glm::vec3(m * glm::vec4(q, 1));
 }
 
 // --- The models -------------------------------------------------------------------------------------------
@@ -206,51 +95,54 @@ struct ModelDef {
 
 ModelDef Bottle(const std::string& name, Color glass, Color label, Color stripe) {
   const Color inside = Lighter(glass, 0.5f);
-  Lathe body;
+  eng::LatheSolidShape body;
   body.profile = {{0.036f, 0},     {0.040f, 0.010f}, {0.040f, 0.070f}, {0.040f, 0.078f}, {0.040f, 0.142f},
                   {0.040f, 0.150f}, {0.040f, 0.180f}, {0.036f, 0.200f}, {0.027f, 0.218f}, {0.013f, 0.235f}};
-  body.angle0 = kPi / 12;
-  body.side = [=](int band, int) { return band == 2 || band == 4 ? stripe : band == 3 ? label : glass; };
-  body.glassBand = [](int band) { return band < 2 || band > 4; };
-  body.bottom = Darker(glass, 0.15f);
-  body.topInside = true;
-  Lathe neck;
+  body.startAngle = kPi / 12;
+  body.side = [=](int band, int) {
+    return Paint(band == 2 || band == 4 ? stripe : band == 3 ? label : glass, band < 2 || band > 4);
+  };
+  body.bottom = Paint(Darker(glass, 0.15f));
+  body.top = Paint({}, true, true);
+  eng::LatheSolidShape neck;
   neck.profile = {{0.013f, 0.235f}, {0.013f, 0.285f}};
-  neck.angle0 = body.angle0;
-  neck.side = [=](int, int) { return glass; };
-  neck.bottomInside = neck.topInside = true;
-  Lathe lip;
+  neck.startAngle = body.startAngle;
+  neck.side = [=](int, int) { return Paint(glass); };
+  neck.bottom = neck.top = Paint({}, true, true);
+  eng::LatheSolidShape lip;
   lip.profile = {{0.013f, 0.285f}, {0.0165f, 0.289f}, {0.0165f, 0.300f}};
-  lip.angle0 = body.angle0;
-  lip.side = [=](int, int) { return Lighter(glass, 0.15f); };
-  lip.bottomInside = true;
-  lip.top = Lighter(glass, 0.15f);
-  lip.topRings = {{0.010f, Darker(glass, 0.7f)}};  // the opening
+  lip.startAngle = body.startAngle;
+  lip.side = [=](int, int) { return Paint(Lighter(glass, 0.15f)); };
+  lip.bottom = Paint({}, true, true);
+  lip.top = Paint(Lighter(glass, 0.15f));
+  lip.topRings = {{0.010f, Paint(Darker(glass, 0.7f))}};  // the opening
   ModelDef m{name, {}, 12, glass, true};
-  m.parts.push_back(MakePart(MakeLathe(body), inside, true));
-  m.parts.push_back(MakePart(MakeLathe(neck), inside, true));
-  m.parts.push_back(MakePart(MakeLathe(lip), inside, true));
+  m.parts.push_back(MakePart(eng::LatheSolid(body), inside, true));
+  m.parts.push_back(MakePart(eng::LatheSolid(neck), inside, true));
+  m.parts.push_back(MakePart(eng::LatheSolid(lip), inside, true));
   return m;
 }
 
 ModelDef Plate() {
   const Color clay = Hex(0xe07a35);
-  Lathe l;
+  eng::LatheSolidShape l;
   l.profile = {{0.085f, 0}, {0.125f, 0.018f}, {0.118f, 0.025f}};
   l.segments = 18;
-  l.side = [=](int band, int) { return band == 0 ? Darker(clay, 0.12f) : Lighter(clay, 0.12f); };
-  l.bottom = Darker(clay, 0.25f);
-  l.top = Lighter(clay, 0.12f);
-  l.topRings = {{0.092f, Darker(clay, 0.08f)}, {0.080f, Lighter(clay, 0.05f)}, {0.035f, Darker(clay, 0.15f)}};
+  l.side = [=](int band, int) { return Paint(band == 0 ? Darker(clay, 0.12f) : Lighter(clay, 0.12f)); };
+  l.bottom = Paint(Darker(clay, 0.25f));
+  l.top = Paint(Lighter(clay, 0.12f));
+  l.topRings = {{0.092f, Paint(Darker(clay, 0.08f))},
+                {0.080f, Paint(Lighter(clay, 0.05f))},
+                {0.035f, Paint(Darker(clay, 0.15f))}};
   ModelDef m{"plate", {}, 10, clay, false};
-  m.parts.push_back(MakePart(MakeLathe(l), Hex(0xf6c08f), false));
+  m.parts.push_back(MakePart(eng::LatheSolid(l), Hex(0xf6c08f), false));
   return m;
 }
 
 ModelDef Bulb() {
   const Color glass = Hex(0xfff2c2), metal = Hex(0xc3c8cc), groove = Hex(0x858b91);
   const float yc = 0.084f, radius = 0.036f;
-  Lathe g;
+  eng::LatheSolidShape g;
   g.profile = {{0.0135f, 0.0466f}};
   for (float deg : {-45.f, -28.f, -10.f, 8.f, 26.f, 44.f, 62.f, 78.f}) {
     float a = glm::radians(deg);
@@ -258,23 +150,25 @@ ModelDef Bulb() {
   }
   g.profile.push_back({0, yc + radius});
   g.segments = 14;
-  g.side = [=](int, int) { return glass; };
-  g.bottomInside = true;
-  Lathe base;
+  g.side = [=](int, int) { return Paint(glass); };
+  g.bottom = Paint({}, true, true);
+  eng::LatheSolidShape base;
   base.profile = {{0.006f, 0}, {0.0135f, 0.007f}};
   for (float y = 0.0135f; y < 0.046f; y += 0.0065f) base.profile.push_back({0.0135f, y});
   base.profile.push_back({0.0135f, 0.0466f});
   base.segments = 14;
-  base.side = [=](int band, int) { return band == 0 ? Hex(0x4a4a4a) : band % 2 ? metal : groove; };
-  base.bottom = Hex(0x3a3a3a);
-  base.topInside = true;
+  base.side = [=](int band, int) { return Paint(band == 0 ? Hex(0x4a4a4a) : band % 2 ? metal : groove); };
+  base.bottom = Paint(Hex(0x3a3a3a));
+  base.top = Paint({}, true, true);
   ModelDef m{"bulb", {}, 10, Hex(0xffd66b), true};
-  m.parts.push_back(MakePart(MakeLathe(g), Lighter(glass, 0.5f), true));
-  m.parts.push_back(MakePart(MakeLathe(base), Lighter(metal, 0.3f), false));
+  m.parts.push_back(MakePart(eng::LatheSolid(g), Lighter(glass, 0.5f), true));
+  m.parts.push_back(MakePart(eng::LatheSolid(base), Lighter(metal, 0.3f), false));
   const Color hot = Hex(0xffb52e), wire = Hex(0x5e5e5e);
-  m.parts.push_back(MakePart(MakeBox({-0.0125f, 0.083f, -0.0025f}, {0.0125f, 0.088f, 0.0025f}, hot), Hex(0xffe08a), false));
+  m.parts.push_back(MakePart(eng::BoxSolid({-0.0125f, 0.083f, -0.0025f}, {0.0125f, 0.088f, 0.0025f}, Paint(hot, false)),
+                             Hex(0xffe08a), false));
   for (float x : {-0.011f, 0.0095f})
-    m.parts.push_back(MakePart(MakeBox({x, 0.05f, -0.0008f}, {x + 0.0015f, 0.083f, 0.0008f}, wire), Hex(0x8a8a8a), false));
+    m.parts.push_back(MakePart(eng::BoxSolid({x, 0.05f, -0.0008f}, {x + 0.0015f, 0.083f, 0.0008f}, Paint(wire, false)),
+                               Hex(0x8a8a8a), false));
   return m;
 }
 
@@ -295,28 +189,25 @@ ModelDef PaperTarget() {
     if (std::abs(c) >= std::abs(s)) return glm::vec3(c > 0 ? half : -half, cy + s / std::abs(c) * half, zf);
     return glm::vec3(c / std::abs(s) * half, cy + (s > 0 ? half : -half), zf);
   };
-  Solid s;
-  Poly bull;
-  bull.color = red;
-  for (int j = 0; j < n; ++j) bull.v.push_back(ring(0, j));
+  eng::Solid s;
+  eng::SolidFace bull{{}, red};
+  for (int j = 0; j < n; ++j) bull.corners.push_back(ring(0, j));
   s.push_back(bull);
   for (int k = 1; k < 5; ++k)
     for (int j = 0; j < n; ++j) s.push_back({{ring(k - 1, j), ring(k - 1, j + 1), ring(k, j + 1), ring(k, j)}, k % 2 ? white : red});
   const glm::vec3 corners[4] = {{half, cy + half, zf}, {-half, cy + half, zf}, {-half, cy - half, zf}, {half, cy - half, zf}};
   std::vector<glm::vec3> rim(corners, corners + 4);
   for (int j = 0; j < n; ++j) {
-    Poly p;
-    p.color = white;
-    p.v = {ring(4, j), edge(j)};
+    eng::SolidFace p{{ring(4, j), edge(j)}, white};
     float a0 = std::atan2(sn[j], cs[j]), a1 = std::atan2(sn[j + 1], cs[j + 1]);
     if (a0 < 0) a0 += 2 * kPi;
     while (a1 < a0) a1 += 2 * kPi;
     for (int k = 0; k < 8; ++k) {  // corners at 45, 135, 225, 315 degrees, twice round
       float ca = kPi / 4 + kPi / 2 * float(k);
-      if (ca > a0 && ca < a1) p.v.push_back(corners[k % 4]);
+      if (ca > a0 && ca < a1) p.corners.push_back(corners[k % 4]);
     }
-    p.v.push_back(edge(j + 1));
-    p.v.push_back(ring(4, j + 1));
+    p.corners.push_back(edge(j + 1));
+    p.corners.push_back(ring(4, j + 1));
     s.push_back(std::move(p));
     rim.push_back(edge(j));
   }
@@ -330,16 +221,14 @@ ModelDef PaperTarget() {
       if (t >= 0 && t <= 1 && glm::length(a + d * t - p) < 1e-7f) along.push_back({t, p});
     }
     std::sort(along.begin(), along.end(), [](auto& x, auto& y) { return x.first < y.first; });
-    Poly p;
-    p.color = card;
-    for (auto& [t, q] : along) p.v.push_back(q);
-    p.v.push_back({b.x, b.y, zb});
-    p.v.push_back({a.x, a.y, zb});
+    eng::SolidFace p{{}, card};
+    for (auto& [t, q] : along) p.corners.push_back(q);
+    p.corners.push_back({b.x, b.y, zb});
+    p.corners.push_back({a.x, a.y, zb});
     s.push_back(std::move(p));
   }
-  Poly back;
-  back.color = Darker(card, 0.1f);
-  for (auto& c : corners) back.v.push_back({c.x, c.y, zb});
+  eng::SolidFace back{{}, Darker(card, 0.1f)};
+  for (auto& c : corners) back.corners.push_back({c.x, c.y, zb});
   s.push_back(std::move(back));
   ModelDef m{"paper_target", {}, 12, white, false};
   m.parts.push_back(MakePart(std::move(s), Hex(0xefe3c8), false));
@@ -350,7 +239,7 @@ constexpr float kMelonA = 0.15f, kMelonB = 0.12f;
 
 ModelDef Watermelon() {
   const Color dark = Hex(0x2f6b2a), light = Hex(0x7cb342);
-  Lathe l;
+  eng::LatheSolidShape l;
   const int bands = 10;
   for (int i = 0; i <= bands; ++i) {
     float a = -kPi / 2 + kPi * float(i) / float(bands);
@@ -358,17 +247,17 @@ ModelDef Watermelon() {
   }
   l.segments = 16;
   l.side = [=](int band, int seg) {
-    if (band == 0 || band == bands - 1) return Mix(dark, light, 0.3f);
-    return seg % 2 ? light : dark;
+    if (band == 0 || band == bands - 1) return Paint(Mix(dark, light, 0.3f));
+    return Paint(seg % 2 ? light : dark);
   };
-  Solid s = MakeLathe(l);
+  eng::Solid s = eng::LatheSolid(l);
   // Lying on its side: the lathe's axis becomes X, resting on y = 0.
   glm::mat4 m(0);
   m[0] = {0, 1, 0, 0};
   m[1] = {1, 0, 0, 0};
   m[2] = {0, 0, 1, 0};
   m[3] = {0, kMelonB, 0, 1};
-  Transform(s, m);
+  eng::TransformSolid(s, m);
   ModelDef d{"watermelon", {}, 14, Hex(0xe5473f), false};
   d.parts.push_back(MakePart(std::move(s), Hex(0xe5473f), false, true));
   return d;
@@ -378,109 +267,22 @@ ModelDef Watermelon() {
 
 struct Piece {
   int part = 0;
-  Solid solid;
+  eng::Solid solid;
   double volume = 0;
   glm::dvec3 centre{0};
 };
 
 void Measure(Piece& piece) {
-  const glm::dvec3 ref(piece.solid.front().v.front());
-  double six = 0;
-  glm::dvec3 moment(0);
-  for (auto& p : piece.solid)
-    for (size_t i = 1; i + 1 < p.v.size(); ++i) {
-      glm::dvec3 a = glm::dvec3(p.v[0]) - ref, b = glm::dvec3(p.v[i]) - ref, c = glm::dvec3(p.v[i + 1]) - ref;
-      double v = glm::dot(a, glm::cross(b, c));
-      six += v;
-      moment += v * (a + b + c) / 4.0;
-    }
-  piece.volume = six / 6;
-  piece.centre = six != 0 ? ref + moment / six : ref;
+  eng::SolidMass mass = eng::MeasureSolid(piece.solid);
+  piece.volume = mass.volume;
+  piece.centre = mass.centre;
 }
 
-bool Before(glm::vec3 a, glm::vec3 b) {
-  return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
-}
-
-// From the same end whichever polygon asks, so the two faces along an edge get the very same point.
-glm::vec3 Crossing(glm::vec3 a, float sa, glm::vec3 b, float sb) {
-  if (Before(b, a)) std::swap(a, b), std::swap(sa, sb);
-  return a + (b - a) * (sa / (sa - sb));
-}
-
-// The convex polygon round points on a plane, turning about `normal`.
-std::vector<glm::vec3> CapLoop(const std::vector<glm::vec3>& pts, glm::vec3 normal) {
-  if (pts.size() < 3) return {};
-  glm::vec3 u = std::abs(normal.x) < 0.6f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
-  u = glm::normalize(u - normal * glm::dot(u, normal));
-  glm::vec3 w = glm::cross(normal, u);
-  struct P2 {
-    float x, y;
-    glm::vec3 p;
-  };
-  std::vector<P2> q;
-  for (auto& p : pts) q.push_back({glm::dot(p, u), glm::dot(p, w), p});
-  std::sort(q.begin(), q.end(), [](const P2& a, const P2& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-  auto cross = [](const P2& o, const P2& a, const P2& b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-  };
-  // Collinear points are dropped here and put back where they split an edge when the mesh is made.
-  std::vector<P2> h(2 * q.size());
-  size_t k = 0;
-  for (size_t i = 0; i < q.size(); ++i) {
-    while (k >= 2 && cross(h[k - 2], h[k - 1], q[i]) <= 1e-12f) --k;
-    h[k++] = q[i];
-  }
-  for (size_t i = q.size() - 1, t = k + 1; i-- > 0;) {
-    while (k >= t && cross(h[k - 2], h[k - 1], q[i]) <= 1e-12f) --k;
-    h[k++] = q[i];
-  }
-  std::vector<glm::vec3> loop;
-  for (size_t i = 0; i + 1 < k; ++i) loop.push_back(h[i].p);
-  if (loop.size() >= 3 && glm::dot(Newell(loop), normal) < 0) std::reverse(loop.begin(), loop.end());
-  return loop;
-}
-
-// Splits a convex piece by the plane dot(n, p) = d into the part behind it and the part in front.
 bool Split(const Piece& in, const Part& part, glm::vec3 n, float d, Piece& back, Piece& front) {
   back = {in.part, {}, 0, {}};
   front = {in.part, {}, 0, {}};
-  std::vector<glm::vec3> cap;
-  for (auto& poly : in.solid) {
-    Poly b = poly, f = poly;
-    b.v.clear(), f.v.clear();
-    bool anyBack = false, anyFront = false;
-    const size_t k = poly.v.size();
-    std::vector<float> s(k);
-    for (size_t i = 0; i < k; ++i) s[i] = glm::dot(n, poly.v[i]) - d;
-    for (size_t i = 0; i < k; ++i) {
-      glm::vec3 p = poly.v[i], q = poly.v[(i + 1) % k];
-      float sp = s[i], sq = s[(i + 1) % k];
-      if (sp <= kOnPlane) b.v.push_back(p);
-      if (sp >= -kOnPlane) f.v.push_back(p);
-      if (std::abs(sp) <= kOnPlane) cap.push_back(p);
-      anyBack |= sp < -kOnPlane, anyFront |= sp > kOnPlane;
-      if ((sp < -kOnPlane && sq > kOnPlane) || (sp > kOnPlane && sq < -kOnPlane)) {
-        glm::vec3 x = Crossing(p, sp, q, sq);
-        b.v.push_back(x), f.v.push_back(x), cap.push_back(x);
-      }
-    }
-    if (!anyBack && !anyFront) {  // lies in the plane: it belongs to the side it faces away from
-      (glm::dot(Newell(poly.v), n) > 0 ? back : front).solid.push_back(poly);
-      continue;
-    }
-    if (anyBack && b.v.size() >= 3) back.solid.push_back(std::move(b));
-    if (anyFront && f.v.size() >= 3) front.solid.push_back(std::move(f));
-  }
-  if (back.solid.empty() || front.solid.empty()) return false;
-  std::vector<glm::vec3> loop = CapLoop(cap, n);
-  if (loop.size() < 3) return false;
-  Poly c;
-  c.color = part.insideColor, c.inside = true, c.glass = part.glass, c.flesh = part.flesh;
-  c.v = loop;
-  back.solid.push_back(c);
-  std::reverse(c.v.begin(), c.v.end());
-  front.solid.push_back(std::move(c));
+  eng::FacePaint cut{part.insideColor, kInside | (part.glass ? kGlass : 0) | (part.flesh ? kFlesh : 0)};
+  if (!eng::SplitSolid(in.solid, n, d, cut, back.solid, front.solid)) return false;
   Measure(back), Measure(front);
   return back.volume > 0 && front.volume > 0;
 }
@@ -499,8 +301,8 @@ std::vector<Piece> Shatter(const ModelDef& def) {
       if (pieces[i].volume > pieces[big].volume) big = i;
     const Piece& piece = pieces[big];
     glm::vec3 lo(1e9f), hi(-1e9f);
-    for (auto& p : piece.solid)
-      for (auto& q : p.v) lo = glm::min(lo, q), hi = glm::max(hi, q);
+    for (auto& f : piece.solid)
+      for (auto& q : f.corners) lo = glm::min(lo, q), hi = glm::max(hi, q);
     glm::vec3 ext = (hi - lo) * 0.5f;
     Piece bestBack, bestFront;
     double bestShare = 0;
@@ -523,33 +325,6 @@ std::vector<Piece> Shatter(const ModelDef& def) {
 
 // --- Meshes -----------------------------------------------------------------------------------------------
 
-class Welder {
- public:
-  int Id(glm::vec3 p) {
-    glm::ivec3 cell = Cell(p);
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dz = -1; dz <= 1; ++dz) {
-          auto it = cells_.find(Key(cell + glm::ivec3(dx, dy, dz)));
-          if (it == cells_.end()) continue;
-          for (int id : it->second)
-            if (glm::length(points[id] - p) < kWeld) return id;
-        }
-    points.push_back(p);
-    cells_[Key(cell)].push_back(int(points.size()) - 1);
-    return int(points.size()) - 1;
-  }
-  std::vector<glm::vec3> points;
-
- private:
-  static glm::ivec3 Cell(glm::vec3 p) { return glm::ivec3(glm::floor(p / (2 * kWeld))); }
-  static uint64_t Key(glm::ivec3 c) {
-    return (uint64_t(uint32_t(c.x) & 0x1fffff) << 42) | (uint64_t(uint32_t(c.y) & 0x1fffff) << 21) |
-           uint64_t(uint32_t(c.z) & 0x1fffff);
-  }
-  std::unordered_map<uint64_t, std::vector<int>> cells_;
-};
-
 struct Tri {
   glm::vec3 p[3];
   glm::vec3 n;
@@ -571,7 +346,7 @@ void Emit(std::vector<Tri>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec
 void EmitFlesh(std::vector<Tri>& out, const std::vector<glm::vec3>& v, const std::vector<bool>& skinEdge,
                glm::vec3 n, Color flesh, Rng& rng) {
   const size_t k = v.size();
-  glm::vec3 c = Mean(v);
+  glm::vec3 c = eng::MeanPoint(v);
   float mean = 0;
   for (auto& p : v) mean += glm::length(p - c);
   mean /= float(k);
@@ -610,82 +385,35 @@ void EmitFlesh(std::vector<Tri>& out, const std::vector<glm::vec3>& v, const std
   }
 }
 
-Built MakeMesh(const std::string& name, const std::vector<const Poly*>& polys, bool twoSubMeshes, uint64_t seed) {
-  Welder weld;
-  struct Loop {
-    std::vector<int> ids;
-    const Poly* poly;
-    glm::vec3 n;
-    bool split = false;
-  };
-  std::vector<Loop> loops;
-  for (const Poly* p : polys) {
-    Loop l{{}, p, glm::normalize(Newell(p->v))};
-    for (auto& q : p->v) {
-      int id = weld.Id(q);
-      if (l.ids.empty() || l.ids.back() != id) l.ids.push_back(id);
-    }
-    while (l.ids.size() > 1 && l.ids.front() == l.ids.back()) l.ids.pop_back();
-    if (l.ids.size() >= 3) loops.push_back(std::move(l));
-  }
-  const auto& pts = weld.points;
-  // Put back vertices that lie along another face's edge, so each edge has exactly two triangles.
-  for (auto& l : loops) {
-    glm::vec3 o = pts[l.ids[0]];
-    std::vector<int> near;
-    for (size_t i = 0; i < pts.size(); ++i)
-      if (std::abs(glm::dot(l.n, pts[i] - o)) < 4 * kWeld) near.push_back(int(i));
-    std::vector<int> out;
-    for (size_t e = 0; e < l.ids.size(); ++e) {
-      int a = l.ids[e], b = l.ids[(e + 1) % l.ids.size()];
-      out.push_back(a);
-      glm::vec3 pa = pts[a], d = pts[b] - pa;
-      float len2 = glm::dot(d, d);
-      std::vector<std::pair<float, int>> on;
-      for (int c : near) {
-        if (c == a || c == b) continue;
-        float t = glm::dot(pts[c] - pa, d) / len2;
-        if (t <= 0 || t >= 1) continue;
-        if (glm::length(pa + d * t - pts[c]) < 2 * kWeld) on.push_back({t, c});
-      }
-      std::sort(on.begin(), on.end());
-      for (auto& [t, c] : on) out.push_back(c);
-      l.split |= !on.empty();
-    }
-    l.ids = std::move(out);
-  }
-  std::unordered_map<uint64_t, const Poly*> edgeOwner;
+Built MakeMesh(const std::string& name, const std::vector<const eng::SolidFace*>& faces, bool twoSubMeshes,
+               uint64_t seed) {
+  eng::WeldedFaces welded = eng::WeldFaces(faces, kWeld);
+  const auto& pts = welded.points;
+  std::unordered_map<uint64_t, const eng::SolidFace*> edgeOwner;
   auto edgeKey = [](int a, int b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); };
-  for (auto& l : loops)
-    for (size_t e = 0; e < l.ids.size(); ++e) edgeOwner[edgeKey(l.ids[e], l.ids[(e + 1) % l.ids.size()])] = l.poly;
+  for (auto& w : welded.faces)
+    for (size_t e = 0; e < w.corners.size(); ++e)
+      edgeOwner[edgeKey(w.corners[e], w.corners[(e + 1) % w.corners.size()])] = w.face;
 
   Rng rng(seed);
   std::vector<Tri> opaque, glass;
-  for (auto& l : loops) {
-    std::vector<Tri>& out = twoSubMeshes && l.poly->glass ? glass : opaque;
+  for (auto& w : welded.faces) {
+    std::vector<Tri>& out = twoSubMeshes && (w.face->tags & kGlass) ? glass : opaque;
     std::vector<glm::vec3> v;
-    for (int id : l.ids) v.push_back(pts[id]);
+    for (int id : w.corners) v.push_back(pts[id]);
     const size_t k = v.size();
-    if (l.poly->flesh) {
+    if (w.face->tags & kFlesh) {
       std::vector<bool> skin(k);
       for (size_t e = 0; e < k; ++e) {
-        auto it = edgeOwner.find(edgeKey(l.ids[(e + 1) % k], l.ids[e]));
-        skin[e] = it != edgeOwner.end() && !it->second->inside;
+        auto it = edgeOwner.find(edgeKey(w.corners[(e + 1) % k], w.corners[e]));
+        skin[e] = it != edgeOwner.end() && !(it->second->tags & kInside);
       }
-      EmitFlesh(out, v, skin, l.n, l.poly->color, rng);
+      EmitFlesh(out, v, skin, w.normal, w.face->color, rng);
       continue;
     }
-    bool straight = l.split;
-    for (size_t i = 0; i < k && !straight; ++i) {
-      glm::vec3 e0 = v[i] - v[(i + k - 1) % k], e1 = v[(i + 1) % k] - v[i];
-      straight = glm::length(glm::cross(e0, e1)) < 1e-3f * glm::length(e0) * glm::length(e1);
-    }
-    if (straight) {  // fan from the middle: a corner's fan would make flat triangles along a straight run
-      glm::vec3 c = Mean(v);
-      for (size_t i = 0; i < k; ++i) Emit(out, c, v[i], v[(i + 1) % k], l.n, l.poly->color);
-    } else {
-      for (size_t i = 1; i + 1 < k; ++i) Emit(out, v[0], v[i], v[i + 1], l.n, l.poly->color);
-    }
+    eng::ConvexTriangles(v, w.split, [&](glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+      Emit(out, a, b, c, w.normal, w.face->color);
+    });
   }
 
   auto mesh = std::make_shared<eng::Mesh>();
@@ -709,10 +437,10 @@ TargetModel Build(const ModelDef& def) {
   m.name = def.name;
   m.burstColor = def.burst;
   m.glass = def.glass;
-  std::vector<const Poly*> outer;
+  std::vector<const eng::SolidFace*> outer;
   for (auto& part : def.parts)
-    for (auto& p : part.solid)
-      if (!p.inside) outer.push_back(&p);
+    for (auto& f : part.solid)
+      if (!(f.tags & kInside)) outer.push_back(&f);
   m.mesh = MakeMesh(def.name, outer, def.glass, 0).mesh;
   std::vector<Piece> pieces = Shatter(def);
   // A steady order (bottom to top, then left to right) so chunk numbers do not depend on the cutting order.
@@ -722,10 +450,10 @@ TargetModel Build(const ModelDef& def) {
   });
   double total = 0;
   for (size_t i = 0; i < pieces.size(); ++i) {
-    std::vector<const Poly*> polys;
-    for (auto& p : pieces[i].solid) polys.push_back(&p);
+    std::vector<const eng::SolidFace*> faces;
+    for (auto& f : pieces[i].solid) faces.push_back(&f);
     std::string name = TargetChunkName(def.name, int(i));
-    Built b = MakeMesh(name, polys, def.glass, Hash(name));
+    Built b = MakeMesh(name, faces, def.glass, Hash(name));
     m.chunks.push_back({std::move(b.mesh), std::move(b.hull), glm::vec3(pieces[i].centre), float(pieces[i].volume)});
     total += pieces[i].volume;
   }

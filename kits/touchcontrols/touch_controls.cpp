@@ -64,6 +64,7 @@ void TouchControls::OnDisable() {
   installed_ = false;
   fingers_.clear();
   if (relative_) SetMouseMode(false);
+  capture_.Reset();
 }
 
 void TouchControls::SetMouseMode(bool relative) {
@@ -94,18 +95,15 @@ void TouchControls::Fill(FpsInput& in) {
 
   bool mouseMode = mouseLook && eng::MouseMode(world());
   bool mouse = mouseMode && lookAllowed && clock().scale > 0;
-  bool capturedNow = mouse && !relative_;
   if (mouse != relative_) SetMouseMode(mouse);
-  // The click that resumed may still be held: a shot needs a press of its own.
-  bool left = device->GetMouseButton(eng::Input::kLeftButton);
-  if (capturedNow || !left) fireArmed_ = !left;
+  bool look = capture_.Step(mouse);
+  bool left = capture_.Held(device->GetMouseButton(eng::Input::kLeftButton));
 
   bool fire = false, zoom = false, reload = false;
-  // The frame of capture carries the pointer's way to the button that resumed: it must not turn the view.
-  if (mouse && !capturedNow) {
+  if (look) {
     in.lookX += device->GetAxis("Mouse X");
     in.lookY += device->GetAxis("Mouse Y");
-    fire = left && fireArmed_;
+    fire = left;
     zoom = device->GetMouseButton(eng::Input::kRightButton);
     reload = device->GetKeyDown("r");
   }

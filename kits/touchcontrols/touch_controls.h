@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/reflection.h"
+#include "engine/input/capture_gate.h"
 
 namespace kit {
 
@@ -42,7 +43,7 @@ class TouchControls : public eng::Behaviour {
   std::vector<eng::Ref<eng::SceneObject>> hidden_;  // buttons this hid for mouse mode, to show for touches
   bool installed_ = false;
   bool relative_ = false;    // the cursor is locked and the mouse is no touch
-  bool fireArmed_ = false;   // the left button was up since the capture
+  eng::CaptureGate capture_;
 };
 
 void RegisterTouchControlsTypes();
