@@ -10,7 +10,6 @@
 
 #include "engine/platform/app.h"
 #include "engine/particles/particles.h"
-#include "game/progress/global_scripts.h"
 #include "game/register.h"
 #include "tests/common/support.h"
 
@@ -25,7 +24,6 @@ std::unique_ptr<eng::App> StartOn(const std::string& dataDir, const char* scene,
       .headless = true, .scene = scene, .dataDir = dataDir,
       .setPrefs = {{"Mode", "0"}, {"CurrentLevel1", level}, {"LevelOpen1", level}}});
   if (!app->Start(setup.prefTypes)) return nullptr;
-  game::GlobalScripts::CurrLevelIndexx = gunLevel - 1;
   if (!app->LoadFirstScene()) return nullptr;
   return app;
 }

@@ -27,7 +27,7 @@
 #include "game/weapons/weapon_hooks.h"
 #include "game/rifle/rifle_pads.h"
 #include "game/input/smooth_mouse_look.h"
-#include "game/progress/keys.h"
+#include "game/progress/mode.h"
 #include "kits/ads/ads.h"
 #include "kits/fps/fps_arrow.h"
 #include "kits/fps/fps_player.h"
@@ -256,7 +256,7 @@ eng::Routine Autoplay::Run() {
     if (skip) continue;
     failed_ = false;
     reason_.clear();
-    int open = std::max(1, app().store().GetInt(step.bow ? keys::kLevelOpen : keys::kLevelOpen1, 1));
+    int open = std::max(1, app().store().GetInt(KeysOf(step.bow ? Mode::Bow : Mode::Gun).levelOpen, 1));
     if (step.level > open) {
       failed_ = true;
       reason_ = fmt::format("level {} is locked", step.level);

@@ -10,8 +10,6 @@
 #include "engine/platform/app.h"
 #include "game/frontend/level_stars.h"
 #include "game/frontend/main_menu.h"
-#include "game/progress/global_scripts.h"
-#include "game/progress/keys.h"
 #include "kits/tween/tween.h"
 
 namespace game {
@@ -33,7 +31,8 @@ void TweenButton(const eng::Ref<eng::SceneObject>& button, glm::vec2 to, kit::Ea
 void LevelGrid::OnStart() {
   world().clock.SetScale(1);
   eng::Store& store = app().store();
-  int storedOpen = store.GetInt(keys_.openKey, 0);
+  const ModeKeys& keys = KeysOf(mode_);
+  int storedOpen = store.GetInt(keys.levelOpen, 0);
   if (storedOpen > 10) {
     firsHalfLevel = 9;
     StartSlideIn();
@@ -48,11 +47,11 @@ void LevelGrid::OnStart() {
   }
   if (eng::Slider* s = loadingSlider.get()) s->SetValueQuietly(0);
   loadcheck = false;
-  if (!store.Has(keys_.levelKey)) store.SetInt(keys_.levelKey, 1);
-  int open = store.GetInt(keys_.openKey, 0);
+  if (!store.Has(keys.currentLevel)) store.SetInt(keys.currentLevel, 1);
+  int open = store.GetInt(keys.levelOpen, 0);
   if (open <= 0) open = 1;
-  if (open > keys_.maxOpen) open = keys_.maxOpen;
-  store.SetInt(keys_.openKey, open);
+  if (open > maxOpen_) open = maxOpen_;
+  store.SetInt(keys.levelOpen, open);
   levelOpen = open;
   ShowStars();
 }
@@ -62,15 +61,15 @@ void LevelGrid::ShowStars() {
   const eng::Store& store = app().store();
   for (size_t i = 0; i < levelStars.size(); ++i) {
     int level = static_cast<int>(i) + 1;
-    if (eng::Label* l = levelStars[i].get()) l->SetText(level <= levelOpen ? StarsText(BestStars(store, keys_.bow, level)) : "");
+    if (eng::Label* l = levelStars[i].get()) l->SetText(level <= levelOpen ? StarsText(BestStars(store, mode_, level)) : "");
   }
 }
 
 void BowLevelGrid::OnStart() {
   eng::Store& store = app().store();
-  eng::Log("CurrLevel = {}", GlobalScripts::CurrLevelIndex);
-  eng::Log("LevelOpen = {}", store.GetInt(keys::kLevelOpen, 0));
-  eng::Log("Levlssss{}", store.GetInt(keys::kLevelOpen, 0));
+  eng::Log("CurrLevel = {}", store.GetInt(KeysOf(Mode::Bow).currentLevel, 0));
+  eng::Log("LevelOpen = {}", store.GetInt(KeysOf(Mode::Bow).levelOpen, 0));
+  eng::Log("Levlssss{}", store.GetInt(KeysOf(Mode::Bow).levelOpen, 0));
   LevelGrid::OnStart();
   eng::Log("{}", levelOpen);
 }
@@ -131,16 +130,11 @@ void LevelGrid::OnFrame() {
   turn(LoadingCircle2, step);
 }
 
-// A level button calls ModeSelect, setGlobalIndex and ChangeScene in that order; once a level is loading,
-// later taps change nothing, so the mode, index and level always come from one tap.
-void LevelGrid::ModeSelect(int Mode) {
+// A level button calls ModeSelect and ChangeScene in that order; once a level is loading, later taps change
+// nothing, so the mode and the level always come from one tap.
+void LevelGrid::ModeSelect(int mode) {
   if (loadcheck) return;
-  app().store().SetInt(keys::kMode, Mode);
-}
-
-void LevelGrid::setGlobalIndex(int temp) {
-  if (loadcheck) return;
-  *keys_.globalIndex = temp;
+  StoreMode(app().store(), mode);
 }
 
 void LevelGrid::ChangeScene(std::string sceneName) {
@@ -152,7 +146,7 @@ void LevelGrid::ChangeScene(std::string sceneName) {
     return;
   }
   eng::Store& store = app().store();
-  store.SetInt(keys_.levelKey, n);
+  store.SetInt(KeysOf(mode_).currentLevel, n);
   if (auto r = store.Flush(); !r) eng::Log("{}", r.error());
   if (n < 1 || n > 25) return;
   world().clock.SetScale(1);
@@ -164,7 +158,7 @@ void LevelGrid::ChangeScene(std::string sceneName) {
 void LevelGrid::OnLoading() {
   loadcheck = true;
   eng::SetActive(loading, true);
-  if (keys_.bow) {
+  if (mode_ == Mode::Bow) {
     eng::SetActive(button_back, false);
     eng::SetActive(back, false);
   }
@@ -198,7 +192,6 @@ void LevelGrid::ReflectGrid(eng::ClassBuilder<T>& c) {
   c.Field("levelStars", &LevelGrid::levelStars);
   c.Field("levelOpen", &LevelGrid::levelOpen).Dumped();
   c.Method("ChangeScene", &LevelGrid::ChangeScene);
-  c.Method("setGlobalIndex", &LevelGrid::setGlobalIndex);
   c.Method("OnLoading", &LevelGrid::OnLoading);
   c.Method("waiting", &LevelGrid::waiting);
   c.Method("SecondAnimation", &LevelGrid::SecondAnimation);
@@ -208,7 +201,7 @@ void LevelGrid::ReflectGrid(eng::ClassBuilder<T>& c) {
 }
 
 GunLevelGrid::GunLevelGrid()
-    : LevelGrid({keys::kCurrentLevel1, keys::kLevelOpen1, 20, &GlobalScripts::CurrLevelIndexx, false}) {}
+    : LevelGrid(Mode::Gun, 20) {}
 
 void GunLevelGrid::OnBtnBack() {
   if (auto r = app().scenes().Load("MainMenu"); !r) eng::Log("{}", r.error());
@@ -219,7 +212,7 @@ void GunLevelGrid::OnBtnBack() {
 void GunLevelGrid::Reflect(eng::ClassBuilder<GunLevelGrid>& c) { ReflectGrid(c); }
 
 BowLevelGrid::BowLevelGrid()
-    : LevelGrid({keys::kCurrentLevel, keys::kLevelOpen, 24, &GlobalScripts::CurrLevelIndex, true}) {}
+    : LevelGrid(Mode::Bow, 24) {}
 
 void BowLevelGrid::OnBtnBack() {
   eng::Scenes& scenes = app().scenes();

@@ -1,6 +1,6 @@
 // The level grids of the two modes: twenty level buttons on two pages that slide in, the choice of a
 // level, and the loading panel before the gameplay scene. GunLevelGrid is the gun grid, BowLevelGrid the bow
-// grid; they differ only in the keys, the index they set and their back button.
+// grid; they differ only in their mode and their back button.
 #pragma once
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/routine.h"
 #include "engine/ui/controls.h"
+#include "game/progress/mode.h"
 
 namespace game {
 
@@ -36,13 +37,12 @@ class LevelGrid : public eng::Behaviour {
 
   // --- Bound operations ---
   void ChangeScene(std::string sceneName);
-  void setGlobalIndex(int temp);
   void OnLoading();
   void waiting();
   void SecondAnimation();
   void FirstAnimation();
   virtual void OnBtnBack() = 0;
-  void ModeSelect(int Mode);
+  void ModeSelect(int mode);
 
   void OnStart() override;
   void OnFrame() override;
@@ -51,21 +51,16 @@ class LevelGrid : public eng::Behaviour {
   static void ReflectGrid(eng::ClassBuilder<T>& c);
 
  protected:
-  struct Keys {
-    const char* levelKey;
-    const char* openKey;
-    int maxOpen;       // the open-level key is normalised to 1..maxOpen
-    int32_t* globalIndex;
-    bool bow;
-  };
-  explicit LevelGrid(Keys keys) : keys_(keys) {}
+  // The open-level key is normalised to 1..maxOpen.
+  LevelGrid(Mode mode, int maxOpen) : mode_(mode), maxOpen_(maxOpen) {}
 
  private:
   eng::Routine SlideIn(int first, int last);
   void StartSlideIn();
   void ShowStars();
   int LastButton() const { return static_cast<int>(levelsContent.size()) - 1; }
-  Keys keys_;
+  Mode mode_;
+  int maxOpen_;
 };
 
 class GunLevelGrid : public LevelGrid {

@@ -3,13 +3,10 @@
 
 #include <algorithm>
 
-#include "game/progress/keys.h"
 
 namespace game {
 
 namespace {
-
-const char* KeyFor(bool bow) { return bow ? keys::kStarsBow : keys::kStarsGun; }
 
 int DigitAt(const std::string& digits, int level) {
   if (level < 1 || level > static_cast<int>(digits.size())) return 0;
@@ -19,17 +16,18 @@ int DigitAt(const std::string& digits, int level) {
 
 }  // namespace
 
-int BestStars(const eng::Store& store, bool bow, int level) {
-  return DigitAt(store.GetString(KeyFor(bow), ""), level);
+int BestStars(const eng::Store& store, Mode mode, int level) {
+  return DigitAt(store.GetString(KeysOf(mode).stars, ""), level);
 }
 
-void RecordStars(eng::Store& store, bool bow, int level, int stars) {
+void RecordStars(eng::Store& store, Mode mode, int level, int stars) {
   if (level < 1 || level > kStarLevels) return;  // a stray level number must not grow the string
-  std::string digits = store.GetString(KeyFor(bow), "");
+  const char* key = KeysOf(mode).stars;
+  std::string digits = store.GetString(key, "");
   if (static_cast<int>(digits.size()) < level) digits.resize(level, '0');
   int best = std::max(DigitAt(digits, level), std::clamp(stars, 0, kMaxStars));
   digits[level - 1] = static_cast<char>('0' + best);
-  store.SetString(KeyFor(bow), digits);
+  store.SetString(key, digits);
 }
 
 std::string StarsText(int stars) {

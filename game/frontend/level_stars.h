@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/platform/store.h"
+#include "game/progress/mode.h"
 
 namespace game {
 
@@ -10,9 +11,9 @@ inline constexpr int kMaxStars = 3;
 inline constexpr int kStarLevels = 24;  // the level table's rows per mode
 
 // 0 for a level never won (or outside the stored digits).
-int BestStars(const eng::Store& store, bool bow, int level);
+int BestStars(const eng::Store& store, Mode mode, int level);
 // Keeps the better of `stars` and what the level already holds; levels below 1 are ignored.
-void RecordStars(eng::Store& store, bool bow, int level, int stars);
+void RecordStars(eng::Store& store, Mode mode, int level, int stars);
 // A tile's stars: the won ones bright, the rest dimmed.
 std::string StarsText(int stars);
 

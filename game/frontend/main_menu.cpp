@@ -8,6 +8,7 @@
 #include "engine/platform/app.h"
 #include "engine/render/quality.h"
 #include "game/progress/keys.h"
+#include "game/progress/mode.h"
 #include "kits/ads/ads.h"
 
 namespace game {
@@ -80,9 +81,9 @@ void MainMenu::Qualityset() {
 }
 
 // Once a grid is loading the mode it was chosen for stays stored.
-void MainMenu::ModeSelect(int Mode) {
+void MainMenu::ModeSelect(int mode) {
   if (asyncOperation) return;
-  app().store().SetInt(keys::kMode, Mode);
+  StoreMode(app().store(), mode);
 }
 
 void MainMenu::Mode1() { LoadGrid(kGunGrid); }

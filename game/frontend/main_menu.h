@@ -43,7 +43,7 @@ class MainMenu : public eng::Behaviour {
   void volumeSelector();
   void BulletCamera(std::optional<bool> on);  // the toggle's change; without a value, the toggle's state
   void Qualityset();
-  void ModeSelect(int Mode);
+  void ModeSelect(int mode);
   void Mode1();  // the gun grid
   void Mode2();  // the bow grid
   void Buttons();

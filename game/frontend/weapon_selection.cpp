@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
 #include "game/progress/keys.h"
+#include "game/progress/mode.h"
 
 namespace game {
 
@@ -160,10 +161,10 @@ void WeaponSelection::ReflectSelection(eng::ClassBuilder<T>& c) {
   c.Method("showSpecs", &WeaponSelection::showSpecs);
 }
 
-GunSelection::GunSelection() : WeaponSelection(keys::kLevelOpen1, keys::kGun) {}
+GunSelection::GunSelection() : WeaponSelection(KeysOf(Mode::Gun).levelOpen, KeysOf(Mode::Gun).weapon) {}
 void GunSelection::Reflect(eng::ClassBuilder<GunSelection>& c) { ReflectSelection(c); }
 
-BowSelection::BowSelection() : WeaponSelection(keys::kLevelOpen, keys::kBow) {}
+BowSelection::BowSelection() : WeaponSelection(KeysOf(Mode::Bow).levelOpen, KeysOf(Mode::Bow).weapon) {}
 void BowSelection::Reflect(eng::ClassBuilder<BowSelection>& c) { ReflectSelection(c); }
 
 // --- Icon carousels ---

@@ -1,6 +1,7 @@
 // The play controller and the in-game dialogs of the gameplay scene.
 #include "game/level/game_manager.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/core/log.h"
@@ -9,8 +10,8 @@
 #include "game/frontend/main_menu.h"
 #include "game/level/time_controller.h"
 #include "game/weapons/weapon_hooks.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
+#include "game/progress/mode.h"
 
 namespace game {
 
@@ -34,24 +35,17 @@ void Flush(eng::Store& store) {
   if (auto r = store.Flush(); !r) eng::Log("{}", r.error());
 }
 
-struct ModeKeys {
-  const char* levelKey;
-  const char* openKey;
-  int32_t* levelIndex;
+// Where Next leads in a mode: its grid, or the main menu with its panel open.
+struct ModeMenus {
   const char* grid;
-  bool* panelFlag;   // set on the way to the main menu
-  bool* otherFlag;   // cleared then
+  bool* panelFlag;  // set on the way to the main menu
+  bool* otherFlag;  // cleared then
 };
 
-// Null for a mode that is neither gun nor bow.
-const ModeKeys* KeysFor(int mode) {
-  static const ModeKeys gun{keys::kCurrentLevel1, keys::kLevelOpen1, &GlobalScripts::CurrLevelIndexx,
-                            MainMenu::kGunGrid, &MainMenu::gunPanel, &MainMenu::bowPanel};
-  static const ModeKeys bow{keys::kCurrentLevel, keys::kLevelOpen, &GlobalScripts::CurrLevelIndex,
-                            MainMenu::kBowGrid, &MainMenu::bowPanel, &MainMenu::gunPanel};
-  if (mode == keys::kGunMode) return &gun;
-  if (mode == keys::kBowMode) return &bow;
-  return nullptr;
+const ModeMenus& MenusOf(Mode mode) {
+  static const ModeMenus gun{MainMenu::kGunGrid, &MainMenu::gunPanel, &MainMenu::bowPanel};
+  static const ModeMenus bow{MainMenu::kBowGrid, &MainMenu::bowPanel, &MainMenu::gunPanel};
+  return mode == Mode::Bow ? bow : gun;
 }
 
 }  // namespace
@@ -325,7 +319,7 @@ void GameDialogs::Dia_Success() {
   eng::Log("misionsucess");
   store.SetInt(keys::kCashin, store.GetInt(keys::kCashin, 0) + kCoinsPerWin);
   eng::Log("Tank2{}", store.GetInt(keys::kCashin, 0));
-  eng::Log("CurrLevelIndex{}", GlobalScripts::CurrLevelIndex);
+  eng::Log("CurrLevelIndex{}", CurrentLevel(store) - 1);
 
   if (!diaCalled) {
     diaCalled = true;
@@ -344,11 +338,10 @@ void GameDialogs::ShowWinnings() {
   eng::Store& store = app().store();
   if (eng::Label* t = coinsWonText.get()) t->SetText("+" + std::to_string(kCoinsPerWin));
   if (eng::Label* t = coinsTotalText.get()) t->SetText("TOTAL " + std::to_string(store.GetInt(keys::kCashin, 0)));
-  int mode = store.GetInt(keys::kMode, 0);
-  const ModeKeys* k = KeysFor(mode);
+  std::optional<Mode> mode = StoredMode(store);
   TimeController* clock = TimeController::instance;
-  if (!k || !clock) return;
-  RecordStars(store, mode == keys::kBowMode, store.GetInt(k->levelKey, 0), clock->StarsEarned());
+  if (!mode || !clock) return;
+  RecordStars(store, *mode, CurrentLevel(store), clock->StarsEarned());
   Flush(store);
 }
 
@@ -364,7 +357,7 @@ const char* GameDialogs::FailText(FailReason reason) {
 FailReason GameDialogs::Reason() const {
   if (failReason_) return *failReason_;
   if (TimeController::isTimeOver) return FailReason::Time;
-  return app().store().GetInt(keys::kMode, 0) == keys::kBowMode ? FailReason::Arrows : FailReason::Shots;
+  return StoredMode(app().store()) == Mode::Bow ? FailReason::Arrows : FailReason::Shots;
 }
 
 void GameDialogs::Dia_Failed() {
@@ -410,20 +403,20 @@ void GameDialogs::Btn_Restart() {
 
 void GameDialogs::Advance() {
   eng::Store& store = app().store();
-  const ModeKeys* k = KeysFor(store.GetInt(keys::kMode, 0));
-  if (!k) return;
-  *k->levelIndex += 1;
-  int level = store.GetInt(k->levelKey, 0) + 1;
-  store.SetInt(k->levelKey, level);
+  std::optional<Mode> mode = StoredMode(store);
+  if (!mode) return;
+  const ModeKeys& k = KeysOf(*mode);
+  int level = store.GetInt(k.currentLevel, 0) + 1;
+  store.SetInt(k.currentLevel, level);
   Flush(store);
   eng::Log("Next Press");
   Click(buttonSound);
   if (level < 1 || level > 20) return;
-  int open = store.GetInt(k->openKey, 0);
+  int open = store.GetInt(k.levelOpen, 0);
   eng::Log("LevelOpen{}", open);
-  eng::Log("{}{}", k->levelKey, level - 1);
+  eng::Log("{}{}", k.currentLevel, level - 1);
   if (level - 1 == open) {
-    store.SetInt(k->openKey, open + 1);
+    store.SetInt(k.levelOpen, open + 1);
     eng::Log("LevelOpen Increment {}", open + 1);
     Flush(store);
   }
@@ -436,18 +429,20 @@ void GameDialogs::Btn_Next() {
   // A load between frames destroys this behaviour at once: only these references are used after it.
   eng::Store& store = app().store();
   eng::Scenes& scenes = app().scenes();
-  const ModeKeys* k = KeysFor(store.GetInt(keys::kMode, 0));
-  if (!k) return;
-  int open = store.GetInt(k->openKey, 0);
+  std::optional<Mode> mode = StoredMode(store);
+  if (!mode) return;
+  const ModeKeys& k = KeysOf(*mode);
+  const ModeMenus& menus = MenusOf(*mode);
+  int open = store.GetInt(k.levelOpen, 0);
   if (open == 6 || open == 11 || open == 16 || open == 20) {
-    *k->panelFlag = true;
-    *k->otherFlag = false;
+    *menus.panelFlag = true;
+    *menus.otherFlag = false;
     LoadNow(scenes, "MainMenu");
     return;
   }
-  bool last = store.GetInt(k->levelKey, 0) == 20;
-  LoadNow(scenes, k->grid);
-  if (last) store.SetInt(k->levelKey, 20);
+  bool last = store.GetInt(k.currentLevel, 0) == 20;
+  LoadNow(scenes, menus.grid);
+  if (last) store.SetInt(k.currentLevel, 20);
 }
 
 void GameDialogs::resetLevel() {

@@ -5,71 +5,16 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
+#include "game/level/level_rows.h"
 #include "game/level/objective_handler.h"
 #include "game/input/smooth_mouse_look.h"
-#include "game/progress/keys.h"
+#include "game/progress/mode.h"
 
 namespace game {
 
 namespace {
 
 using Row = LevelManager::Row;
-
-// level, bow, group, gunGroup, text, sky, anchor (pos1..3), position (A, B), guide
-constexpr Row kGunRows[] = {
-    {1, false, 0, true, "Shoot 3 bottles", 0, 0, 0, false},
-    {2, false, 1, true, "Shoot 6 bottles", 1, 0, 0, false},
-    {3, false, 2, true, "Shoot 8 bottles", 2, 0, 0, false},
-    {4, false, 3, true, "Shoot 6 bottles", 3, 0, 0, false},
-    {5, false, 4, true, "Shoot 6 bottles", 4, 0, 0, false},
-    {6, false, 5, true, "Shoot 6 bottles", 0, 0, 0, false},
-    {7, false, 6, true, "Shoot 8 bottles", 1, 0, 0, false},
-    {8, false, 7, true, "Shoot 5 bottles", 2, 0, 0, false},
-    {9, false, 8, true, "Shoot 8 bottles", 3, 0, 0, false},
-    {10, false, 9, true, "Shoot 12 bottles", 4, 0, 0, false},
-    {11, false, 10, true, "Shoot 8 Plates", 0, 2, 1, false},
-    {12, false, 11, true, "Shoot 8 Plates", 1, 2, 1, false},
-    {13, false, 12, true, "Shoot 5 Plates", 2, 2, 1, false},
-    {14, false, 13, true, "Shoot 4 Plates", 3, 2, 1, false},
-    {15, false, 14, true, "Shoot 8 Plates", 4, 2, 1, false},
-    {16, false, 15, true, "Shoot 5 Light Bulbs", 4, 3, 2, false},
-    {17, false, 16, true, "Shoot 6 Light Bulbs", 4, 3, 2, false},
-    {18, false, 17, true, "Shoot 10 Light Bulbs", 4, 3, 2, false},
-    {19, false, 18, true, "Shoot 8 Light Bulbs", 4, 3, 2, false},
-    {20, false, 19, true, "Shoot 6 Light Bulbs", 4, 3, 2, false},
-    {21, false, 20, true, "Shoot 5 Targets", 0, 0, 0, false},
-    {22, false, 21, true, "Shoot 4 Targets", 4, 0, 0, false},
-    {23, false, 22, true, "Shoot 8 Targets", 4, 0, 0, false},
-    {24, false, 23, true, "Shoot 10 Targets", 4, 0, 0, false},
-};
-
-// Bow levels 1..5 show the guide from the start step, not from their row.
-constexpr Row kBowRows[] = {
-    {1, true, 0, false, "Shoot 3 Targets", 0, 2, 1, false},
-    {2, true, 1, false, "Shoot 6 Targets", 1, 2, 1, false},
-    {3, true, 2, false, "Shoot 8 Targets", 2, 2, 1, false},
-    {4, true, 3, false, "Shoot 6 Targets", 3, 2, 1, false},
-    {5, true, 4, false, "Shoot 6 Targets", 4, 2, 1, false},
-    {6, true, 5, false, "Shoot 6 Targets", 3, 1, 1, true},
-    {7, true, 6, false, "Shoot 8 Targets", 3, 1, 1, true},
-    {8, true, 7, false, "Shoot 5 Targets", 3, 1, 1, true},
-    {9, true, 8, false, "Shoot 8 Targets", 3, 1, 1, true},
-    {10, true, 9, false, "Shoot 12 Targets", 3, 1, 1, true},
-    {11, true, 10, false, "Shoot 8 Targets", 0, 2, 1, true},
-    {12, true, 11, false, "Shoot 8 Targets", 1, 2, 1, true},
-    {13, true, 12, false, "Shoot 5 Targets", 2, 2, 1, true},
-    {14, true, 13, false, "Shoot 4 Targets", 3, 2, 1, true},
-    {15, true, 14, false, "Shoot 8 Targets", 4, 2, 1, true},
-    {16, true, 15, false, "Find and Shoot 5 Birds", 2, 0, 0, true},
-    {17, true, 16, false, "Find and Shoot 6 Birds", 2, 0, 0, true},
-    {18, true, 17, false, "Find and Shoot 10 Birds", 2, 0, 0, true},
-    {19, true, 18, false, "Find and Shoot 8 Birds", 2, 0, 0, true},
-    {20, true, 19, false, "Find and Shoot 6 Birds", 2, 0, 0, true},
-    {21, true, 20, false, "Shoot 5 Targets", 0, 0, 0, true},
-    {22, true, 21, false, "Shoot 4 Targets", 1, 0, 0, false},
-    {23, true, 22, true, "Shoot 8 Targets", 2, 0, 0, false},
-    {24, true, 23, true, "Shoot 10 Targets", 3, 0, 0, false},
-};
 
 // Entry `i` of a designer list, or null with a line naming what the scene lacks.
 template <class T>
@@ -86,8 +31,8 @@ void ShowEntry(const std::vector<eng::Ref<eng::SceneObject>>& list, int i, const
 }  // namespace
 
 const Row* LevelManager::FindRow(bool bow, int level) {
-  const Row* rows = bow ? kBowRows : kGunRows;
-  size_t count = bow ? std::size(kBowRows) : std::size(kGunRows);
+  const Row* rows = bow ? level_rows::kBow : level_rows::kGun;
+  size_t count = bow ? std::size(level_rows::kBow) : std::size(level_rows::kGun);
   for (size_t i = 0; i < count; ++i)
     if (rows[i].level == level) return &rows[i];
   return nullptr;
@@ -113,20 +58,19 @@ void LevelManager::OnDestroy() {
 }
 
 void LevelManager::Guns() {
-  int v = app().store().GetInt(keys::kGun, 0);
+  int v = app().store().GetInt(KeysOf(Mode::Gun).weapon, 0);
   if (v >= 0 && v <= 3) ShowEntry(gun, v, "gun");
 }
 
 void LevelManager::Bows() {
-  int v = app().store().GetInt(keys::kBow, 0);
+  int v = app().store().GetInt(KeysOf(Mode::Bow).weapon, 0);
   if (v >= 0 && v <= 3) ShowEntry(bows, v, "bows");
 }
 
 void LevelManager::OnStart() {
   totalcheck = true;
   eng::Store& store = app().store();
-  int mode = store.GetInt(keys::kMode, 0);
-  if (mode != keys::kGunMode) {
+  if (PlayedMode(store) == Mode::Bow) {
     ShowEntry(crosshair, 1, "crosshair");
     Mode_2();
     Active_Levels();
@@ -138,8 +82,8 @@ void LevelManager::OnStart() {
     Active_Levels1();
     for (int i : {3, 4, 5}) ShowEntry(gameplayBtns, i, "gameplayBtns");
   }
-  int bowLevel = store.GetInt(keys::kCurrentLevel, 0);
-  if (mode == keys::kBowMode && bowLevel >= 1 && bowLevel <= 5) eng::SetActive(GuidePanel, true);
+  int level = CurrentLevel(store);
+  if (StoredMode(store) == Mode::Bow && level >= 1 && level <= 5) eng::SetActive(GuidePanel, true);
   if (eng::SceneObject* t = world().FindByTag("Targett"); t && t->parent()) player = t->parent();
   instance = this;
   change = false;
@@ -154,15 +98,15 @@ void LevelManager::SpawnEnvironment(bool bow, int level) {
     Spawn(**tpl, glm::vec3(0), glm::quat(1, 0, 0, 0));
 }
 
-void LevelManager::Mode_1() { SpawnEnvironment(false, app().store().GetInt(keys::kCurrentLevel1, 0)); }
-void LevelManager::Mode_2() { SpawnEnvironment(true, app().store().GetInt(keys::kCurrentLevel, 0)); }
+void LevelManager::Mode_1() { SpawnEnvironment(false, app().store().GetInt(KeysOf(Mode::Gun).currentLevel, 0)); }
+void LevelManager::Mode_2() { SpawnEnvironment(true, app().store().GetInt(KeysOf(Mode::Bow).currentLevel, 0)); }
 
 void LevelManager::Active_Levels1() {
-  if (const Row* row = FindRow(false, app().store().GetInt(keys::kCurrentLevel1, 0))) Build(*row);
+  if (const Row* row = FindRow(false, app().store().GetInt(KeysOf(Mode::Gun).currentLevel, 0))) Build(*row);
 }
 
 void LevelManager::Active_Levels() {
-  if (const Row* row = FindRow(true, app().store().GetInt(keys::kCurrentLevel, 0))) Build(*row);
+  if (const Row* row = FindRow(true, app().store().GetInt(KeysOf(Mode::Bow).currentLevel, 0))) Build(*row);
 }
 
 void LevelManager::Build(const Row& row) {
@@ -194,7 +138,7 @@ void LevelManager::OnFrame() {
 
 void LevelManager::checkk() {
   eng::Store& store = app().store();
-  if (store.GetInt(keys::kCurrentLevel, 0) == 1 && EnemiesLeft() == 2 && store.GetInt(keys::kMode, 0) == 1)
+  if (StoredMode(store) == Mode::Bow && CurrentLevel(store) == 1 && EnemiesLeft() == 2)
     eng::SetActive(GuidePanel, false);
   if (EnemiesLeft() == 0) eng::SetActive(Celebration, true);
 }
@@ -221,8 +165,8 @@ eng::Routine LevelManager::FadeImage(bool fadeAway, SmoothMouseLook* v) {
   }
   co_await eng::WaitSeconds(0.5f);
   eng::Store& store = app().store();
-  for (const char* key : {keys::kCurrentLevel, keys::kCurrentLevel1}) {
-    int level = store.GetInt(key, 0);
+  for (Mode mode : {Mode::Bow, Mode::Gun}) {
+    int level = store.GetInt(KeysOf(mode).currentLevel, 0);
     int anchor = -1;
     if (level == 6) anchor = 2;
     if (level == 8 || (level == 10 && EnemiesLeft() == 5)) anchor = 3;

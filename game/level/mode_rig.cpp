@@ -2,12 +2,12 @@
 #include "game/level/mode_rig.h"
 
 #include "engine/platform/app.h"
-#include "game/progress/keys.h"
+#include "game/progress/mode.h"
 
 namespace game {
 
 void ModeRig::OnStart() {
-  bool bowMode = app().store().GetInt(keys::kMode, 0) != keys::kGunMode;
+  bool bowMode = PlayedMode(app().store()) == Mode::Bow;
   if (bowMode != bow) object().SetActive(false);
 }
 

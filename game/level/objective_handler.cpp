@@ -8,8 +8,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/level_manager.h"
 #include "game/weapons/weapon_hooks.h"
-#include "game/progress/global_scripts.h"
-#include "game/progress/keys.h"
+#include "game/progress/mode.h"
 
 namespace game {
 
@@ -37,8 +36,7 @@ void ObjectiveHandler::OnStart() {
   melonCount = 0;
   chek = true;  // a gate closed by the last level's hit must not stay shut after leaving within 3 s
   Started = false;
-  bool gun = app().store().GetInt(keys::kMode, 0) == keys::kGunMode;
-  currentLevel = gun ? GlobalScripts::CurrLevelIndexx : GlobalScripts::CurrLevelIndex;
+  currentLevel = CurrentLevel(app().store()) - 1;
   if (currentLevel < 0 || currentLevel >= static_cast<int32_t>(AllObjectives.size()))
     eng::LogWarning("ObjectiveHandler: no objectives for level index {}; the level runs to its end by time", currentLevel);
   // The targets-left labels show the goal from the first frame; counting still begins after the intro.

@@ -9,8 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/app.h"
 #include "game/level/game_manager.h"
-#include "game/progress/global_scripts.h"
-#include "game/progress/keys.h"
+#include "game/progress/mode.h"
 
 namespace game {
 
@@ -43,8 +42,7 @@ float TimeController::LevelTime() const {
 }
 
 void TimeController::OnStart() {
-  bool gunMode = app().store().GetInt(keys::kMode, keys::kGunMode) == keys::kGunMode;
-  int32_t level = gunMode ? GlobalScripts::CurrLevelIndexx : GlobalScripts::CurrLevelIndex;
+  int32_t level = CurrentLevel(app().store()) - 1;
   if (level < 0) eng::LogWarning("{}: TimeController: negative level index {}", object().Path(), level);
   levelIndex_ = level;
   remainder = ((level % 10) + 10) % 10;

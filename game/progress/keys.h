@@ -30,7 +30,7 @@ inline constexpr const char* kStarsBow = "StarsBow";
 // "Gun" value of the scoped rifle, which the sniper rig carries.
 inline constexpr int kRifle = 3;
 
-// Weapon modes under kMode.
+// The numbers stored under kMode; game::Mode names them.
 inline constexpr int kGunMode = 0;
 inline constexpr int kBowMode = 1;
 

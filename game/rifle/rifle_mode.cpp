@@ -13,6 +13,7 @@
 #include "game/rifle/rifle_pads.h"
 #include "game/input/smooth_mouse_look.h"
 #include "game/progress/keys.h"
+#include "game/progress/mode.h"
 #include "kits/sniper/sniper.h"
 #include "kits/touchcontrols/touch_controls.h"
 
@@ -29,7 +30,7 @@ void SetEnabledIf(eng::Behaviour* c, bool on) {
 }  // namespace
 
 bool RifleMode::Chosen(eng::Store& store) {
-  return store.GetInt(keys::kMode, 0) == keys::kGunMode && store.GetInt(keys::kGun, 0) == keys::kRifle;
+  return StoredMode(store) == Mode::Gun && store.GetInt(KeysOf(Mode::Gun).weapon, 0) == keys::kRifle;
 }
 
 RiflePads* RifleMode::controller() const {

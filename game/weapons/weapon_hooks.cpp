@@ -10,7 +10,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/level_manager.h"
 #include "game/level/objective_handler.h"
-#include "game/progress/keys.h"
+#include "game/progress/mode.h"
 #include "kits/bulletcam/bullet_edits.h"
 #include "kits/fps/hit_receivers.h"
 #include "kits/fps/fps_arrow.h"
@@ -20,8 +20,6 @@
 namespace game::weapon_hooks {
 
 namespace {
-
-int StoredMode(const eng::Component& c) { return c.app().store().GetInt(keys::kMode, 0); }
 
 // The weapon at a list position, or null with a line naming what the list lacks.
 kit::FpsWeapon* WeaponAt(kit::FpsPlayer& player, int slot) {
@@ -33,30 +31,30 @@ kit::FpsWeapon* WeaponAt(kit::FpsPlayer& player, int slot) {
 
 void ChooseWeapon(kit::FpsPlayer& player) {
   eng::Store& store = player.app().store();
-  int mode = store.GetInt(keys::kMode, 0);
-  if (mode == keys::kGunMode) {
+  std::optional<Mode> mode = StoredMode(store);
+  if (mode == Mode::Gun) {
     player.firstWeapon = kGunSlot;
     if (kit::FpsWeapon* w = WeaponAt(player, kGunSlot)) w->object().SetActive(true);
-  } else if (mode == keys::kBowMode) {
+  } else if (mode == Mode::Bow) {
     if (kit::FpsWeapon* w = WeaponAt(player, kBowSlot)) w->object().SetActive(true);
     player.firstWeapon = kBowSlot;
   }
   // The list's two real weapons stand for the four models each: their stats follow the stored choice.
-  if (kit::FpsWeapon* gun = WeaponAt(player, kGunSlot)) gun->UseVariant(store.GetInt(keys::kGun, 0));
-  if (kit::FpsWeapon* bow = WeaponAt(player, kBowSlot)) bow->UseVariant(store.GetInt(keys::kBow, 0));
+  if (kit::FpsWeapon* gun = WeaponAt(player, kGunSlot)) gun->UseVariant(store.GetInt(KeysOf(Mode::Gun).weapon, 0));
+  if (kit::FpsWeapon* bow = WeaponAt(player, kBowSlot)) bow->UseVariant(store.GetInt(KeysOf(Mode::Bow).weapon, 0));
 }
 
 // No shot left that could still be fired or land: a gun with magazine and reserve empty (a reload under way
 // still holds its rounds), a bow with no arrow in reserve, none on the bow and none in flight.
-bool OutOfShots(const kit::FpsWeapon& w, int mode) {
-  if (mode == keys::kGunMode) return w.bulletsLeft < 1 && w.ammo < 1 && !w.reloading;
-  if (mode == keys::kBowMode) return w.ammo < 1 && w.bulletsLeft < 1 && w.arrowsInFlight() == 0;
+bool OutOfShots(const kit::FpsWeapon& w, std::optional<Mode> mode) {
+  if (mode == Mode::Gun) return w.bulletsLeft < 1 && w.ammo < 1 && !w.reloading;
+  if (mode == Mode::Bow) return w.ammo < 1 && w.bulletsLeft < 1 && w.arrowsInFlight() == 0;
   return false;
 }
 
 // Out of shots with targets left fails the level; one call waits at a time, however long time stands still.
 void CheckAmmunition(kit::FpsWeapon& w) {
-  bool dry = EnemiesLeft() != 0 && OutOfShots(w, StoredMode(w));
+  bool dry = EnemiesLeft() != 0 && OutOfShots(w, StoredMode(w.app().store()));
   if (dry && !w.IsCallPending("finaldie")) {
     w.CallLater("finaldie", 0.1f);
   } else if (!dry && w.IsCallPending("finaldie")) {

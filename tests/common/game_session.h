@@ -14,7 +14,6 @@
 #include "engine/platform/app.h"
 #include "game/frontend/level_grid.h"
 #include "game/frontend/main_menu.h"
-#include "game/progress/global_scripts.h"
 #include "game/register.h"
 #include "tests/common/support.h"
 
@@ -34,7 +33,6 @@ class GameSession {
     game::Register(setup);
     game::MainMenu::gunPanel = game::MainMenu::bowPanel = false;
     game::LevelGrid::loadcheck = false;
-    game::GlobalScripts::CurrLevelIndex = game::GlobalScripts::CurrLevelIndexx = 0;
     if (prepare) prepare();
     app_ = std::make_unique<eng::App>(
         eng::AppOptions{.headless = true, .scene = scene, .dataDir = dataDir, .setPrefs = prefs});
@@ -51,7 +49,6 @@ class GameSession {
     app_.reset();
     game::MainMenu::gunPanel = game::MainMenu::bowPanel = false;
     game::LevelGrid::loadcheck = false;
-    game::GlobalScripts::CurrLevelIndex = game::GlobalScripts::CurrLevelIndexx = 0;
   }
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;

@@ -12,7 +12,6 @@
 #include "game/level/level_manager.h"
 #include "game/level/objective_handler.h"
 #include "game/input/smooth_mouse_look.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "kits/fps/fps_player.h"
 #include "kits/fps/fps_weapon.h"
@@ -32,8 +31,7 @@ class BowNoticesTest : public ::testing::Test {
   GameSession& Play(int level) {
     session.emplace(data.path(), "GamePlay 7",
                     testing_support::Prefs{{keys::kMode, "1"}, {keys::kCurrentLevel, std::to_string(level)},
-                                           {keys::kLevelOpen, std::to_string(level)}},
-                    [level] { GlobalScripts::CurrLevelIndex = level - 1; });
+                                           {keys::kLevelOpen, std::to_string(level)}});
     GameSession& s = *session;
     s.Seconds(0.6);
     s.Tap("UiCanvas/Play");

@@ -9,7 +9,6 @@
 #include "game/frontend/weapon_selection.h"
 #include "kits/ads/ads.h"
 #include "game/level/game_manager.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "tests/common/game_session.h"
 

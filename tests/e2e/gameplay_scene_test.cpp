@@ -13,7 +13,6 @@
 #include "game/level/level_manager.h"
 #include "game/level/objective_handler.h"
 #include "game/level/time_controller.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "tests/common/game_session.h"
 
@@ -32,8 +31,7 @@ void Play(std::optional<GameSession>& s, const testing_support::TempDir& data, L
   s.emplace(data.path(), "GamePlay 7",
             testing_support::Prefs{{keys::kMode, c.bow ? "1" : "0"},
                                    {c.bow ? keys::kCurrentLevel : keys::kCurrentLevel1, std::to_string(c.level)},
-                                   {c.bow ? keys::kLevelOpen : keys::kLevelOpen1, std::to_string(c.level)}},
-            [c] { (c.bow ? GlobalScripts::CurrLevelIndex : GlobalScripts::CurrLevelIndexx) = c.level - 1; });
+                                   {c.bow ? keys::kLevelOpen : keys::kLevelOpen1, std::to_string(c.level)}});
 }
 
 int NumberIn(const std::string& text) {

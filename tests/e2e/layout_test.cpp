@@ -14,7 +14,6 @@
 #include "game/level/game_manager.h"
 #include "game/level/objective_handler.h"
 #include "game/level/time_controller.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "kits/ads/ads.h"
 #include "tests/common/game_session.h"
@@ -172,7 +171,7 @@ Screen Level(const char* name, bool bow, int gun, std::function<void(GameSession
                                {bow ? keys::kLevelOpen : keys::kLevelOpen1, "3"}};
   if (!bow) prefs.push_back({keys::kGun, std::to_string(gun)});
   return {name, "GamePlay 7", prefs,
-          [bow] { (bow ? GlobalScripts::CurrLevelIndex : GlobalScripts::CurrLevelIndexx) = 2; },
+          {},
           [then](GameSession& s) {
             ASSERT_GE(s.Until([&] { return s.Shown("UiCanvas/Play"); }, 15), 0);
             then(s);

@@ -9,7 +9,6 @@
 #include "engine/physics/collider.h"
 #include "game/targets/breakable_object.h"
 #include "game/level/objective_handler.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "kits/bulletcam/bullet.h"
 #include "tests/common/game_session.h"
@@ -54,8 +53,7 @@ TEST(LineOfFire, EveryCountedTargetCanBeHitFromThePlayersEye) {
       std::optional<GameSession> s;
       s.emplace(data.path(), "GamePlay 7",
                 testing_support::Prefs{{keys::kMode, bow ? "1" : "0"},
-                                       {bow ? keys::kCurrentLevel : keys::kCurrentLevel1, std::to_string(level)}},
-                [&] { (bow ? GlobalScripts::CurrLevelIndex : GlobalScripts::CurrLevelIndexx) = level - 1; });
+                                       {bow ? keys::kCurrentLevel : keys::kCurrentLevel1, std::to_string(level)}});
       s->Frames(2);
       std::string where = std::string(bow ? "bow " : "gun ") + std::to_string(level);
       eng::SceneObject* camera = s->Find("Player/Camera");

@@ -9,7 +9,6 @@
 #include "game/frontend/level_stars.h"
 #include "game/level/objective_handler.h"
 #include "game/level/time_controller.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "tests/common/game_session.h"
 
@@ -22,8 +21,7 @@ void Play(std::optional<GameSession>& s, const std::string& data, bool bow, int 
   s.emplace(data, "GamePlay 7",
             testing_support::Prefs{{keys::kMode, bow ? "1" : "0"},
                                    {bow ? keys::kCurrentLevel : keys::kCurrentLevel1, std::to_string(level)},
-                                   {bow ? keys::kLevelOpen : keys::kLevelOpen1, std::to_string(level)}},
-            [bow, level] { (bow ? GlobalScripts::CurrLevelIndex : GlobalScripts::CurrLevelIndexx) = level - 1; });
+                                   {bow ? keys::kLevelOpen : keys::kLevelOpen1, std::to_string(level)}});
 }
 
 // Play, the intro, then every target the objective asks for, one a frame: the fastest win the game allows.
@@ -91,8 +89,8 @@ TEST(Stars, TheGridShowsTheBestStarsOfEachLevelAfterARestart) {
     ASSERT_GE(s.Until([&] { return s.Shown("UiCanvas/Success/Panel"); }, 6), 0);
     s.Seconds(1.5);
     EXPECT_EQ(ShownStars(s), fast ? 3 : 1);
-    EXPECT_EQ(BestStars(s.store(), false, 2), 3) << "the better result stays";
-    EXPECT_EQ(BestStars(s.store(), true, 2), 0) << "the bow's levels are their own";
+    EXPECT_EQ(BestStars(s.store(), Mode::Gun, 2), 3) << "the better result stays";
+    EXPECT_EQ(BestStars(s.store(), Mode::Bow, 2), 0) << "the bow's levels are their own";
   }
   GameSession grid(data.path(), "Mission 2", {{keys::kLevelOpen1, "3"}});
   auto tile = [&](int level) {
@@ -109,16 +107,16 @@ TEST(Stars, TheStoreKeepsTheBestDigitPerLevel) {
   testing_support::TempDir data;
   GameSession s(data.path(), "Mission 2", {{keys::kStarsGun, "9x2"}});
   eng::Store& store = s.store();
-  EXPECT_EQ(BestStars(store, false, 1), 0);
-  EXPECT_EQ(BestStars(store, false, 3), 2);
-  EXPECT_EQ(BestStars(store, false, 7), 0);
-  RecordStars(store, false, 5, 2);
-  RecordStars(store, false, 3, 1);
-  RecordStars(store, false, 1, 5);
-  RecordStars(store, false, 0, 3);
-  RecordStars(store, false, 100000, 3);
+  EXPECT_EQ(BestStars(store, Mode::Gun, 1), 0);
+  EXPECT_EQ(BestStars(store, Mode::Gun, 3), 2);
+  EXPECT_EQ(BestStars(store, Mode::Gun, 7), 0);
+  RecordStars(store, Mode::Gun, 5, 2);
+  RecordStars(store, Mode::Gun, 3, 1);
+  RecordStars(store, Mode::Gun, 1, 5);
+  RecordStars(store, Mode::Gun, 0, 3);
+  RecordStars(store, Mode::Gun, 100000, 3);
   EXPECT_EQ(store.GetString(keys::kStarsGun, ""), "3x202");
-  EXPECT_EQ(BestStars(store, false, 1), 3);
+  EXPECT_EQ(BestStars(store, Mode::Gun, 1), 3);
 }
 
 }  // namespace

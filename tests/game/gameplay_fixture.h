@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/app.h"
-#include "game/progress/global_scripts.h"
+#include "game/progress/keys.h"
 #include "game/register.h"
 #include "tests/common/support.h"
 
@@ -21,16 +21,11 @@ class GameplayFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     game::RegisterTypes();
-    game::GlobalScripts::CurrLevelIndex = game::GlobalScripts::CurrLevelIndexx = 0;
     Write("scenes/build.json", R"({"scenes": ["Splash", "MainMenu", "Mission 1", "Mission 2", "GamePlay 7"]})");
     for (const char* name : {"Splash", "MainMenu", "Mission 1", "Mission 2"})
       Write(std::string("scenes/") + name + ".json", R"({"objects": []})");
   }
-  // The level indexes live for the process: leave them as a fresh one has them.
-  void TearDown() override {
-    app.reset();
-    game::GlobalScripts::CurrLevelIndex = game::GlobalScripts::CurrLevelIndexx = 0;
-  }
+  void TearDown() override { app.reset(); }
   void Write(const std::string& file, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(assets.File(file)).parent_path());
     std::ofstream(assets.File(file)) << text;
@@ -38,14 +33,18 @@ class GameplayFixture : public ::testing::Test {
   void WriteTemplate(const std::string& name, const nlohmann::json& object) {
     Write("templates/" + name + ".json", object.dump(1));
   }
-  // Starts the game on "GamePlay 7" made of `objects`, with these keys stored first.
+  // Starts the game on "GamePlay 7" made of `objects`, with these keys stored first. The store stands at level 1
+  // of both modes, as a grid leaves a fresh one, unless `prefs` names another level.
   eng::App& Start(const nlohmann::json& objects, const std::vector<std::pair<std::string, std::string>>& prefs = {}) {
+    std::vector<std::pair<std::string, std::string>> stored{{game::keys::kCurrentLevel1, "1"},
+                                                            {game::keys::kCurrentLevel, "1"}};
+    stored.insert(stored.end(), prefs.begin(), prefs.end());
     Write("scenes/GamePlay 7.json", nlohmann::json{{"objects", objects}}.dump(1));
     eng::Setup setup;
     game::Register(setup);
     app.reset();
     app = std::make_unique<eng::App>(eng::AppOptions{
-        .headless = true, .scene = "GamePlay 7", .dataDir = data.path(), .assetsDir = assets.path(), .setPrefs = prefs});
+        .headless = true, .scene = "GamePlay 7", .dataDir = data.path(), .assetsDir = assets.path(), .setPrefs = stored});
     auto started = app->Start(setup.prefTypes);
     EXPECT_TRUE(started) << started.error();
     auto loaded = app->LoadFirstScene();

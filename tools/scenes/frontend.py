@@ -386,7 +386,7 @@ def level_button(i, grid, mode, color):
     slot = i % 10
     col, row = slot % 5, slot // 5
     anchor = ((75 + col * 180) / GRID_SIZE[0], (75 + row * 180) / GRID_SIZE[1])
-    calls = [call(grid, "ModeSelect", mode), call(grid, "setGlobalIndex", i), call(grid, "ChangeScene", str(level))]
+    calls = [call(grid, "ModeSelect", mode), call(grid, "ChangeScene", str(level))]
     return obj(f"Level {level}", rect(anchor, (1572, 0), (150, 150), pivot=(0.5, 0.5)), image(color, radius=22),
                comp("Button", interactable=False, lockedTint="#b8b8b8", onClick=calls, keyDefault=True),
                children=[

@@ -2,6 +2,8 @@
 """Writes the gameplay scene "GamePlay 7": the level setup with its tables, the play controller and
 dialogs, objectives, countdown, sound board, the player with the weapon view models, skies, anchors and the
 whole in-game interface. Environments and target groups are templates (environments.py, targets.py).
+The level list (levels.py) gives the objective table, the clock's tables and the level set-up's rows, which this
+writes to game/level/level_rows.h.
 The player's arrow and the shots' impact puff are templates written here too.
 Run from anywhere: python3 tools/scenes/gameplay.py"""
 
@@ -11,6 +13,8 @@ import sys
 sys.dont_write_bytecode = True  # keep the repository free of caches
 
 from environments import skies  # noqa: E402
+import levels  # noqa: E402
+from levels import STAR_TIMES, TARGETS, TIME_LIMITS  # noqa: E402
 from ranges import along_z, mesh  # noqa: E402
 from scene_json import (ACCENT, DIALOG, DIM, FIT, PANEL, SLATE, WARN, call, comp, dump_object, dump_scene,  # noqa: E402
                         fill_rect, image, key_default, label, obj, plain_button, rect, show, text)
@@ -27,12 +31,6 @@ PLAY = "Play"
 DIALOGS = "Dialogs"
 CLICK = call("Sounds", "PlayOnce", "button", component="SoundSource")
 
-# Targets per level number, the same in both modes (the objective table is shared by level index).
-TARGETS = [3, 6, 8, 6, 6, 6, 8, 5, 8, 12, 8, 8, 5, 4, 8, 5, 6, 10, 8, 6, 5, 4, 8, 10]
-# Seconds per level index modulo 10: long enough that a fair win leaves well over 5 s.
-TIME_LIMITS = [90, 100, 110, 120, 120, 130, 140, 150, 150, 180]
-# Seconds left at the win for 3 and 2 stars, per level index (both modes): half and a quarter of its time.
-STAR_TIMES = [(TIME_LIMITS[i % 10] // 2, TIME_LIMITS[i % 10] // 4) for i in range(len(TARGETS))]
 PLAYER_HOME = (1.5, 1.56, 7.3)
 
 
@@ -333,7 +331,8 @@ def scene():
         gameplayBtns=[f"{UI}/Controls/{n}" for n in ("Bow Fire", "Spare", "Bow Zoom", "Fire", "Reload", "Zoom",
                                                      "Melon Sign", "Draw Gauge", "Draw Gauge 2")],
         GuidePanel=f"{UI}/Guide", player="Player",
-        ActiveLevels=[f"gun_group_{n}" for n in range(1, 25)], ActiveLevels1=[f"bow_group_{n}" for n in range(1, 23)],
+        ActiveLevels=[f"gun_group_{n}" for n in range(1, levels.GUN_GROUPS + 1)],
+        ActiveLevels1=[f"bow_group_{n}" for n in range(1, levels.BOW_GROUPS + 1)],
         mode2=[f"Anchors/Look {i}" for i in range(5)], Celebration="Celebration",
         pos1="Anchors/pos1", pos2="Anchors/pos2", pos3="Anchors/pos3",
         textStatment=f"{UI}/HUD/Top/Objective", texttarget=f"{UI}/HUD/Targets/Count",
@@ -384,6 +383,7 @@ def scene():
 def main():
     with open(OUT, "w", encoding="utf-8", newline="\n") as f:
         f.write(dump_scene(scene()))
+    levels.write_rows_header()
     for name, o in (("arrow", arrow()), ("impact_puff", impact_puff()), ("impact_mark", impact_mark()),
                     ("rifle_bullet", rifle.rifle_bullet())):
         with open(os.path.join(TEMPLATES, name + ".json"), "w", encoding="utf-8", newline="\n") as f:

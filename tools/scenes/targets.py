@@ -13,6 +13,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the repository free of caches
 
 from environments import with_colliders  # noqa: E402
+from levels import group_counts  # noqa: E402
 from scene_json import comp, dump_object, num, obj, vec  # noqa: E402
 
 from scene_json import assets_dir  # noqa: E402
@@ -627,9 +628,9 @@ def angular(points, eye):
 
 # --- The levels ---
 
-# Targets per level, from the level texts; the gameplay scene's objective table counts the same.
-GUN_COUNTS = [3, 6, 8, 6, 6, 6, 8, 5, 8, 12, 8, 8, 5, 4, 8, 5, 6, 10, 8, 6, 5, 4, 8, 10]
-BOW_COUNTS = [3, 6, 8, 6, 6, 6, 8, 5, 8, 12, 8, 8, 5, 4, 8, 5, 6, 10, 8, 6, 5, 4]
+# Targets per group, from the level list, which the objective table and the goal texts count too.
+GUN_COUNTS = group_counts(bow=False)
+BOW_COUNTS = group_counts(bow=True)
 # What each level shoots at, by level ranges.
 GUN_BANDS = [(1, 10, "bottles"), (11, 15, "plates"), (16, 20, "bulbs"), (21, 24, "paper")]
 BOW_BANDS = [(1, 5, "paper"), (6, 10, "melons"), (11, 15, "paper"), (16, 20, "birds"), (21, 22, "paper")]

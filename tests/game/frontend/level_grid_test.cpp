@@ -8,7 +8,6 @@
 #include <regex>
 
 #include "game/frontend/main_menu.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "tests/common/game_session.h"
 
@@ -112,12 +111,11 @@ struct ChoiceCase {
   const char* grid;
   const char* levelKey;
   int mode;
-  int32_t* index;
 };
 
 class LevelChoiceTest : public LevelGridTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
-// Level 7 stores the level and the grid's own mode (whatever "Mode" held), sets the run's index, fills
+// Level 7 stores the level and the grid's own mode (whatever "Mode" held), which the level then plays, fills
 // the bar for ten seconds with its percentage, and then plays.
 TEST_P(LevelChoiceTest, ALevelTapStoresItAndLoadsTheGameAfterTheBar) {
   const ChoiceCase& c = GetParam();
@@ -126,14 +124,14 @@ TEST_P(LevelChoiceTest, ALevelTapStoresItAndLoadsTheGameAfterTheBar) {
   s.Tap(Button(7));
   EXPECT_EQ(s.store().GetInt(c.levelKey, 0), 7);
   EXPECT_EQ(s.store().GetInt(keys::kMode, -1), c.mode);
-  EXPECT_EQ(*c.index, 6);
+  EXPECT_EQ(CurrentLevel(s.store()), 7);
   EXPECT_TRUE(LevelGrid::loadcheck);
   EXPECT_TRUE(grid().loading->activeInHierarchy());
 
   // Another level tapped while loading changes nothing.
   s.Tap(Button(3));
   EXPECT_EQ(s.store().GetInt(c.levelKey, 0), 7);
-  EXPECT_EQ(*c.index, 6);
+  EXPECT_EQ(s.store().GetInt(keys::kMode, -1), c.mode);
 
   std::regex markup(R"(<size=40>(\d+)%</size>)");
   int last = -1, first = -1;
@@ -157,10 +155,8 @@ TEST_P(LevelChoiceTest, ALevelTapStoresItAndLoadsTheGameAfterTheBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGrids, LevelChoiceTest,
-                         ::testing::Values(ChoiceCase{kGunGrid, keys::kCurrentLevel1, keys::kGunMode,
-                                                      &GlobalScripts::CurrLevelIndexx},
-                                           ChoiceCase{kBowGrid, keys::kCurrentLevel, keys::kBowMode,
-                                                      &GlobalScripts::CurrLevelIndex}));
+                         ::testing::Values(ChoiceCase{kGunGrid, keys::kCurrentLevel1, keys::kGunMode},
+                                           ChoiceCase{kBowGrid, keys::kCurrentLevel, keys::kBowMode}));
 
 TEST_F(LevelGridTest, TextThatIsNoWholeNumberOrOutOfRangeStartsNothing) {
   GameSession& s = Open(kGunGrid, {{keys::kLevelOpen1, "10"}});
@@ -176,7 +172,6 @@ TEST_F(LevelGridTest, TextThatIsNoWholeNumberOrOutOfRangeStartsNothing) {
 }
 
 TEST_F(LevelGridTest, TheBowGridLogsItsStartAndHidesItsBackButtonWhileLoading) {
-  GlobalScripts::CurrLevelIndex = 0;
   GameSession& s = Open(kBowGrid, {{keys::kLevelOpen, "30"}});
   for (const char* line : {"CurrLevel = 0", "LevelOpen = 30", "Levlssss30", "24"})
     EXPECT_TRUE(log.Has(line)) << line;

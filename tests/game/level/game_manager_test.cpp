@@ -13,7 +13,6 @@
 #include "engine/platform/app.h"
 #include "game/frontend/main_menu.h"
 #include "game/level/time_controller.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "game/register.h"
 #include "tests/common/support.h"
@@ -71,7 +70,6 @@ class PlayFlowTest : public ::testing::Test {
       WriteFile(assets.File(std::string("scenes/") + name + ".json"), kOtherScene);
     WriteFile(assets.File("scenes/GamePlay 7.json"), kPlayScene);
     MainMenu::gunPanel = MainMenu::bowPanel = false;
-    GlobalScripts::CurrLevelIndex = GlobalScripts::CurrLevelIndexx = 0;
     TimeController::isGamePaused = false;
     GameDialogs::rateUsFlag = GameDialogs::isGameOver = false;
   }
@@ -201,7 +199,6 @@ TEST_F(PlayFlowTest, NextAdvancesTheModesLevelAndGoesToTheGridOrTheMenu) {
     const bool gun = c.mode == 0;
     const char* levelKey = gun ? keys::kCurrentLevel1 : keys::kCurrentLevel;
     const char* openKey = gun ? keys::kLevelOpen1 : keys::kLevelOpen;
-    GlobalScripts::CurrLevelIndex = GlobalScripts::CurrLevelIndexx = 0;
     // On the way to the menu one flag is set and the other cleared; the grids leave both alone.
     const bool menu = c.gunPanel || c.bowPanel;
     MainMenu::gunPanel = menu && !c.gunPanel;
@@ -218,9 +215,6 @@ TEST_F(PlayFlowTest, NextAdvancesTheModesLevelAndGoesToTheGridOrTheMenu) {
     if (c.scene) {
       EXPECT_EQ(MainMenu::gunPanel, c.gunPanel);
       EXPECT_EQ(MainMenu::bowPanel, c.bowPanel);
-      EXPECT_EQ(gun ? GlobalScripts::CurrLevelIndexx : GlobalScripts::CurrLevelIndex, 1);
-    } else {
-      EXPECT_EQ(GlobalScripts::CurrLevelIndex + GlobalScripts::CurrLevelIndexx, 0);
     }
     app.reset();
   }
@@ -244,7 +238,6 @@ TEST_F(PlayFlowTest, NextTappedTwiceAdvancesAndLoadsOnce) {
   InFrame(Dialogs(), "Btn_Next", 2);
   EXPECT_EQ(Key(keys::kCurrentLevel), 8);
   EXPECT_EQ(Key(keys::kLevelOpen), 8);
-  EXPECT_EQ(GlobalScripts::CurrLevelIndex, 1);
   EXPECT_EQ(LoadCounter::built - builtBefore, 1);
   EXPECT_EQ(LogLines("Next Press"), 1);
   EXPECT_EQ(Scene(), "Mission 1");

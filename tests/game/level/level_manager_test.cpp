@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "game/level/objective_handler.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "tests/game/gameplay_fixture.h"
 
@@ -172,7 +171,6 @@ TEST_F(LevelSetupTest, TheChosenWeaponModelsShow) {
 }
 
 TEST_F(LevelSetupTest, LabelsFollowTheCountAndTheGoalShowsTheCelebration) {
-  GlobalScripts::CurrLevelIndex = 0;
   LevelManager& setup = Open(1, keys::kCurrentLevel, 1);
   ObjectiveHandler& h = *ObjectiveHandler::instance;
   EXPECT_FALSE(h.Started);

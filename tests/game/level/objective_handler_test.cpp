@@ -7,7 +7,6 @@
 
 #include "game/level/game_manager.h"
 #include "game/level/level_manager.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "tests/game/gameplay_fixture.h"
 
@@ -52,10 +51,9 @@ json Scene(float introDelay = 1) {
 
 class ObjectiveTest : public testing_support::GameplayFixture {
  protected:
-  // The game started at `index` of the gun mode, past the intro, running at time scale 1.
+  // The game started at level `index` + 1 of the gun mode, past the intro, running at time scale 1.
   ObjectiveHandler& Begin(int index, float introDelay = 1) {
-    GlobalScripts::CurrLevelIndexx = index;
-    Start(Scene(introDelay), {{keys::kMode, "0"}});
+    Start(Scene(introDelay), {{keys::kMode, "0"}, {keys::kCurrentLevel1, std::to_string(index + 1)}});
     ObjectiveHandler* h = ObjectiveHandler::instance;
     EXPECT_TRUE(h);
     Seconds(0.6);  // the play controller freezes the level behind Play
@@ -137,20 +135,18 @@ TEST_F(ObjectiveTest, SecureObjectivesNeverCompleteByReports) {
   EXPECT_TRUE(SuccessPending());
 }
 
-TEST_F(ObjectiveTest, TheModePicksItsOwnIndex) {
+TEST_F(ObjectiveTest, TheModePicksItsOwnStoredLevel) {
   struct Case {
-    int mode, gunIndex, bowIndex, want;
+    int mode, gunLevel, bowLevel, want;
   };
-  for (const Case& c : {Case{0, 1, 2, 1}, Case{1, 1, 2, 2}, Case{0, 2, 0, 2}}) {
-    GlobalScripts::CurrLevelIndexx = c.gunIndex;
-    GlobalScripts::CurrLevelIndex = c.bowIndex;
-    Start(Scene(), {{keys::kMode, std::to_string(c.mode)}});
+  for (const Case& c : {Case{0, 2, 3, 1}, Case{1, 2, 3, 2}, Case{0, 3, 1, 2}, Case{7, 2, 3, 2}}) {
+    Start(Scene(), {{keys::kMode, std::to_string(c.mode)}, {keys::kCurrentLevel1, std::to_string(c.gunLevel)},
+                    {keys::kCurrentLevel, std::to_string(c.bowLevel)}});
     EXPECT_EQ(ObjectiveHandler::instance->currentLevel, c.want) << "mode " << c.mode;
   }
 }
 
 TEST_F(ObjectiveTest, ReportsBeforeCountingCountOnceItBegins) {
-  GlobalScripts::CurrLevelIndexx = 0;
   Start(Scene(3), {{keys::kMode, "0"}});
   ObjectiveHandler& h = *ObjectiveHandler::instance;
   h.EnemyKilled();
@@ -161,7 +157,6 @@ TEST_F(ObjectiveTest, ReportsBeforeCountingCountOnceItBegins) {
 }
 
 TEST_F(ObjectiveTest, TheIntroStartsCountingAfterItsDelayAndGoes) {
-  GlobalScripts::CurrLevelIndexx = 0;
   Start(Scene(2), {{keys::kMode, "0"}});
   ObjectiveHandler& h = *ObjectiveHandler::instance;
   Seconds(0.6);  // frozen behind Play after half a second: the intro waits in scaled time
@@ -176,9 +171,8 @@ TEST_F(ObjectiveTest, TheIntroStartsCountingAfterItsDelayAndGoes) {
 }
 
 TEST_F(ObjectiveTest, AnIndexWithoutObjectivesIsLoggedAndHarmless) {
-  for (int index : {7, -1}) {
-    GlobalScripts::CurrLevelIndexx = index;
-    Start(Scene(), {{keys::kMode, "0"}});
+  for (int level : {8, 0}) {
+    Start(Scene(), {{keys::kMode, "0"}, {keys::kCurrentLevel1, std::to_string(level)}});
     ObjectiveHandler& h = *ObjectiveHandler::instance;
     h.InitObjeiveMech();
     h.EnemyKilled();

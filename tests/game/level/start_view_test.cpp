@@ -13,7 +13,6 @@
 #include "game/level/objective_handler.h"
 #include "game/rifle/rifle_mode.h"
 #include "game/rifle/rifle_pads.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "tests/common/game_session.h"
 
@@ -93,7 +92,6 @@ TEST(StartView, NoBoxCoversATargetAtTheStartOfAnyLevel) {
       SCOPED_TRACE(::testing::Message() << play.what << " level " << level);
       Resize(s, screens[0]);
       s.store().SetInt(gun ? keys::kCurrentLevel1 : keys::kCurrentLevel, level);
-      (gun ? GlobalScripts::CurrLevelIndexx : GlobalScripts::CurrLevelIndex) = level - 1;
       s.Load("GamePlay 7");
       ASSERT_GE(s.Until([&s] { return s.Shown("UiCanvas/Play"); }, 15), 0);
       s.Tap("UiCanvas/Play");

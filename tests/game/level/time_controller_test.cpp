@@ -8,7 +8,6 @@
 #include <string>
 
 #include "game/level/game_manager.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "tests/game/gameplay_fixture.h"
 
@@ -44,12 +43,14 @@ class TimeControllerTest : public testing_support::GameplayFixture {
   // Process-wide values must not leak into later tests.
   void TearDown() override {
     app.reset();
-    GlobalScripts::CurrLevelIndex = GlobalScripts::CurrLevelIndexx = 0;
     TimeController::isTimeOver = TimeController::isGamePaused = TimeController::isAttackMode = false;
   }
+  // `gunLevel` and `bowLevel` are the stored levels, from 1.
   TimeController& Begin(const json& table, int mode = keys::kGunMode, const json& starTimes = json::array(),
-                        int ea = 0) {
-    Start(Scene(table, starTimes, ea), {{keys::kMode, std::to_string(mode)}});
+                        int ea = 0, int gunLevel = 1, int bowLevel = 1) {
+    Start(Scene(table, starTimes, ea), {{keys::kMode, std::to_string(mode)},
+                                        {keys::kCurrentLevel1, std::to_string(gunLevel)},
+                                        {keys::kCurrentLevel, std::to_string(bowLevel)}});
     // The play controller would freeze the level behind its Play button.
     if (GameManager* gm = GameManager::instance) gm->StopAllRoutines();
     EXPECT_TRUE(TimeController::instance);
@@ -70,23 +71,22 @@ class TimeControllerTest : public testing_support::GameplayFixture {
   using GameplayFixture::Shown;
 };
 
-TEST_F(TimeControllerTest, TheModesIndexPicksTheTableEntry) {
+TEST_F(TimeControllerTest, TheModesStoredLevelPicksTheTableEntry) {
   struct Case {
     const char* what;
-    int mode, bowIndex, gunIndex;
+    int mode, bowLevel, gunLevel;
     int remainder;
   };
   const Case cases[] = {
-      {"bow 13", keys::kBowMode, 13, 7, 3},
-      {"gun 7", keys::kGunMode, 13, 7, 7},
-      {"gun 20", keys::kGunMode, 5, 20, 0},
-      {"gun -3", keys::kGunMode, 0, -3, 7},
+      {"bow 14", keys::kBowMode, 14, 8, 3},
+      {"gun 8", keys::kGunMode, 14, 8, 7},
+      {"gun 21", keys::kGunMode, 6, 21, 0},
+      {"gun -2", keys::kGunMode, 1, -2, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GlobalScripts::CurrLevelIndex = c.bowIndex;
-    GlobalScripts::CurrLevelIndexx = c.gunIndex;
-    TimeController& tc = Begin({100, 110, 120, 130, 140, 150, 160, 170, 180, 190}, c.mode);
+    TimeController& tc =
+        Begin({100, 110, 120, 130, 140, 150, 160, 170, 180, 190}, c.mode, json::array(), 0, c.gunLevel, c.bowLevel);
     EXPECT_EQ(tc.remainder, c.remainder);
     EXPECT_NEAR(tc.timeToCompleteLevel, 100 + 10 * c.remainder, 0.05f);
   }
@@ -182,8 +182,7 @@ TEST_F(TimeControllerTest, StarsByTheLevelsStarTimesAppearOnePerDelay) {
                         {5, 300, 3}, {5, 299, 2}, {5, 150, 2}, {5, 149, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "index " << c.index << ", " << c.left << " s left");
-    GlobalScripts::CurrLevelIndexx = c.index;
-    TimeController& tc = Begin({600}, keys::kGunMode, times, 0);
+    TimeController& tc = Begin({600}, keys::kGunMode, times, 0, c.index + 1);
     tc.timeToCompleteLevel = c.left;
     TimeController::isGamePaused = true;  // the clock stops at the win
     app->RunFrame();
@@ -205,14 +204,12 @@ TEST_F(TimeControllerTest, StarsByTheLevelsStarTimesAppearOnePerDelay) {
     Seconds(1);
     EXPECT_EQ(StarsShown(), c.stars);
   }
-  GlobalScripts::CurrLevelIndexx = 0;
   Begin({600}, keys::kGunMode, times);
   EXPECT_EQ(Find("Canvas/StarTimes")->Get<eng::Label>()->text, "\u2605\u2605\u2605 1:00 left    \u2605\u2605 0:30 left");
 }
 
 TEST_F(TimeControllerTest, ShortTablesFallBackAndKeepTheLevelRunning) {
-  GlobalScripts::CurrLevelIndexx = 7;
-  TimeController& tc = Begin({30, 40});
+  TimeController& tc = Begin({30, 40}, keys::kGunMode, json::array(), 0, 8);
   EXPECT_EQ(tc.remainder, 7);
   EXPECT_NEAR(tc.timeToCompleteLevel, 40, 0.05f);
   EXPECT_TRUE(log.Has("no time for level 7; using the table's last entry"));

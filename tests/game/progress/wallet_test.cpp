@@ -6,7 +6,6 @@
 #include <climits>
 
 #include "engine/platform/app.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "game/register.h"
 #include "tests/common/support.h"
@@ -37,8 +36,6 @@ TEST_F(CurrencyTest, DefaultsOfAnEmptyStore) {
   EXPECT_EQ(s.GetInt(keys::kLevelOpen1, 0), 0);
   EXPECT_FALSE(s.Has(keys::kCurrentLevel));
   EXPECT_FALSE(s.Has(keys::kCurrentLevel1));
-  EXPECT_EQ(GlobalScripts::CurrLevelIndex, 0);
-  EXPECT_EQ(GlobalScripts::CurrLevelIndexx, 0);
 }
 
 TEST_F(CurrencyTest, CountersAddAndSaturate) {

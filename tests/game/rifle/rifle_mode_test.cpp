@@ -21,7 +21,6 @@
 #include "game/level/objective_handler.h"
 #include "game/rifle/rifle_pads.h"
 #include "game/input/smooth_mouse_look.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "kits/fps/fps_player.h"
 #include "kits/fps/fps_weapon.h"
@@ -47,8 +46,7 @@ struct Rifle {
                                            {keys::kGun, std::to_string(gun)},
                                            {keys::kCurrentLevel1, std::to_string(kLevel)},
                                            {keys::kLevelOpen1, std::to_string(kLevel)},
-                                           {keys::kBulletCam, bulletCam ? "1" : "0"}},
-                    [] { GlobalScripts::CurrLevelIndexx = kLevel - 1; });
+                                           {keys::kBulletCam, bulletCam ? "1" : "0"}});
     mode = s().world().FindFirst<RifleMode>();
   }
   GameSession& s() { return *session; }

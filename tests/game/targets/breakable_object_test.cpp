@@ -16,7 +16,7 @@
 #include "engine/render/drawables.h"
 #include "game/level/objective_handler.h"
 #include "game/level/sound_board.h"
-#include "game/progress/global_scripts.h"
+#include "game/progress/keys.h"
 #include "game/register.h"
 #include "tests/common/support.h"
 
@@ -45,10 +45,10 @@ class BreakableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterTypes();
-    GlobalScripts::CurrLevelIndexx = GlobalScripts::CurrLevelIndex = 0;
     DestroyByTime::Playcheck = false;
     app = std::make_unique<eng::App>(eng::AppOptions{.headless = true, .dataDir = dir.path()});
     ASSERT_TRUE(app->Start());
+    app->store().SetInt(keys::kCurrentLevel1, 1);  // the one objective table entry below
     eng::World& w = app->world();
     w.Create("UiCanvas")->Add<eng::SoundSource>();
     board = w.Create("Sounds")->Add<SoundBoard>();

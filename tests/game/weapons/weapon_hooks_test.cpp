@@ -11,7 +11,6 @@
 #include "game/level/game_manager.h"
 #include "game/level/level_manager.h"
 #include "game/level/objective_handler.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "kits/bulletcam/bullet.h"
 #include "kits/bulletcam/bullet_edits.h"
@@ -36,8 +35,7 @@ class WeaponHooksTest : public ::testing::Test {
     Prefs prefs{{keys::kMode, std::to_string(mode)},
                 {bow ? keys::kCurrentLevel : keys::kCurrentLevel1, std::to_string(level)}};
     prefs.insert(prefs.end(), extra.begin(), extra.end());
-    session.emplace(data.path(), "GamePlay 7", prefs,
-                    [bow, level] { (bow ? GlobalScripts::CurrLevelIndex : GlobalScripts::CurrLevelIndexx) = level - 1; });
+    session.emplace(data.path(), "GamePlay 7", prefs);
     GameSession& s = *session;
     s.Seconds(0.7);
     if (play) {

@@ -15,7 +15,6 @@
 #include "engine/animation/animation.h"
 #include "game/targets/breakable_object.h"
 #include "game/level/objective_handler.h"
-#include "game/progress/global_scripts.h"
 #include "game/progress/keys.h"
 #include "kits/fps/fps_player.h"
 #include "tests/common/game_session.h"
@@ -42,8 +41,7 @@ class BirdLevelTest : public ::testing::Test {
     session.emplace(data.path(), "GamePlay 7",
                     testing_support::Prefs{{keys::kMode, "1"},
                                            {keys::kCurrentLevel, std::to_string(level)},
-                                           {keys::kLevelOpen, std::to_string(level)}},
-                    [level] { GlobalScripts::CurrLevelIndex = level - 1; });
+                                           {keys::kLevelOpen, std::to_string(level)}});
   }
   GameSession& s() { return *session; }
   // Past the Play button, so the clock runs.

@@ -1,0 +1,25 @@
+// The mode-to-keys table and the current level.
+#include "game/progress/mode.h"
+
+namespace game {
+
+const ModeKeys& KeysOf(Mode mode) {
+  static constexpr ModeKeys kGun{keys::kCurrentLevel1, keys::kLevelOpen1, keys::kStarsGun, keys::kGun};
+  static constexpr ModeKeys kBow{keys::kCurrentLevel, keys::kLevelOpen, keys::kStarsBow, keys::kBow};
+  return mode == Mode::Bow ? kBow : kGun;
+}
+
+std::optional<Mode> StoredMode(const eng::Store& store) {
+  int mode = store.GetInt(keys::kMode, static_cast<int>(Mode::Gun));
+  if (mode == static_cast<int>(Mode::Gun)) return Mode::Gun;
+  if (mode == static_cast<int>(Mode::Bow)) return Mode::Bow;
+  return std::nullopt;
+}
+
+Mode PlayedMode(const eng::Store& store) { return StoredMode(store).value_or(Mode::Bow); }
+
+void StoreMode(eng::Store& store, int mode) { store.SetInt(keys::kMode, mode); }
+
+int CurrentLevel(const eng::Store& store) { return store.GetInt(KeysOf(PlayedMode(store)).currentLevel, 0); }
+
+}  // namespace game
