@@ -13,6 +13,8 @@ FOLDERS = ("scenes", "templates", "sounds")
 # Written by hand; every other file in these folders must come out of a generator.
 HAND_WRITTEN = {"scenes/Sandbox.json", "scenes/Targets.json"}
 SCENE_GENERATORS = ("frontend.py", "gameplay.py", "environments.py", "targets.py")
+# Generated source files: where the scratch folder has them -> where the tree keeps them.
+GENERATED_CODE = {"level_rows.h": "game/level/level_rows.h"}
 
 
 def generate(root, out):
@@ -55,10 +57,21 @@ def compare(committed_dir, generated_dir):
     return problems
 
 
+def compare_code(root, generated_dir):
+    problems = []
+    for scratch, kept in GENERATED_CODE.items():
+        made = os.path.join(generated_dir, scratch)
+        if not os.path.exists(made):
+            problems.append(f"{kept}: no generator writes it")
+        elif not filecmp.cmp(os.path.join(root, kept), made, shallow=False):
+            problems.append(f"{kept}: differs from what its generator writes")
+    return problems
+
+
 def main():
     root = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory(prefix="content_") as out:
-        problems = generate(root, out) or compare(os.path.join(root, "assets"), out)
+        problems = generate(root, out) or compare(os.path.join(root, "assets"), out) + compare_code(root, out)
     for p in problems:
         print(p)
     if problems:

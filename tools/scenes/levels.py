@@ -7,7 +7,9 @@ targets.py builds each group with that many targets."""
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-ROWS_HEADER = os.path.join(ROOT, "game", "level", "level_rows.h")
+# The content check sends everything generated into its scratch folder, this header too.
+ROWS_HEADER = (os.path.join(os.environ["TR_ASSETS_OUT"], "level_rows.h") if os.environ.get("TR_ASSETS_OUT")
+               else os.path.join(ROOT, "game", "level", "level_rows.h"))
 
 # Targets per level number, level 1 first.
 TARGETS = [3, 6, 8, 6, 6, 6, 8, 5, 8, 12, 8, 8, 5, 4, 8, 5, 6, 10, 8, 6, 5, 4, 8, 10]
