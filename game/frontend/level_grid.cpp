@@ -47,7 +47,7 @@ void LevelGrid::OnStart() {
     eng::SetActive(Rightbutton, true);
   }
   if (eng::Slider* s = loadingSlider.get()) s->SetValueQuietly(0);
-  loadcheck = false;
+  session.handover.levelLoading = false;
   if (!store.Has(keys_.levelKey)) store.SetInt(keys_.levelKey, 1);
   int open = store.GetInt(keys_.openKey, 0);
   if (open <= 0) open = 1;
@@ -117,7 +117,7 @@ void LevelGrid::OnFrame() {
     if (auto* b = o->Get<eng::Button>()) b->interactable = true;
     if (eng::SceneObject* lock = o->Child(0)) lock->SetActive(false);
   }
-  if (!loadcheck) return;
+  if (!session.handover.levelLoading) return;
   if (eng::Slider* s = loadingSlider.get()) {
     s->SetValueQuietly(s->value + clock().delta * 0.1f);
     if (eng::Label* text = LoadingText.get()) text->SetText(fmt::format("<size=40>{:.0f}%</size>", s->value * 100));
@@ -134,17 +134,17 @@ void LevelGrid::OnFrame() {
 // A level button calls ModeSelect, setGlobalIndex and ChangeScene in that order; once a level is loading,
 // later taps change nothing, so the mode, index and level always come from one tap.
 void LevelGrid::ModeSelect(int Mode) {
-  if (loadcheck) return;
+  if (session.handover.levelLoading) return;
   app().store().SetInt(keys::kMode, Mode);
 }
 
 void LevelGrid::setGlobalIndex(int temp) {
-  if (loadcheck) return;
+  if (session.handover.levelLoading) return;
   *keys_.globalIndex = temp;
 }
 
 void LevelGrid::ChangeScene(std::string sceneName) {
-  if (loadcheck) return;
+  if (session.handover.levelLoading) return;
   int n = 0;
   auto [end, ec] = std::from_chars(sceneName.data(), sceneName.data() + sceneName.size(), n);
   if (ec != std::errc() || end != sceneName.data() + sceneName.size()) {
@@ -162,7 +162,7 @@ void LevelGrid::ChangeScene(std::string sceneName) {
 }
 
 void LevelGrid::OnLoading() {
-  loadcheck = true;
+  session.handover.levelLoading = true;
   eng::SetActive(loading, true);
   if (keys_.bow) {
     eng::SetActive(button_back, false);
@@ -212,8 +212,8 @@ GunLevelGrid::GunLevelGrid()
 
 void GunLevelGrid::OnBtnBack() {
   if (auto r = app().scenes().Load("MainMenu"); !r) eng::Log("{}", r.error());
-  MainMenu::gunPanel = true;
-  MainMenu::bowPanel = false;
+  session.handover.openGunPanel = true;
+  session.handover.openBowPanel = false;
 }
 
 void GunLevelGrid::Reflect(eng::ClassBuilder<GunLevelGrid>& c) { ReflectGrid(c); }
@@ -224,12 +224,12 @@ BowLevelGrid::BowLevelGrid()
 void BowLevelGrid::OnBtnBack() {
   eng::Scenes& scenes = app().scenes();
   if (auto r = scenes.Load(scenes.activeIndex() - 1); !r) eng::Log("{}", r.error());
-  MainMenu::bowPanel = true;
-  MainMenu::gunPanel = false;
+  session.handover.openBowPanel = true;
+  session.handover.openGunPanel = false;
 }
 
 void BowLevelGrid::Mode1() {
-  if (loadcheck) return;
+  if (session.handover.levelLoading) return;
   if (auto r = app().scenes().Load(MainMenu::kGunGrid); !r) eng::Log("{}", r.error());
 }
 

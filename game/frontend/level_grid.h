@@ -8,6 +8,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/routine.h"
 #include "engine/ui/controls.h"
+#include "game/session/session.h"
 
 namespace game {
 
@@ -30,7 +31,6 @@ class LevelGrid : public eng::Behaviour {
 
   // --- Set by code ---
   int levelOpen = 0;
-  static inline bool loadcheck = false;  // a level is loading
 
   static constexpr const char* kGameplayScene = "GamePlay 7";
 

@@ -16,6 +16,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/progress/global_scripts.h"
 #include "game/register.h"
+#include "game/session/session.h"
 #include "tests/common/support.h"
 
 namespace testing_support {
@@ -32,8 +33,7 @@ class GameSession {
               const std::function<void()>& prepare = {}) {
     eng::Setup setup;
     game::Register(setup);
-    game::MainMenu::gunPanel = game::MainMenu::bowPanel = false;
-    game::LevelGrid::loadcheck = false;
+    game::ResetSession();
     game::GlobalScripts::CurrLevelIndex = game::GlobalScripts::CurrLevelIndexx = 0;
     if (prepare) prepare();
     app_ = std::make_unique<eng::App>(
@@ -49,8 +49,7 @@ class GameSession {
   // The process-wide state goes back to a fresh process's, for the tests that follow in this one.
   ~GameSession() {
     app_.reset();
-    game::MainMenu::gunPanel = game::MainMenu::bowPanel = false;
-    game::LevelGrid::loadcheck = false;
+    game::ResetSession();
     game::GlobalScripts::CurrLevelIndex = game::GlobalScripts::CurrLevelIndexx = 0;
   }
   GameSession(const GameSession&) = delete;

@@ -13,6 +13,7 @@
 #include "engine/platform/app.h"
 #include "game/progress/global_scripts.h"
 #include "game/register.h"
+#include "game/session/session.h"
 #include "tests/common/support.h"
 
 namespace testing_support {
@@ -21,14 +22,16 @@ class GameplayFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     game::RegisterTypes();
+    game::ResetSession();
     game::GlobalScripts::CurrLevelIndex = game::GlobalScripts::CurrLevelIndexx = 0;
     Write("scenes/build.json", R"({"scenes": ["Splash", "MainMenu", "Mission 1", "Mission 2", "GamePlay 7"]})");
     for (const char* name : {"Splash", "MainMenu", "Mission 1", "Mission 2"})
       Write(std::string("scenes/") + name + ".json", R"({"objects": []})");
   }
-  // The level indexes live for the process: leave them as a fresh one has them.
+  // Process-wide state lives on: leave it as a fresh process has it.
   void TearDown() override {
     app.reset();
+    game::ResetSession();
     game::GlobalScripts::CurrLevelIndex = game::GlobalScripts::CurrLevelIndexx = 0;
   }
   void Write(const std::string& file, const std::string& text) {

@@ -56,7 +56,7 @@ class ObjectiveTest : public testing_support::GameplayFixture {
   ObjectiveHandler& Begin(int index, float introDelay = 1) {
     GlobalScripts::CurrLevelIndexx = index;
     Start(Scene(introDelay), {{keys::kMode, "0"}});
-    ObjectiveHandler* h = ObjectiveHandler::instance;
+    ObjectiveHandler* h = game::session.scene.objectiveHandler;
     EXPECT_TRUE(h);
     Seconds(0.6);  // the play controller freezes the level behind Play
     app->world().clock.SetScale(1);
@@ -64,7 +64,7 @@ class ObjectiveTest : public testing_support::GameplayFixture {
     EXPECT_TRUE(h->Started);
     return *h;
   }
-  bool SuccessPending() { return GameManager::instance && GameManager::instance->IsCallPending("OnSuccess"); }
+  bool SuccessPending() { return game::session.scene.gameManager && game::session.scene.gameManager->IsCallPending("OnSuccess"); }
 };
 
 TEST_F(ObjectiveTest, ThreeReportsCountDownAndAskForSuccess) {
@@ -145,14 +145,14 @@ TEST_F(ObjectiveTest, TheModePicksItsOwnIndex) {
     GlobalScripts::CurrLevelIndexx = c.gunIndex;
     GlobalScripts::CurrLevelIndex = c.bowIndex;
     Start(Scene(), {{keys::kMode, std::to_string(c.mode)}});
-    EXPECT_EQ(ObjectiveHandler::instance->currentLevel, c.want) << "mode " << c.mode;
+    EXPECT_EQ(game::session.scene.objectiveHandler->currentLevel, c.want) << "mode " << c.mode;
   }
 }
 
 TEST_F(ObjectiveTest, ReportsBeforeCountingCountOnceItBegins) {
   GlobalScripts::CurrLevelIndexx = 0;
   Start(Scene(3), {{keys::kMode, "0"}});
-  ObjectiveHandler& h = *ObjectiveHandler::instance;
+  ObjectiveHandler& h = *game::session.scene.objectiveHandler;
   h.EnemyKilled();
   EXPECT_FALSE(SuccessPending()) << "the first objective is not done at once";
   EXPECT_TRUE(Shown("Canvas/Hint")) << "the intro shows its objects";
@@ -163,7 +163,7 @@ TEST_F(ObjectiveTest, ReportsBeforeCountingCountOnceItBegins) {
 TEST_F(ObjectiveTest, TheIntroStartsCountingAfterItsDelayAndGoes) {
   GlobalScripts::CurrLevelIndexx = 0;
   Start(Scene(2), {{keys::kMode, "0"}});
-  ObjectiveHandler& h = *ObjectiveHandler::instance;
+  ObjectiveHandler& h = *game::session.scene.objectiveHandler;
   Seconds(0.6);  // frozen behind Play after half a second: the intro waits in scaled time
   EXPECT_FALSE(h.Started);
   app->world().clock.SetScale(1);
@@ -179,7 +179,7 @@ TEST_F(ObjectiveTest, AnIndexWithoutObjectivesIsLoggedAndHarmless) {
   for (int index : {7, -1}) {
     GlobalScripts::CurrLevelIndexx = index;
     Start(Scene(), {{keys::kMode, "0"}});
-    ObjectiveHandler& h = *ObjectiveHandler::instance;
+    ObjectiveHandler& h = *game::session.scene.objectiveHandler;
     h.InitObjeiveMech();
     h.EnemyKilled();
     h.Progressed();
