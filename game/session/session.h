@@ -39,15 +39,15 @@ struct Session {
     bool operator==(const Scene&) const = default;
   } scene;
 
-  // The level in play. The level's start steps clear them; leaving the level does not.
+  // The level in play, each cleared where noted (mostly by a controller's start step); leaving clears none.
   struct Level {
     bool gameOver = false;     // a success or failure dialog has opened; cleared by the dialogs' start
     bool rated = false;        // the player has rated; cleared by the dialogs' start and the commercial break
-    bool timeOver = false;     // the clock ran out and asked for the failure
-    bool clockPaused = false;  // the clock stands still
+    bool timeOver = false;     // the clock ran out and asked for the failure; cleared at the clock's start
+    bool clockPaused = false;  // the clock stands still; cleared at the clock's start
     bool attackMode = false;   // 10 s of the level's time have passed
     int32_t melonsHit = 0;     // watermelons hit by arrows; cleared at the objectives' start
-    int rifleBullets = 0;      // the rifle's rounds as the player sees them; lowered by each bolt-action shot
+    int rifleBullets = 0;      // the rifle's rounds as the player sees them; filled at the pads' start
     bool bulletCamBroke = false;    // the bullet-follow camera broke a target; never cleared by the game
     bool bulletCamPlaying = false;  // the bullet-follow camera runs; cleared by the timed removal it lets go
     bool hitGateOpen = true;   // the next bullet-kit hit may be counted; reopened at the objectives' start
