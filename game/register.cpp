@@ -22,7 +22,6 @@
 #include "game/level/sound_board.h"
 #include "game/targets/target_models.h"
 #include "game/level/time_controller.h"
-#include "game/weapons/weapon_hooks.h"
 #include "game/input/cam_look.h"
 #include "game/input/dragger.h"
 #include "game/input/finger_drag.h"
@@ -110,14 +109,12 @@ void RegisterTypes() {
   kit::RegisterBulletCamTypes();
   kit::RegisterJoystickTypes();
   kit::RegisterSniperTypes();
-  InstallSniperEdits();
   kit::RegisterFpsTypes();
   kit::RegisterTouchControlsTypes();
 }
 
 void Register(eng::Setup& setup) {
   RegisterTypes();
-  weapon_hooks::Install();
   using T = eng::Store::Type;
   for (const char* key : {keys::kMode, keys::kCurrentLevel1, keys::kLevelOpen1, keys::kCurrentLevel, keys::kLevelOpen,
                           keys::kGun, keys::kBow, keys::kSelectedHorse, keys::kPlayerselect1, keys::kRateSeen,

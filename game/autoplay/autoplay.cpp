@@ -125,7 +125,7 @@ void Print(const std::string& line) {
 // The targets still standing that the level asks for: "Target 1".."Target N" of its group, N its count.
 std::vector<eng::SceneObject*> Wanted(eng::World& world) {
   std::vector<eng::SceneObject*> out;
-  ObjectiveHandler* h = ObjectiveHandler::instance;
+  ObjectiveHandler* h = session.scene.objectiveHandler;
   eng::SceneObject* group = world.FindByName("Level Targets");
   if (!h || !group || h->Enemies <= 0) return out;
   for (int k = 1;; ++k) {
@@ -286,7 +286,7 @@ eng::Routine Autoplay::ToLevel(bool bow, int level, Step step) {
   const char* grid = bow ? MainMenu::kBowGrid : MainMenu::kGunGrid;
   if (scenes.activeName() == "MainMenu") {
     co_await Frames(30);
-    MainMenu* menu = MainMenu::instance;
+    MainMenu* menu = session.scene.mainMenu;
     const eng::Ref<eng::SceneObject>& mine = bow ? menu->BowPanel : menu->GunPanel;
     const eng::Ref<eng::SceneObject>& other = bow ? menu->GunPanel : menu->BowPanel;
     if (eng::ActiveInHierarchy(other)) {  // the other mode's weapon panel, opened after a win: back to the menu
@@ -368,9 +368,9 @@ eng::Routine Autoplay::ToLevel(bool bow, int level, Step step) {
 eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
   Finish finish{this, step};
   (void)level;
-  co_await eng::WaitUntil([] { return GameManager::instance && eng::ActiveInHierarchy(GameManager::instance->PlayButton); });
+  co_await eng::WaitUntil([] { return session.scene.gameManager && eng::ActiveInHierarchy(session.scene.gameManager->PlayButton); });
   co_await Frames(5);
-  eng::SceneObject* play = GameManager::instance->PlayButton.get();
+  eng::SceneObject* play = session.scene.gameManager->PlayButton.get();
   {
     Step s = Begin();
     StartRoutine(Tap(Centre(*play), s));
@@ -390,7 +390,7 @@ eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
     co_await Until(s);
   }
   auto over = [] {
-    GameDialogs* d = GameDialogs::instance;
+    GameDialogs* d = session.scene.gameDialogs;
     return !d || eng::ActiveInHierarchy(d->successPanel) || eng::ActiveInHierarchy(d->failedPanel);
   };
   while (!over()) {
@@ -417,7 +417,7 @@ eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
     }
   }
   LiftLook();
-  GameDialogs* d = GameDialogs::instance;
+  GameDialogs* d = session.scene.gameDialogs;
   if (!d || !eng::ActiveInHierarchy(d->successPanel)) {
     failed_ = true;
     reason_ = "the level failed";
@@ -427,7 +427,7 @@ eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
   if (!rifle_)
     if (kit::FpsPlayer* p = kit::FpsPlayer::instance)
       if (kit::FpsWeapon* w = p->activeWeapon()) shots_ = w->shots;
-  co_await eng::WaitUntil([] { return !StarEffects::instance || StarEffects::instance->isEnd; });
+  co_await eng::WaitUntil([] { return !session.scene.starEffects || session.scene.starEffects->isEnd; });
   co_await Frames(30);
   eng::Button* next = FindButton("OnTapNext");
   if (!next) {
@@ -485,7 +485,7 @@ std::optional<glm::vec3> Autoplay::AimDirection(const eng::SceneObject& camera, 
 eng::Routine Autoplay::ShootTarget(eng::SceneObject* target, bool bow, Step step) {
   Finish finish{this, step};
   eng::Ref<eng::SceneObject> ref(target);
-  LevelManager* level = LevelManager::instance;
+  LevelManager* level = session.scene.levelManager;
   kit::FpsPlayer* player = kit::FpsPlayer::instance;
   kit::FpsWeapon* weapon = player ? player->activeWeapon() : nullptr;
   eng::SceneObject* camera = world().FindByTag("MainCamera");

@@ -46,7 +46,7 @@ void LevelGrid::OnStart() {
     eng::SetActive(Rightbutton, true);
   }
   if (eng::Slider* s = loadingSlider.get()) s->SetValueQuietly(0);
-  loadcheck = false;
+  session.handover.levelLoading = false;
   if (!store.Has(keys.currentLevel)) store.SetInt(keys.currentLevel, 1);
   int open = store.GetInt(keys.levelOpen, 0);
   if (open <= 0) open = 1;
@@ -116,7 +116,7 @@ void LevelGrid::OnFrame() {
     if (auto* b = o->Get<eng::Button>()) b->interactable = true;
     if (eng::SceneObject* lock = o->Child(0)) lock->SetActive(false);
   }
-  if (!loadcheck) return;
+  if (!session.handover.levelLoading) return;
   if (eng::Slider* s = loadingSlider.get()) {
     s->SetValueQuietly(s->value + clock().delta * 0.1f);
     if (eng::Label* text = LoadingText.get()) text->SetText(fmt::format("<size=40>{:.0f}%</size>", s->value * 100));
@@ -133,12 +133,12 @@ void LevelGrid::OnFrame() {
 // A level button calls ModeSelect and ChangeScene in that order; once a level is loading, later taps change
 // nothing, so the mode and the level always come from one tap.
 void LevelGrid::ModeSelect(int mode) {
-  if (loadcheck) return;
+  if (session.handover.levelLoading) return;
   StoreMode(app().store(), mode);
 }
 
 void LevelGrid::ChangeScene(std::string sceneName) {
-  if (loadcheck) return;
+  if (session.handover.levelLoading) return;
   int n = 0;
   auto [end, ec] = std::from_chars(sceneName.data(), sceneName.data() + sceneName.size(), n);
   if (ec != std::errc() || end != sceneName.data() + sceneName.size()) {
@@ -156,7 +156,7 @@ void LevelGrid::ChangeScene(std::string sceneName) {
 }
 
 void LevelGrid::OnLoading() {
-  loadcheck = true;
+  session.handover.levelLoading = true;
   eng::SetActive(loading, true);
   if (mode_ == Mode::Bow) {
     eng::SetActive(button_back, false);
@@ -205,8 +205,8 @@ GunLevelGrid::GunLevelGrid()
 
 void GunLevelGrid::OnBtnBack() {
   if (auto r = app().scenes().Load("MainMenu"); !r) eng::Log("{}", r.error());
-  MainMenu::gunPanel = true;
-  MainMenu::bowPanel = false;
+  session.handover.openGunPanel = true;
+  session.handover.openBowPanel = false;
 }
 
 void GunLevelGrid::Reflect(eng::ClassBuilder<GunLevelGrid>& c) { ReflectGrid(c); }
@@ -217,12 +217,12 @@ BowLevelGrid::BowLevelGrid()
 void BowLevelGrid::OnBtnBack() {
   eng::Scenes& scenes = app().scenes();
   if (auto r = scenes.Load(scenes.activeIndex() - 1); !r) eng::Log("{}", r.error());
-  MainMenu::bowPanel = true;
-  MainMenu::gunPanel = false;
+  session.handover.openBowPanel = true;
+  session.handover.openGunPanel = false;
 }
 
 void BowLevelGrid::Mode1() {
-  if (loadcheck) return;
+  if (session.handover.levelLoading) return;
   if (auto r = app().scenes().Load(MainMenu::kGunGrid); !r) eng::Log("{}", r.error());
 }
 

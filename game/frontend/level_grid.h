@@ -9,6 +9,7 @@
 #include "engine/core/routine.h"
 #include "engine/ui/controls.h"
 #include "game/progress/mode.h"
+#include "game/session/session.h"
 
 namespace game {
 
@@ -31,7 +32,6 @@ class LevelGrid : public eng::Behaviour {
 
   // --- Set by code ---
   int levelOpen = 0;
-  static inline bool loadcheck = false;  // a level is loading
 
   static constexpr const char* kGameplayScene = "GamePlay 7";
 

@@ -14,10 +14,10 @@
 namespace game {
 
 void MainMenu::OnCreate() {
-  instance = this;
-  if (gunPanel) {
+  session.scene.mainMenu = this;
+  if (session.handover.openGunPanel) {
     if (eng::SceneObject* p = GunPanel.get()) p->SetActive(true);
-  } else if (bowPanel) {
+  } else if (session.handover.openBowPanel) {
     if (eng::SceneObject* p = BowPanel.get()) p->SetActive(true);
   } else {
     if (eng::SceneObject* p = GunPanel.get()) p->SetActive(false);
@@ -34,7 +34,7 @@ void MainMenu::OnCreate() {
 }
 
 void MainMenu::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (session.scene.mainMenu == this) session.scene.mainMenu = nullptr;
 }
 
 // A stored level outside the list (an older build, a hand-edited store) is clamped, never applied raw.

@@ -11,6 +11,7 @@
 #include "engine/animation/animation.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/controls.h"
+#include "game/session/session.h"
 
 namespace game {
 
@@ -30,9 +31,6 @@ class MainMenu : public eng::Behaviour {
 
   // --- Set by code ---
   std::shared_ptr<eng::SceneLoad> asyncOperation;
-  static inline MainMenu* instance = nullptr;
-  static inline bool gunPanel = false;  // open the gun panel when the next menu is created
-  static inline bool bowPanel = false;
 
   static constexpr const char* kCrossFadeStart = "CrossFade_Start";
   static constexpr const char* kCrossFadeEnd = "CrossFade_End";

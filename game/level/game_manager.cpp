@@ -43,8 +43,8 @@ struct ModeMenus {
 };
 
 const ModeMenus& MenusOf(Mode mode) {
-  static const ModeMenus gun{MainMenu::kGunGrid, &MainMenu::gunPanel, &MainMenu::bowPanel};
-  static const ModeMenus bow{MainMenu::kBowGrid, &MainMenu::bowPanel, &MainMenu::gunPanel};
+  static const ModeMenus gun{MainMenu::kGunGrid, &session.handover.openGunPanel, &session.handover.openBowPanel};
+  static const ModeMenus bow{MainMenu::kBowGrid, &session.handover.openBowPanel, &session.handover.openGunPanel};
   return mode == Mode::Bow ? bow : gun;
 }
 
@@ -55,11 +55,11 @@ const ModeMenus& MenusOf(Mode mode) {
 void GameManager::OnCreate() {
   restart = false;
   addcall = 0;
-  instance = this;
+  session.scene.gameManager = this;
 }
 
 void GameManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (session.scene.gameManager == this) session.scene.gameManager = nullptr;
 }
 
 void GameManager::OnStart() { StartRoutine(StartStep()); }
@@ -73,7 +73,7 @@ eng::Routine GameManager::StartStep() {
 // not to a clock that ran out unseen. Only where the pause button could do it.
 void GameManager::OnFrame() {
   if (!world().app || world().app->focused() || world().clock.scale <= 0) return;
-  GameDialogs* d = GameDialogs::instance;
+  GameDialogs* d = session.scene.gameDialogs;
   if (d && eng::ActiveInHierarchy(d->PauseBtn)) {
     eng::Log("window in the background: paused");
     OnTapPause();
@@ -85,17 +85,17 @@ void GameManager::OnQuit() { app().store().SetInt(keys::kInventoryStoredToLoad, 
 void GameManager::StartGame() {
   PlayOn(object().Get<eng::SoundSource>(), buttonSound);
   StartTheGamePlay();
-  if (GameDialogs* d = GameDialogs::instance) eng::SetActive(d->RccCanvas, true);
+  if (GameDialogs* d = session.scene.gameDialogs) eng::SetActive(d->RccCanvas, true);
 }
 
 void GameManager::StartTheGamePlay() {
   world().clock.SetScale(1);
-  if (GameDialogs* d = GameDialogs::instance) d->ShowUI();
+  if (GameDialogs* d = session.scene.gameDialogs) d->ShowUI();
   GamePlayed = true;
 }
 
 void GameManager::StratGameAfterIntro() {
-  GameDialogs* d = GameDialogs::instance;
+  GameDialogs* d = session.scene.gameDialogs;
   if (d) eng::SetActive(d->RccCanvas, false);
   eng::SetActive(PlayButton, true);
   if (d) eng::SetActive(d->PauseBtn, true);
@@ -103,7 +103,7 @@ void GameManager::StratGameAfterIntro() {
 }
 
 void GameManager::OnTapPause() {
-  GameDialogs* d = GameDialogs::instance;
+  GameDialogs* d = session.scene.gameDialogs;
   if (d) d->ClearUI();
   world().clock.SetScale(0);
   if (d) d->Dia_Paused();
@@ -111,23 +111,23 @@ void GameManager::OnTapPause() {
 
 void GameManager::OnTapResume() {
   world().clock.SetScale(1);
-  if (GameDialogs* d = GameDialogs::instance) d->Dia_Resume();
+  if (GameDialogs* d = session.scene.gameDialogs) d->Dia_Resume();
 }
 
 void GameManager::OnTapRestart() {
   if (restart) return;
   restart = true;
   world().clock.SetScale(1);
-  if (GameDialogs* d = GameDialogs::instance) d->Btn_Restart();
+  if (GameDialogs* d = session.scene.gameDialogs) d->Btn_Restart();
   eng::Scenes& scenes = app().scenes();
   auto load = scenes.LoadInBackground(std::string(scenes.activeName()));
   if (load->failed) eng::LogWarning("could not reload scene \"{}\": {}", load->name, load->error);
 }
 
 void GameManager::OnTapMain() {
-  MainMenu::gunPanel = false;
-  MainMenu::bowPanel = false;
-  if (GameDialogs* d = GameDialogs::instance) d->Btn_Main();
+  session.handover.openGunPanel = false;
+  session.handover.openBowPanel = false;
+  if (GameDialogs* d = session.scene.gameDialogs) d->Btn_Main();
   eng::World& w = world();  // a load between frames destroys this behaviour
   if (auto r = app().scenes().Load(1); !r) eng::LogWarning("could not load the main menu: {}", r.error());
   w.clock.SetScale(1);
@@ -135,14 +135,14 @@ void GameManager::OnTapMain() {
 
 void GameManager::OnTapNext() {
   eng::World& w = world();  // a load between frames destroys this behaviour
-  if (GameDialogs* d = GameDialogs::instance) d->Btn_Next();
+  if (GameDialogs* d = session.scene.gameDialogs) d->Btn_Next();
   w.clock.SetScale(1);
 }
 
 // The clock stops at the win, so a level won in its last seconds cannot run out while the dialog waits.
 void GameManager::OnSuccessAfter(std::optional<bool> NoNext) {
-  TimeController::isGamePaused = true;
-  GameDialogs* d = GameDialogs::instance;
+  session.level.clockPaused = true;
+  GameDialogs* d = session.scene.gameDialogs;
   if (!NoNext) {
     if (d) eng::SetActive(d->PauseBtn, false);
     CallLater("OnSuccess", 5);
@@ -159,19 +159,19 @@ void GameManager::OnSuccessAfter(std::optional<bool> NoNext) {
 void GameManager::OnSuccess() {
   if (successDone_) return;
   successDone_ = true;
-  if (GameDialogs* d = GameDialogs::instance) d->Dia_Success();
+  if (GameDialogs* d = session.scene.gameDialogs) d->Dia_Success();
 }
 
 void GameManager::OnFailAfter(float time) { CallLater("OnFail", time); }
 
 void GameManager::OnFail() {
-  if (GameDialogs* d = GameDialogs::instance) d->Dia_Failed();
+  if (GameDialogs* d = session.scene.gameDialogs) d->Dia_Failed();
 }
 
 void GameManager::HideAttempts() { eng::SetActive(AttemptImage, false); }
 
 void GameManager::closeCAdds() {
-  GameDialogs* d = GameDialogs::instance;
+  GameDialogs* d = session.scene.gameDialogs;
   eng::SceneObject* o = obj1.get();
   if (o && o->activeInHierarchy() && d && d->mobileControls.get()) eng::SetActive(d->mobileControls, true);
   eng::SetActive(CAdd, false);
@@ -180,7 +180,7 @@ void GameManager::closeCAdds() {
 }
 
 void GameManager::ShowAltAddsAfter() {
-  if (GameDialogs* d = GameDialogs::instance) {
+  if (GameDialogs* d = session.scene.gameDialogs) {
     eng::SetActive(d->mobileControls, false);
     eng::SetActive(d->PauseBtn, false);
   }
@@ -200,14 +200,14 @@ void GameManager::ShowAltAddsAfter() {
 }
 
 void GameManager::ShowAltAdds() {
-  if (GameDialogs* d = GameDialogs::instance) d->ShowAdd();
+  if (GameDialogs* d = session.scene.gameDialogs) d->ShowAdd();
   addcall += 1;
 }
 
 void GameManager::OnSuccessRate() {}
 
 void GameManager::OnRated() {
-  GameDialogs::rateUsFlag = true;
+  session.level.rated = true;
   app().store().SetInt(keys::kRated, 1);
 }
 
@@ -249,17 +249,17 @@ void GameManager::Reflect(eng::ClassBuilder<GameManager>& c) {
 
 // --- GameDialogs ---
 
-void GameDialogs::OnCreate() { instance = this; }
+void GameDialogs::OnCreate() { session.scene.gameDialogs = this; }
 
 void GameDialogs::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (session.scene.gameDialogs == this) session.scene.gameDialogs = nullptr;
 }
 
 void GameDialogs::OnStart() {
-  isGameOver = false;
+  session.level.gameOver = false;
   diaCalled = false;
   levelStart = false;
-  rateUsFlag = false;
+  session.level.rated = false;
 }
 
 // The success dialog hides this object, whose own source would then refuse to play.
@@ -308,7 +308,7 @@ void GameDialogs::Btn_Resume() {
 void GameDialogs::Dia_Success() {
   if (successRun_) return;
   successRun_ = true;
-  eng::Log(" {}", inst ? inst->bulletsLeft : 0);
+  eng::Log(" {}", session.scene.weapon ? session.scene.weapon->bulletsLeft : 0);
   object().SetActive(false);
   eng::SetActive(Ui, false);
   eng::SetActive(successcam, true);
@@ -323,7 +323,7 @@ void GameDialogs::Dia_Success() {
 
   if (!diaCalled) {
     diaCalled = true;
-    isGameOver = true;
+    session.level.gameOver = true;
     ClearUI();
     Click(lvlComplete);
     eng::SetActive(successPanel, true);
@@ -339,7 +339,7 @@ void GameDialogs::ShowWinnings() {
   if (eng::Label* t = coinsWonText.get()) t->SetText("+" + std::to_string(kCoinsPerWin));
   if (eng::Label* t = coinsTotalText.get()) t->SetText("TOTAL " + std::to_string(store.GetInt(keys::kCashin, 0)));
   std::optional<Mode> mode = StoredMode(store);
-  TimeController* clock = TimeController::instance;
+  TimeController* clock = session.scene.timeController;
   if (!mode || !clock) return;
   RecordStars(store, *mode, CurrentLevel(store), clock->StarsEarned());
   Flush(store);
@@ -356,7 +356,7 @@ const char* GameDialogs::FailText(FailReason reason) {
 
 FailReason GameDialogs::Reason() const {
   if (failReason_) return *failReason_;
-  if (TimeController::isTimeOver) return FailReason::Time;
+  if (session.level.timeOver) return FailReason::Time;
   return StoredMode(app().store()) == Mode::Bow ? FailReason::Arrows : FailReason::Shots;
 }
 
@@ -364,7 +364,7 @@ void GameDialogs::Dia_Failed() {
   if (eng::SoundSource* s = MainCameraSource(world())) s->Stop();
   if (diaCalled) return;
   diaCalled = true;
-  isGameOver = true;
+  session.level.gameOver = true;
   Click(lvlFail);
   eng::SetActive(GameControls, false);
   ClearUI();
@@ -391,7 +391,7 @@ void GameDialogs::Dia_TimesUp() {
 void GameDialogs::Dia_CommercialBreak() {
   ClearUI();
   eng::SetActive(commercialpanel, true);
-  rateUsFlag = false;
+  session.level.rated = false;
 }
 
 void GameDialogs::Btn_Main() { Click(buttonSound); }
@@ -448,7 +448,7 @@ void GameDialogs::Btn_Next() {
 void GameDialogs::resetLevel() {
   eng::Log("Restet");
   LoadNow(app().scenes(), app().scenes().activeName());
-  if (GameManager* m = GameManager::instance) m->StartGame();
+  if (GameManager* m = session.scene.gameManager) m->StartGame();
 }
 
 void GameDialogs::Reflect(eng::ClassBuilder<GameDialogs>& c) {

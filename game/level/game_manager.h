@@ -7,6 +7,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/routine.h"
 #include "engine/ui/widgets.h"
+#include "game/session/session.h"
 
 namespace game {
 
@@ -16,8 +17,6 @@ enum class FailReason { Time, Shots, Arrows };
 class GameManager : public eng::Behaviour {
   ENG_CLASS_NAMED(GameManager, "GameManager1")
  public:
-  static inline GameManager* instance = nullptr;
-
   // --- Designer fields ---
   eng::Ref<eng::SceneObject> PlayButton, AttemptImage, CAdd, obj1, ContinueBtn;
   eng::SoundName buttonSound;
@@ -65,10 +64,6 @@ class GameManager : public eng::Behaviour {
 class GameDialogs : public eng::Behaviour {
   ENG_CLASS(GameDialogs)
  public:
-  static inline GameDialogs* instance = nullptr;
-  static inline bool rateUsFlag = false;
-  static inline bool isGameOver = false;
-
   // --- Designer fields ---
   eng::Ref<eng::SceneObject> Ui, Ui1, SuccessUi, successcam;
   eng::Ref<eng::SceneObject> successPanel, failedPanel, pausedPanel, commercialpanel;

@@ -9,6 +9,7 @@
 #include "game/level/objective_handler.h"
 #include "game/input/smooth_mouse_look.h"
 #include "game/progress/mode.h"
+#include "game/weapons/weapon_hooks.h"
 
 namespace game {
 
@@ -48,13 +49,15 @@ int LevelManager::EnvironmentFor(bool bow, int level) {
 }
 
 void LevelManager::OnCreate() {
+  // The player chooses its weapon as it is created, after this first root of the scene.
+  weapon_hooks::HandOver(world());
   totalcheck = true;
   Guns();
   Bows();
 }
 
 void LevelManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (session.scene.levelManager == this) session.scene.levelManager = nullptr;
 }
 
 void LevelManager::Guns() {
@@ -85,7 +88,7 @@ void LevelManager::OnStart() {
   int level = CurrentLevel(store);
   if (StoredMode(store) == Mode::Bow && level >= 1 && level <= 5) eng::SetActive(GuidePanel, true);
   if (eng::SceneObject* t = world().FindByTag("Targett"); t && t->parent()) player = t->parent();
-  instance = this;
+  session.scene.levelManager = this;
   change = false;
 }
 

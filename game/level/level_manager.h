@@ -9,6 +9,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/routine.h"
 #include "engine/ui/widgets.h"
+#include "game/session/session.h"
 
 namespace game {
 
@@ -17,8 +18,6 @@ class SmoothMouseLook;
 class LevelManager : public eng::Behaviour {
   ENG_CLASS_NAMED(LevelManager, "LevelManger")
  public:
-  static inline LevelManager* instance = nullptr;
-
   // Player positions of the level table (world coordinates).
   static constexpr glm::vec3 kPositionA{-0.0491643f, 1.557539f, 7.299759f};
   static constexpr glm::vec3 kPositionB{3.05f, 1.56f, 7.299759f};

@@ -26,15 +26,15 @@ void Level::Reflect(eng::StructBuilder<Level>& b) { b.Field("All", &Level::All);
 
 // --- ObjectiveHandler ---
 
-void ObjectiveHandler::OnCreate() { instance = this; }
+void ObjectiveHandler::OnCreate() { session.scene.objectiveHandler = this; }
 
 void ObjectiveHandler::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (session.scene.objectiveHandler == this) session.scene.objectiveHandler = nullptr;
 }
 
 void ObjectiveHandler::OnStart() {
-  melonCount = 0;
-  chek = true;  // a gate closed by the last level's hit must not stay shut after leaving within 3 s
+  session.level.melonsHit = 0;
+  session.level.hitGateOpen = true;  // a gate closed by the last level's hit must not stay shut after leaving within 3 s
   Started = false;
   currentLevel = CurrentLevel(app().store()) - 1;
   if (currentLevel < 0 || currentLevel >= static_cast<int32_t>(AllObjectives.size()))
@@ -81,7 +81,7 @@ void ObjectiveHandler::EnemyKilled() {
   }
   if (o->type != ObjectiveTypes::Kill) return;
   --Enemies;
-  if (LevelManager* setup = LevelManager::instance ? LevelManager::instance : world().FindFirst<LevelManager>())
+  if (LevelManager* setup = session.scene.levelManager ? session.scene.levelManager : world().FindFirst<LevelManager>())
     setup->checkk();
   if (Enemies > 0) return;
   Complete();
@@ -105,7 +105,7 @@ void ObjectiveHandler::Complete() {
     fadeOut = false;
     return;
   }
-  if (GameManager* gm = GameManager::instance)
+  if (GameManager* gm = session.scene.gameManager)
     gm->OnSuccessAfter();
   else
     eng::LogWarning("ObjectiveHandler: no play controller to show the success dialog");
@@ -168,7 +168,7 @@ void ObjectiveHandler::off_highlightedtext() {
 }
 
 // The bullet camera's hit gate opens again here once the weapon kits exist; the call keeps its timing.
-void ObjectiveHandler::setcheck() { chek = true; }
+void ObjectiveHandler::setcheck() { session.level.hitGateOpen = true; }
 
 void ObjectiveHandler::Reflect(eng::ClassBuilder<ObjectiveHandler>& c) {
   c.Field("AllObjectives", &ObjectiveHandler::AllObjectives);
@@ -200,7 +200,7 @@ void LevelIntro::OnEnable() {
 void LevelIntro::EndIt() {
   for (auto& o : ToEnable)
     if (o) o->SetActive(false);
-  if (ObjectiveHandler* h = ObjectiveHandler::instance)
+  if (ObjectiveHandler* h = session.scene.objectiveHandler)
     h->InitObjeiveMech();
   else
     eng::LogWarning("LevelIntro: no objective counter to start");
@@ -222,7 +222,7 @@ void ReachZone::OnTriggerEntered(eng::SceneObject& other) {
   eng::Log("{}", other.name());
   if (other.tag() != "Player") return;
   eng::Log("{}", other.name());
-  if (ObjectiveHandler* h = ObjectiveHandler::instance) h->EnemyKilled();
+  if (ObjectiveHandler* h = session.scene.objectiveHandler) h->EnemyKilled();
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/core/reflection.h"
 #include "engine/render/camera.h"
 #include "engine/ui/widgets.h"
+#include "game/session/session.h"
 
 enum class ObjectiveTypes { Secure = 0, Kill = 1, Rescue = 2 };
 ENG_ENUM(ObjectiveTypes, {"Secure", ObjectiveTypes::Secure}, {"Kill", ObjectiveTypes::Kill},
@@ -36,9 +37,6 @@ struct Level {
 class ObjectiveHandler : public eng::Behaviour {
   ENG_CLASS(ObjectiveHandler)
  public:
-  static inline ObjectiveHandler* instance = nullptr;
-  static inline int32_t melonCount = 0;  // watermelons hit by arrows in this level
-
   // --- Designer fields ---
   std::vector<Level> AllObjectives;
   eng::Ref<eng::Image> toFade;              // full-screen image between objectives
@@ -76,7 +74,7 @@ class ObjectiveHandler : public eng::Behaviour {
 };
 
 // Targets the current objective still asks for; 0 without an objective counter in the scene.
-inline int32_t EnemiesLeft() { return ObjectiveHandler::instance ? ObjectiveHandler::instance->Enemies : 0; }
+inline int32_t EnemiesLeft() { return session.scene.objectiveHandler ? session.scene.objectiveHandler->Enemies : 0; }
 
 class LevelIntro : public eng::Behaviour {
   ENG_CLASS(LevelIntro)

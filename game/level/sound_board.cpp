@@ -8,13 +8,13 @@
 namespace game {
 
 void SoundBoard::OnCreate() {
-  instance = this;
+  session.scene.soundBoard = this;
   MyAudioSource = object().Get<eng::SoundSource>();
 }
 
 // A later scene's board replaces this one; a pointer to a board that is gone must not stay.
 void SoundBoard::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (session.scene.soundBoard == this) session.scene.soundBoard = nullptr;
 }
 
 eng::SoundSource* SoundBoard::SourceOn(eng::SceneObject* o, const char* what) {

@@ -5,6 +5,7 @@
 
 #include "engine/audio/sound_source.h"
 #include "engine/core/reflection.h"
+#include "game/session/session.h"
 
 namespace game {
 
@@ -24,7 +25,6 @@ class SoundBoard : public eng::Behaviour {
   eng::SoundName clapSound;
   eng::SoundName GirlKilled;
   eng::Ref<eng::SoundSource> MyAudioSource;  // this object's own, found at creation
-  static inline SoundBoard* instance = nullptr;
 
   // --- Bound operations ---
   void PlayPlayerBreathSound();

@@ -29,10 +29,10 @@ std::string MinutesSeconds(int32_t seconds) {
 
 // --- TimeController ---
 
-void TimeController::OnCreate() { instance = this; }
+void TimeController::OnCreate() { session.scene.timeController = this; }
 
 void TimeController::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (session.scene.timeController == this) session.scene.timeController = nullptr;
 }
 
 float TimeController::LevelTime() const {
@@ -50,10 +50,10 @@ void TimeController::OnStart() {
     eng::LogWarning("{}: TimeController: no level times; the clock starts at 0", object().Path());
   else if (static_cast<size_t>(remainder) >= timeToCompleteLevels.size())
     eng::LogWarning("{}: TimeController: no time for level {}; using the table's last entry", object().Path(), remainder);
-  isAttackMode = false;
+  session.level.attackMode = false;
   timeToCompleteLevel = LevelTime();
-  isTimeOver = false;
-  isGamePaused = false;
+  session.level.timeOver = false;
+  session.level.clockPaused = false;
   if (eng::Label* text = starTimesText.get()) {
     StarTime s = LevelStarTimes();
     text->SetText("\u2605\u2605\u2605 " + MinutesSeconds(s.three) + " left    \u2605\u2605 " + MinutesSeconds(s.two) +
@@ -78,18 +78,18 @@ void TimeController::OnFrame() {
   float t = timeToCompleteLevel;
   int minutes = static_cast<int>(std::fabs(t / 60));
   int seconds = static_cast<int>(t) % 60;
-  if (t >= 0 && !isGamePaused) timeToCompleteLevel -= clock().delta;
-  if (timeToCompleteLevel <= LevelTime() - 10) isAttackMode = true;
-  if (timeToCompleteLevel < 0 && !isTimeOver) {
+  if (t >= 0 && !session.level.clockPaused) timeToCompleteLevel -= clock().delta;
+  if (timeToCompleteLevel <= LevelTime() - 10) session.level.attackMode = true;
+  if (timeToCompleteLevel < 0 && !session.level.timeOver) {
     if (eng::Label* up = TimeUptext.get()) {
       if (eng::SceneObject* box = up->object().parent()) box->SetActive(true);
       up->SetText("Time's Up You Are Late ");
     }
-    if (GameManager* manager = GameManager::instance)
+    if (GameManager* manager = session.scene.gameManager)
       manager->OnFailAfter(0);
     else
       eng::LogWarning("{}: TimeController: no GameManager1; no failure dialog", object().Path());
-    isTimeOver = true;
+    session.level.timeOver = true;
   }
   if (eng::Label* text = timecounterText.get())
     text->SetText("0" + std::to_string(minutes) + ":" + (seconds <= 9 ? "0" : "") + std::to_string(seconds));
@@ -101,9 +101,9 @@ void TimeController::OnFrame() {
 
 void TimeController::starton_failtime() {
   timeToCompleteLevel = 10;
-  isAttackMode = false;
-  isTimeOver = false;
-  isGamePaused = false;
+  session.level.attackMode = false;
+  session.level.timeOver = false;
+  session.level.clockPaused = false;
 }
 
 void TimeController::Reflect(eng::ClassBuilder<TimeController>& c) {
@@ -119,15 +119,15 @@ void TimeController::Reflect(eng::ClassBuilder<TimeController>& c) {
 // --- StarEffects ---
 
 void StarEffects::OnCreate() {
-  instance = this;
-  if (TimeController* clock = TimeController::instance)
+  session.scene.starEffects = this;
+  if (TimeController* clock = session.scene.timeController)
     ea = clock->StarsEarned();
   else
     eng::LogWarning("{}: starFxController: no TimeController; {} stars", object().Path(), ea);
 }
 
 void StarEffects::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (session.scene.starEffects == this) session.scene.starEffects = nullptr;
 }
 
 void StarEffects::OnStart() {

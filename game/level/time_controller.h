@@ -5,6 +5,7 @@
 
 #include "engine/core/reflection.h"
 #include "engine/ui/widgets.h"
+#include "game/session/session.h"
 
 namespace game {
 
@@ -18,11 +19,6 @@ struct StarTime {
 class TimeController : public eng::Behaviour {
   ENG_CLASS(TimeController)
  public:
-  static inline TimeController* instance = nullptr;
-  static inline bool isTimeOver = false;
-  static inline bool isGamePaused = false;  // the clock stands still
-  static inline bool isAttackMode = false;  // 10 s of the level's time have passed
-
   // --- Designer fields ---
   eng::Ref<eng::Label> timecounterText;
   eng::Ref<eng::Label> TimeUptext;              // its parent is hidden until time runs out
@@ -55,8 +51,6 @@ class TimeController : public eng::Behaviour {
 class StarEffects : public eng::Behaviour {
   ENG_CLASS_NAMED(StarEffects, "starFxController")
  public:
-  static inline StarEffects* instance = nullptr;
-
   std::vector<eng::Ref<eng::SceneObject>> starFX;  // the three stars
   int32_t ea = 0;                                  // stars to reveal
   int32_t currentEa = 0;

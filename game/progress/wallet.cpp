@@ -10,29 +10,29 @@
 namespace game {
 
 Wallet* Wallet::Instance() {
-  if (_instance) return _instance;
+  if (session.scene.wallet) return session.scene.wallet;
   eng::World* world = eng::World::Active();
   if (!world) {
     eng::LogWarning("KTPlayerPrefManager: no scene is running");
     return nullptr;
   }
   try {
-    _instance = world->FindFirst<Wallet>();
+    session.scene.wallet = world->FindFirst<Wallet>();
   } catch (const std::exception& e) {
     eng::Log("{}", e.what());
   }
-  if (!_instance) {
+  if (!session.scene.wallet) {
     // Nobody placed one: make one rather than hand the caller nothing.
     world->Create("KTPlayerPrefManager")->Add<Wallet>();
-    if (!_instance) _instance = world->FindFirst<Wallet>(true);
+    if (!session.scene.wallet) session.scene.wallet = world->FindFirst<Wallet>(true);
   }
-  return _instance;
+  return session.scene.wallet;
 }
 
 void Wallet::OnCreate() {
-  if (!_instance) {
-    _instance = this;
-  } else if (_instance != this) {
+  if (!session.scene.wallet) {
+    session.scene.wallet = this;
+  } else if (session.scene.wallet != this) {
     Remove(object());
   }
 }
@@ -40,7 +40,7 @@ void Wallet::OnCreate() {
 void Wallet::OnStart() { eng::Log("initialized PlayerPrefManager"); }
 
 void Wallet::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (session.scene.wallet == this) session.scene.wallet = nullptr;
 }
 
 void Wallet::Add(const char* key, int amount) {

@@ -1,6 +1,7 @@
 // The currency store: three additive counters in the persistent store, behind one shared instance.
 #pragma once
 #include "engine/core/reflection.h"
+#include "game/session/session.h"
 
 namespace game {
 
@@ -25,7 +26,6 @@ class Wallet : public eng::Behaviour {
 
   static void Reflect(eng::ClassBuilder<Wallet>& c);
 
-  static inline Wallet* _instance = nullptr;
 
  private:
   void Add(const char* key, int amount);

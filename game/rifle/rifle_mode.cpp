@@ -60,7 +60,7 @@ void RifleMode::HoldPlayerOff(bool flying) {
   SetEnabledIf(touchControls.get(), false);
   SetEnabledIf(look.get(), false);
   SetEnabledIf(playerCamera.get(), false);
-  if (LevelManager* level = LevelManager::instance) {
+  if (LevelManager* level = session.scene.levelManager) {
     for (int i : {3, 4, 5})
       if (i < static_cast<int>(level->gameplayBtns.size())) eng::SetActive(level->gameplayBtns[i], false);
     // The scope draws its own cross hairs, and a flight needs none.
@@ -70,8 +70,8 @@ void RifleMode::HoldPlayerOff(bool flying) {
 
 bool RifleMode::Playing() const {
   if (clock().scale <= 0) return false;
-  GameDialogs* d = GameDialogs::instance;
-  return d && !GameDialogs::isGameOver && !eng::ActiveInHierarchy(d->pausedPanel) && !eng::ActiveInHierarchy(d->failedPanel) &&
+  GameDialogs* d = session.scene.gameDialogs;
+  return d && !session.level.gameOver && !eng::ActiveInHierarchy(d->pausedPanel) && !eng::ActiveInHierarchy(d->failedPanel) &&
          !eng::ActiveInHierarchy(d->successPanel) && !eng::ActiveInHierarchy(d->commercialpanel);
 }
 
@@ -122,7 +122,7 @@ void RifleMode::OnDisable() {
 void RifleMode::RifleDry() {
   if (EnemiesLeft() == 0) return;
   eng::Log("rifle: out of rounds");
-  if (GameDialogs* d = GameDialogs::instance) d->Dia_Failed();
+  if (GameDialogs* d = session.scene.gameDialogs) d->Dia_Failed();
 }
 
 void RifleMode::Reflect(eng::ClassBuilder<RifleMode>& c) {

@@ -14,23 +14,27 @@
 
 namespace game {
 
-void InstallSniperEdits() {
-  kit::SniperEdits& edits = kit::SniperEdits::Get();
-  edits.shotBegin = [](kit::SniperGun&) { eng::Log("this one"); };
-  edits.fireAllowed = [](kit::SniperGun&) { eng::Log("this one"); };
-  edits.boltShot = [](kit::SniperGun&) { RiflePads::bulletCount--; };
-  // With the bullet camera switched on, the level's winning shot flies in bullet time.
-  edits.takeShot = [](kit::SniperGun& gun, glm::vec3 origin, glm::vec3 direction) {
-    eng::World& w = gun.world();
-    if (!w.app || w.app->store().GetInt(ActionCamera::kBulletCamKey, 0) != 1) return false;
-    auto* cam = w.FindFirst<ActionCamera>();
-    return cam && cam->TakeWinningShot(origin, direction, gun.damage);
+const kit::SniperEdits& SniperKitEdits() {
+  static const kit::SniperEdits edits{
+      .shotBegin = [](kit::SniperGun&) { eng::Log("this one"); },
+      .fireAllowed = [](kit::SniperGun&) { eng::Log("this one"); },
+      .boltShot = [](kit::SniperGun&) { session.level.rifleBullets--; },
+      // With the bullet camera switched on, the level's winning shot flies in bullet time.
+      .takeShot =
+          [](kit::SniperGun& gun, glm::vec3 origin, glm::vec3 direction) {
+            eng::World& w = gun.world();
+            if (!w.app || w.app->store().GetInt(ActionCamera::kBulletCamKey, 0) != 1) return false;
+            auto* cam = w.FindFirst<ActionCamera>();
+            return cam && cam->TakeWinningShot(origin, direction, gun.damage);
+          },
   };
+  return edits;
 }
 
 void RiflePads::OnCreate() {
   gunHanddle = object().Get<kit::GunHolder>();
   FPSmotor = object().Get<kit::SniperPlayer>();
+  for (kit::SniperGun* gun : object().GetAllInChildren<kit::SniperGun>(true)) gun->edits = &SniperKitEdits();
 }
 
 // A click on the desktop would otherwise be a pad press and "Fire1" at once.
@@ -58,13 +62,13 @@ void RiflePads::OnStart() {
 
 void RiflePads::FillBulletCount() {
   kit::SniperGun* gun = gunHanddle ? gunHanddle->currentGun.get() : nullptr;
-  if (gun) bulletCount = gun->bulletsLeft + gun->bulletsReserve;
+  if (gun) session.level.rifleBullets = gun->bulletsLeft + gun->bulletsReserve;
   ShowCount();
 }
 
 // The counter as the player sees it: never below 0.
 void RiflePads::ShowCount() {
-  if (eng::Label* label = showBullet.get()) label->SetText(std::to_string(std::max(bulletCount, 0)));
+  if (eng::Label* label = showBullet.get()) label->SetText(std::to_string(std::max(session.level.rifleBullets, 0)));
 }
 
 void RiflePads::OnFrame() {
@@ -93,7 +97,7 @@ void RiflePads::OnFrame() {
 
   if (look && kit::VirtualInput::GetButtonDown("Fire1")) {
     eng::Log("this one");
-    if (bulletCount < 1) {
+    if (session.level.rifleBullets < 1) {
       eng::Log("Dont shoot ");
       if (eng::Label* label = showBullet.get()) label->object().SetActive(false);
       eng::SetActive(NoBullet, true);

@@ -7,14 +7,13 @@
 #include "engine/ui/widgets.h"
 #include "game/rifle/touch_pad.h"
 #include "kits/sniper/sniper.h"
+#include "game/session/session.h"
 
 namespace game {
 
 class RiflePads : public eng::Behaviour {
   ENG_CLASS_NAMED(RiflePads, "FPSInputControllerMobile")
  public:
-  static inline int bulletCount = 0;  // process-wide; lowered by each bolt-action shot
-
   kit::GunHolder* gunHanddle = nullptr;  // found on this object at creation
   kit::SniperPlayer* FPSmotor = nullptr;
   TouchPad touchMove;
@@ -55,7 +54,8 @@ class RiflePads : public eng::Behaviour {
   eng::CaptureGate capture_;
 };
 
-// The game's edits inside the sniper kit's shot: the "this one" lines and the bolt-action count.
-void InstallSniperEdits();
+// The game's edits inside the sniper kit's shot: the "this one" lines, the bolt-action count and the
+// bullet camera's winning shot. The pads hand them to the rig's guns as they are created.
+const kit::SniperEdits& SniperKitEdits();
 
 }  // namespace game

@@ -54,12 +54,12 @@ void BreakableObject::ApplyDamage(float damage) {
     source->Play();
   }
 
-  if (ObjectiveHandler* objectives = ObjectiveHandler::instance)
+  if (ObjectiveHandler* objectives = session.scene.objectiveHandler)
     objectives->EnemyKilled();
   else
     eng::LogWarning("{}: BreakableObject: no ObjectiveHandler; the target is not reported", object().Path());
 
-  if (SoundBoard* board = SoundBoard::instance)
+  if (SoundBoard* board = session.scene.soundBoard)
     board->AppreciataSound();
   else
     eng::LogWarning("{}: BreakableObject: no SoundsPlinkshot; no cheer", object().Path());
@@ -79,7 +79,7 @@ void BreakableObject::Reflect(eng::ClassBuilder<BreakableObject>& c) {
 // --- BreakObjects ---
 
 void BreakObjects::OnStart() {
-  instance = this;
+  session.scene.breakObjects = this;
   if (object().tag() != kWatermelonTag) return;
   waterMelon.clear();
   for (eng::SceneObject* melon : world().FindAllByTag(kWatermelonTag)) waterMelon.emplace_back(melon);
@@ -88,16 +88,16 @@ void BreakObjects::OnStart() {
 }
 
 void BreakObjects::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (session.scene.breakObjects == this) session.scene.breakObjects = nullptr;
 }
 
 void BreakObjects::Crushing() {
   for (auto& c : object().components())
     if (auto* collider = dynamic_cast<eng::Collider*>(c.get())) collider->SetEnabled(false);
 
-  if (object().tag() == kWatermelonTag && melonCount == ObjectiveHandler::melonCount) {
+  if (object().tag() == kWatermelonTag && melonCount == session.level.melonsHit) {
     for (auto& ref : Chunks) {
-      eng::Log("melonCount = {}", ObjectiveHandler::melonCount);
+      eng::Log("melonCount = {}", session.level.melonsHit);
       if (eng::SceneObject* chunk = ref.get()) chunk->SetLayer(0);
     }
   }
@@ -176,9 +176,9 @@ void BreakObjects::Reflect(eng::ClassBuilder<BreakObjects>& c) {
 void DestroyByTime::OnStart() { Remove(object(), lifetime); }
 
 void DestroyByTime::OnFrame() {
-  if (!Playcheck) return;
+  if (!session.level.bulletCamPlaying) return;
   playaudio();
-  Playcheck = false;
+  session.level.bulletCamPlaying = false;
 }
 
 void DestroyByTime::playaudio() {

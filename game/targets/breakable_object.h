@@ -7,14 +7,13 @@
 #include "engine/core/reflection.h"
 #include "engine/animation/animation.h"
 #include "engine/particles/particles.h"
+#include "game/session/session.h"
 
 namespace game {
 
 class BreakableObject : public eng::Behaviour {
   ENG_CLASS(BreakableObject)
  public:
-  static inline bool broken = false;  // written by the bullet-follow camera
-
   float hitPoints = 0.5f;                    // breaks at 0 or less
   eng::Ref<eng::ParticleSystem> breakParticles;
   eng::Transform* myTransform = nullptr;     // set at the start step
@@ -32,8 +31,6 @@ class BreakableObject : public eng::Behaviour {
 class BreakObjects : public eng::Behaviour {
   ENG_CLASS(BreakObjects)
  public:
-  static inline BreakObjects* instance = nullptr;  // the one started last
-
   std::vector<eng::Ref<eng::SceneObject>> Chunks;  // children with bodies; a bird's entry 0 is its falling body
   eng::Ref<eng::SceneObject> ObjParent;            // loose chunks go under it
   std::vector<eng::Ref<eng::SceneObject>> waterMelon;
@@ -56,7 +53,6 @@ class BreakObjects : public eng::Behaviour {
 class DestroyByTime : public eng::Behaviour {
   ENG_CLASS(DestroyByTime)
  public:
-  static inline bool Playcheck = false;  // raised by the bullet-follow camera
   float lifetime = 3;
 
   void playaudio();

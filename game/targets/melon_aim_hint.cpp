@@ -14,7 +14,7 @@ void MelonAimHint::OnFrame() {
   eng::Transform& t = cam->transform();
   hit = physics->RayCast(t.position(), t.forward(), kReach).value_or(eng::RayHit{});
   bool onMelon = hit.object && hit.object->tag() == "watermelon";
-  LevelManager* setup = LevelManager::instance;
+  LevelManager* setup = session.scene.levelManager;
   if (setup && kHintButton < static_cast<int>(setup->gameplayBtns.size())) {
     // The hint names what the cross hair covers, so it goes once the aim moves off.
     eng::SceneObject* hint = setup->gameplayBtns[kHintButton].get();

@@ -126,7 +126,7 @@ void ActionCamera::setbullet(eng::SceneObject*, glm::vec3 origin, const eng::Ray
 }
 
 bool ActionCamera::TakeWinningShot(glm::vec3 origin, glm::vec3 direction, float damage) {
-  ObjectiveHandler* objectives = ObjectiveHandler::instance;
+  ObjectiveHandler* objectives = session.scene.objectiveHandler;
   if (shoot || !objectives || objectives->Enemies != 1 || !world().physics) return false;
   const int level = objectives->currentLevel;
   if (level < 0 || level >= static_cast<int>(objectives->AllObjectives.size()) ||
@@ -218,13 +218,13 @@ void ActionCamera::Arrive() {
   eng::SceneObject* b = bullet.get();
   auto* own = b ? b->Get<kit::Bullet>() : nullptr;
   if (own) eng::SetActive(own->pointLight, false);
-  DestroyByTime::Playcheck = true;
+  session.level.bulletCamPlaying = true;
   eng::Clock& c = world().clock;
   c.SetScale(kArrivalScale);
   SlowPhysics(c, kArrivalScale);
   Onetime = false;
-  BreakableObject::broken = true;
-  eng::Log("Bottle = {}", BreakableObject::broken ? "True" : "False");
+  session.level.bulletCamBroke = true;
+  eng::Log("Bottle = {}", session.level.bulletCamBroke ? "True" : "False");
   // The shot lands now, and the bullet goes: a bullet left at the hit point would hold time frozen.
   if (own)
     own->Arrive(end);
@@ -259,7 +259,7 @@ void ActionCamera::back() {
   // A dialog that stopped time meanwhile keeps it stopped.
   if (c.scale > 0) c.SetScale(1);
   // A winning flight has shown the win: its dialog comes now, not after the usual wait.
-  if (GameManager* gm = GameManager::instance; gm && gm->IsCallPending("OnSuccess")) {
+  if (GameManager* gm = session.scene.gameManager; gm && gm->IsCallPending("OnSuccess")) {
     gm->CancelCalls("OnSuccess");
     gm->OnSuccess();
   }

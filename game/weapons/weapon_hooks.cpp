@@ -11,6 +11,7 @@
 #include "game/level/level_manager.h"
 #include "game/level/objective_handler.h"
 #include "game/progress/mode.h"
+#include "kits/bulletcam/bullet.h"
 #include "kits/bulletcam/bullet_edits.h"
 #include "kits/fps/hit_receivers.h"
 #include "kits/fps/fps_arrow.h"
@@ -63,7 +64,7 @@ void CheckAmmunition(kit::FpsWeapon& w) {
 }
 
 eng::Image* Gauge(int index) {
-  LevelManager* level = LevelManager::instance;
+  LevelManager* level = session.scene.levelManager;
   eng::SceneObject* o = level && index < static_cast<int>(level->gameplayBtns.size())
                             ? level->gameplayBtns[index].get()
                             : nullptr;
@@ -149,50 +150,64 @@ void ArrowHit(kit::FpsArrow&, const eng::RayHit& hit, float damage) {
   }
   if (o.tag() == "watermelon") {
     eng::Log("melonTag = {}", o.tag());
-    eng::Log("melonCount = {}", ObjectiveHandler::melonCount);
-    ObjectiveHandler::melonCount += 1;
+    eng::Log("melonCount = {}", session.level.melonsHit);
+    session.level.melonsHit += 1;
   }
 }
 
 // A breakable target counts once, by its own break: the gate counts only what nothing else counts.
 bool HitGate(kit::HitReceiver&, const eng::RayHit& hit) {
   if (hit.object && hit.object->Get<BreakableObject>()) return true;
-  if (!chek) return false;
+  if (!session.level.hitGateOpen) return false;
   eng::Log("Its Hit ");
-  chek = false;
-  if (ObjectiveHandler* h = ObjectiveHandler::instance) h->EnemyKilled();
+  session.level.hitGateOpen = false;
+  if (ObjectiveHandler* h = session.scene.objectiveHandler) h->EnemyKilled();
   return true;
 }
 
 }  // namespace
 
-void Install() {
-  kit::FpsEdits& e = kit::FpsEdits::Get();
-  e.chooseWeapon = ChooseWeapon;
-  e.weaponCreated = [](kit::FpsWeapon& w) { inst = &w; };
-  e.weaponDestroyed = [](kit::FpsWeapon& w) {
-    if (inst == &w) inst = nullptr;  // a newer weapon, of a scene loaded since, stays
-  };
-  e.weaponFrame = [](kit::FpsWeapon& w) {
-    CheckAmmunition(w);
-    FlashRefusal(w);
-  };
-  e.drawing = [](kit::FpsWeapon&, float delta) { AddToGauges(delta, false); };
-  e.launched = [](kit::FpsWeapon&) { AddToGauges(0, true); };
-  e.gunHit = GunHit;
-  e.arrowHit = ArrowHit;
-  e.arrowLaunchBegin = [](kit::FpsArrow& a) { a.StartCamEffect(); };
-  e.arrowLaunchEnd = [](kit::FpsArrow& a) { a.CallLater("Destroyy", 2); };
-  e.beforeDeath = [](kit::CharacterDamage&, bool ragdoll) {
-    eng::Log("{}", ragdoll ? "Enemy killedddddd222222222222" : "Enemy killedddddd");
-  };
-  e.afterDeath = [](kit::CharacterDamage&, bool) {
-    if (ObjectiveHandler* h = ObjectiveHandler::instance) h->EnemyKilled();
-  };
-  e.finaldie = [](kit::FpsWeapon&) {
-    if (GameDialogs* d = GameDialogs::instance) d->Dia_Failed();
-  };
-  kit::BulletEdits::Get().hitStep = HitGate;
+const kit::FpsEdits& WeaponKitEdits() {
+  static const kit::FpsEdits edits = [] {
+    kit::FpsEdits e;
+    e.chooseWeapon = ChooseWeapon;
+    e.weaponCreated = [](kit::FpsWeapon& w) { session.scene.weapon = &w; };
+    e.weaponDestroyed = [](kit::FpsWeapon& w) {
+      // A newer weapon, of a scene loaded since, stays.
+      if (session.scene.weapon == &w) session.scene.weapon = nullptr;
+    };
+    e.weaponFrame = [](kit::FpsWeapon& w) {
+      CheckAmmunition(w);
+      FlashRefusal(w);
+    };
+    e.drawing = [](kit::FpsWeapon&, float delta) { AddToGauges(delta, false); };
+    e.launched = [](kit::FpsWeapon&) { AddToGauges(0, true); };
+    e.gunHit = GunHit;
+    e.arrowHit = ArrowHit;
+    e.arrowLaunchBegin = [](kit::FpsArrow& a) { a.StartCamEffect(); };
+    e.arrowLaunchEnd = [](kit::FpsArrow& a) { a.CallLater("Destroyy", 2); };
+    e.beforeDeath = [](kit::CharacterDamage&, bool ragdoll) {
+      eng::Log("{}", ragdoll ? "Enemy killedddddd222222222222" : "Enemy killedddddd");
+    };
+    e.afterDeath = [](kit::CharacterDamage&, bool) {
+      if (ObjectiveHandler* h = session.scene.objectiveHandler) h->EnemyKilled();
+    };
+    e.finaldie = [](kit::FpsWeapon&) {
+      if (GameDialogs* d = session.scene.gameDialogs) d->Dia_Failed();
+    };
+    return e;
+  }();
+  return edits;
+}
+
+const kit::BulletEdits& BulletKitEdits() {
+  static const kit::BulletEdits edits{.hitStep = HitGate};
+  return edits;
+}
+
+void HandOver(eng::World& world) {
+  for (kit::FpsPlayer* p : world.FindAll<kit::FpsPlayer>(true)) p->edits = &WeaponKitEdits();
+  for (kit::HitReceiver* r : world.FindAll<kit::HitReceiver>(true)) r->edits = &BulletKitEdits();
 }
 
 }  // namespace game::weapon_hooks

@@ -2,12 +2,15 @@
 // out of ammunition, the draw gauges, what a shot or an arrow does by the hit object's layer, the arrow's
 // launch slow motion, the kit's character deaths, and the bullet kit's hit gate.
 #pragma once
+#include "engine/core/world.h"
+#include "kits/fps/fps_edits.h"
 #include "kits/fps/fps_weapon.h"
 
-namespace game {
+namespace kit {
+struct BulletEdits;
+}
 
-inline kit::FpsWeapon* inst = nullptr;  // the most recently created weapon behaviour; null once it is gone
-inline bool chek = true;                // the next bullet-kit hit may be counted
+namespace game {
 
 namespace weapon_hooks {
 constexpr int kGunSlot = 2;
@@ -15,7 +18,11 @@ constexpr int kBowSlot = 8;
 constexpr int kPropsLayer = 2;  // props and effect volumes: weapon rays pass through
 constexpr int kCharacterLayer = 13;
 
-void Install();  // sets the kits' edit points; once at start-up
+const kit::FpsEdits& WeaponKitEdits();
+const kit::BulletEdits& BulletKitEdits();
+// Hands the game's edits to the scene's players and hit receivers; the level's set-up does it before they
+// are created.
+void HandOver(eng::World& world);
 }  // namespace weapon_hooks
 
 }  // namespace game

@@ -9,18 +9,12 @@
 
 namespace kit {
 
-BulletEdits& BulletEdits::Get() {
-  static BulletEdits edits;
-  return edits;
-}
-
 // --- Receivers ---
 
 void HitReceiver::OnHit(const eng::RayHit& hit, Bullet&) { CommonStep(hit); }
 
 void HitReceiver::CommonStep(const eng::RayHit& hit) {
-  auto& step = BulletEdits::Get().hitStep;
-  bool decay = step ? step(*this, hit) : true;
+  bool decay = edits && edits->hitStep ? edits->hitStep(*this, hit) : true;
   if (decay && decayEffect) Spawn(*decayEffect, hit.point, eng::LookRotation(hit.normal));
 }
 

@@ -10,12 +10,14 @@
 namespace kit {
 
 class Bullet;
+struct BulletEdits;
 
 // Something a bullet can hit: runs the kit's common step (the game's edit, or just the decay effect).
 class HitReceiver : public eng::Behaviour {
   ENG_CLASS(HitReceiver)
  public:
   eng::TemplateRef decayEffect;  // designer: spawned at the hit point; optional
+  const BulletEdits* edits = nullptr;  // the game's; null: none
 
   virtual void OnHit(const eng::RayHit& hit, Bullet& bullet);
   void CommonStep(const eng::RayHit& hit);

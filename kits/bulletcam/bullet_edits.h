@@ -1,5 +1,6 @@
 // The game's edit inside the bullet kit's hit receivers: the common step every receiver runs after its own
-// damage. Empty until the game sets it; the kit then just spawns its decay effect.
+// damage. The game hands its set to the receivers (`HitReceiver::edits`); without one the kit just spawns
+// its decay effect.
 #pragma once
 #include <functional>
 
@@ -12,8 +13,6 @@ class HitReceiver;
 struct BulletEdits {
   // The receiver's common step; true lets the kit spawn its decay effect at the hit point.
   std::function<bool(HitReceiver&, const eng::RayHit&)> hitStep;
-
-  static BulletEdits& Get();  // the process's one set
 };
 
 }  // namespace kit

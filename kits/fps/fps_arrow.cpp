@@ -24,8 +24,8 @@ constexpr float kSlowSeconds = 5;
 void FpsArrow::Launch(glm::vec3 origin, glm::vec3 startVelocity, float arrowDamage, FpsWeapon* from) {
   object().SetParent(nullptr);
   object().SetActive(true);
-  FpsEdits& edits = FpsEdits::Get();
-  if (edits.arrowLaunchBegin) edits.arrowLaunchBegin(*this);
+  if (const FpsEdits* bows = from ? from->edits() : nullptr) edits = bows;
+  if (auto* begin = EditOf(edits, &FpsEdits::arrowLaunchBegin)) (*begin)(*this);
   // A removal call left over from this arrow's last flight would cut the new one short.
   CancelCalls("Destroyy");
   transform().SetPosition(origin);
@@ -38,7 +38,7 @@ void FpsArrow::Launch(glm::vec3 origin, glm::vec3 startVelocity, float arrowDama
   hasHit = false;
   age_ = 0;
   SetCollidersEnabled(true);
-  if (edits.arrowLaunchEnd) edits.arrowLaunchEnd(*this);
+  if (auto* end = EditOf(edits, &FpsEdits::arrowLaunchEnd)) (*end)(*this);
 }
 
 void FpsArrow::Destroyy() { object().SetActive(false); }
@@ -112,8 +112,8 @@ void FpsArrow::Stick(const eng::RayHit& hit, glm::vec3 direction) {
   float most = glm::max(scale.x, glm::max(scale.y, scale.z)), least = glm::min(scale.x, glm::min(scale.y, scale.z));
   if (least > 0.99f * most) object().SetParent(hit.object, true);
   FpsWeapon* from = Owner();
-  if (auto& arrowHit = FpsEdits::Get().arrowHit)
-    arrowHit(*this, hit, damage);
+  if (auto* arrowHit = EditOf(edits, &FpsEdits::arrowHit))
+    (*arrowHit)(*this, hit, damage);
   else if (DispatchHit(hit, damage) && from)
     from->ShowHitMarker();
   if (from) SpawnImpact(world(), from->impactEffect, hit);

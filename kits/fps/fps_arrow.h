@@ -9,6 +9,7 @@
 
 namespace kit {
 
+struct FpsEdits;
 class FpsWeapon;
 
 class FpsArrow : public eng::Behaviour {
@@ -21,6 +22,7 @@ class FpsArrow : public eng::Behaviour {
   bool flying = false;
   bool hasHit = false;
   FpsWeapon* owner = nullptr;  // the bow that launched it; null once that is gone
+  const FpsEdits* edits = nullptr;  // the game's; a launching bow with a set hands its own over
   float lifetime = 6;  // designer: seconds of game time before it deactivates itself in any case
 
   // Activates the arrow and sends it off from `origin`.

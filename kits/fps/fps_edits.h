@@ -1,5 +1,7 @@
-// The game's edits inside the weapon kit: small additions at fixed points of the kit's own steps. Each is
-// empty until the game sets it at start-up, and the kit then does only its own work.
+// The game's edits inside the weapon kit: small additions at fixed points of the kit's own steps. The game
+// hands its set to the player (`FpsPlayer::edits`) before the player is created; the player's weapons, their
+// arrows and the kit's characters follow it. Without a set, or with an entry empty, the kit does only its
+// own work.
 #pragma once
 #include <functional>
 
@@ -37,8 +39,12 @@ struct FpsEdits {
   std::function<void(CharacterDamage&, bool)> afterDeath;
   // The weapon's `finaldie`, called by name.
   std::function<void(FpsWeapon&)> finaldie;
-
-  static FpsEdits& Get();  // the process's one set
 };
+
+// The entry of a set, or null when there is no set or the entry is empty.
+template <class F>
+const F* EditOf(const FpsEdits* edits, F FpsEdits::*entry) {
+  return edits && edits->*entry ? &(edits->*entry) : nullptr;
+}
 
 }  // namespace kit

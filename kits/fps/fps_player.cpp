@@ -22,7 +22,7 @@ void FpsPlayer::OnCreate() {
   instance = this;
   initialFixedStep_ = clock().fixedStep;
   for (auto& w : weapons) eng::SetActive(w, false);
-  if (auto& choose = FpsEdits::Get().chooseWeapon) choose(*this);
+  if (edits && edits->chooseWeapon) edits->chooseWeapon(*this);
   FpsWeapon* first = Checked(firstWeapon);
   SelectWeapon(first && first->owned ? firstWeapon : 0);
 }

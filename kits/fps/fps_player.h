@@ -8,6 +8,7 @@
 
 namespace kit {
 
+struct FpsEdits;
 class FpsWeapon;
 
 class FpsPlayer : public eng::Behaviour {
@@ -20,6 +21,8 @@ class FpsPlayer : public eng::Behaviour {
   int firstWeapon = 0;
   eng::Ref<eng::SceneObject> camera;  // the object with the FpsCamera
   bool bulletTime = true;             // the slow-motion recovery
+
+  const FpsEdits* edits = nullptr;  // the game's, set before the player is created; null: none
 
   // --- Set by code ---
   int currentWeapon = -1;

@@ -21,4 +21,6 @@ void RegisterFpsTypes() {
   eng::Types::Register<ExplosiveTarget>();
 }
 
+void ResetFpsState() { FpsPlayer::instance = nullptr; }
+
 }  // namespace kit

@@ -4,5 +4,6 @@
 namespace kit {
 
 void RegisterFpsTypes();
+void ResetFpsState();  // no player instance, as at process start
 
 }  // namespace kit

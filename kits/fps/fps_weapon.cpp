@@ -54,16 +54,21 @@ void WeaponStats::Reflect(eng::StructBuilder<WeaponStats>& c) {
 }
 
 void FpsWeapon::OnCreate() {
-  if (auto& created = FpsEdits::Get().weaponCreated) created(*this);
+  if (auto* created = EditOf(edits(), &FpsEdits::weaponCreated)) (*created)(*this);
 }
 
 void FpsWeapon::OnDestroy() {
-  if (auto& destroyed = FpsEdits::Get().weaponDestroyed) destroyed(*this);
+  if (auto* destroyed = EditOf(edits(), &FpsEdits::weaponDestroyed)) (*destroyed)(*this);
 }
 
 FpsPlayer* FpsWeapon::player() const {
   if (FpsPlayer* p = FindUpwards<FpsPlayer>(&object())) return p;
   return FpsPlayer::instance;
+}
+
+const FpsEdits* FpsWeapon::edits() const {
+  FpsPlayer* p = player();
+  return p ? p->edits : nullptr;
 }
 
 FpsInput* FpsWeapon::input() const { return input_.get(); }
@@ -95,7 +100,7 @@ void FpsWeapon::FindParts() {
 }
 
 void FpsWeapon::OnFrame() {
-  if (auto& frame = FpsEdits::Get().weaponFrame) frame(*this);
+  if (auto* frame = EditOf(edits(), &FpsEdits::weaponFrame)) (*frame)(*this);
   FindParts();
   FpsInput* in = input();
   if (in) {
@@ -140,8 +145,8 @@ void FpsWeapon::Fire() {
     for (const eng::RayHit& hit : world().physics->RayCastAll(origin, dir, range, kShotMask)) {
       if (!hit.object || IsPartOf(*hit.object, playerObj)) continue;
       float dmg = meleeActive ? meleeDamage : damage;
-      if (auto& gunHit = FpsEdits::Get().gunHit)
-        gunHit(*this, hit, dmg);
+      if (auto* gunHit = EditOf(edits(), &FpsEdits::gunHit))
+        (*gunHit)(*this, hit, dmg);
       else if (DispatchHit(hit, dmg))
         ShowHitMarker();
       SpawnImpact(world(), impactEffect, hit);
@@ -176,7 +181,7 @@ void FpsWeapon::BowFrame(FpsInput& in) {
     if (drawTimer == 0) sightDistance_ = 0;
     if (eng::SceneObject* cam = camera_.get())
       if (auto d = SightDistance(cam->transform().position(), cam->transform().forward())) sightDistance_ = *d;
-    if (auto& drawing = FpsEdits::Get().drawing) drawing(*this, dt);
+    if (auto* drawing = EditOf(edits(), &FpsEdits::drawing)) (*drawing)(*this, dt);
     drawTimer += dt;
     holdMultiplier = drawTime > 0 ? std::min(1.0f, drawTimer / drawTime) : 1.0f;
   }
@@ -268,7 +273,7 @@ void FpsWeapon::LaunchArrow() {
   }
   drawTimer = 0;
   holdMultiplier = 0;
-  if (auto& launched = FpsEdits::Get().launched) launched(*this);
+  if (auto* launched = EditOf(edits(), &FpsEdits::launched)) (*launched)(*this);
 }
 
 void FpsWeapon::Zoom(bool hold) {
@@ -341,7 +346,7 @@ void FpsWeapon::UseVariant(int index) {
 }
 
 void FpsWeapon::finaldie() {
-  if (auto& die = FpsEdits::Get().finaldie) die(*this);
+  if (auto* die = EditOf(edits(), &FpsEdits::finaldie)) (*die)(*this);
 }
 
 void FpsWeapon::Reflect(eng::ClassBuilder<FpsWeapon>& c) {

@@ -17,6 +17,7 @@ class FpsArrow;
 class FpsCamera;
 class FpsInput;
 class FpsPlayer;
+struct FpsEdits;
 struct FpsLook;
 
 // A preset of a weapon's numbers, copied in by UseVariant.
@@ -88,6 +89,7 @@ class FpsWeapon : public eng::Behaviour {
   void finaldie();
 
   FpsPlayer* player() const;  // on the parent chain, else the player instance
+  const FpsEdits* edits() const;  // its player's; null without either
   FpsInput* input() const;    // the player's, once the weapon has run a frame
   FpsLook* look() const;      // the camera controller's, null when the game set none
 

@@ -7,6 +7,7 @@
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "kits/fps/fps_edits.h"
+#include "kits/fps/fps_player.h"
 
 namespace kit {
 
@@ -32,9 +33,9 @@ void CharacterDamage::ApplyDamage(float damage) {
 
 void CharacterDamage::Die() {
   dead_ = true;
-  FpsEdits& edits = FpsEdits::Get();
+  const FpsEdits* edits = FpsPlayer::instance ? FpsPlayer::instance->edits : nullptr;
   bool asRagdoll = ragdoll;
-  if (edits.beforeDeath) edits.beforeDeath(*this, asRagdoll);
+  if (auto* before = EditOf(edits, &FpsEdits::beforeDeath)) (*before)(*this, asRagdoll);
   if (asRagdoll) {
     for (eng::Body* b : object().GetAllInChildren<eng::Body>(true)) {
       b->SetKinematic(false);
@@ -43,7 +44,7 @@ void CharacterDamage::Die() {
   } else {
     transform().Rotate(eng::kRight, -90, eng::Space::Local);  // tips over backwards
   }
-  if (edits.afterDeath) edits.afterDeath(*this, asRagdoll);
+  if (auto* after = EditOf(edits, &FpsEdits::afterDeath)) (*after)(*this, asRagdoll);
 }
 
 void CharacterDamage::Reflect(eng::ClassBuilder<CharacterDamage>& c) {

@@ -81,4 +81,10 @@ void SlowMotionController::Reflect(eng::ClassBuilder<SlowMotionController>& c) {
 
 void RegisterSlowMotionTypes() { eng::Types::Register<SlowMotionController>(); }
 
+void ResetSlowMotionState() {
+  SlowMotionController::that = nullptr;
+  SlowMotionController::canSlowMotion = true;
+  SlowMotionController::slowMotionList.clear();
+}
+
 }  // namespace kit

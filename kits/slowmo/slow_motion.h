@@ -44,5 +44,6 @@ class SlowMotionController : public eng::Behaviour {
 };
 
 void RegisterSlowMotionTypes();
+void ResetSlowMotionState();  // no controller, nothing queued, as at process start
 
 }  // namespace kit

@@ -10,11 +10,6 @@
 
 namespace kit {
 
-SniperEdits& SniperEdits::Get() {
-  static SniperEdits edits;
-  return edits;
-}
-
 // --- SniperPlayer ---
 
 namespace {
@@ -63,13 +58,13 @@ void SniperPlayer::Reflect(eng::ClassBuilder<SniperPlayer>& c) {
 // --- SniperGun ---
 
 bool SniperGun::Fire(glm::vec3 origin, glm::vec3 direction) {
-  SniperEdits& edits = SniperEdits::Get();
-  if (edits.shotBegin) edits.shotBegin(*this);
+  const SniperEdits* e = edits;
+  if (e && e->shotBegin) e->shotBegin(*this);
   if (clock().time - lastShot_ < fireRate) return false;
-  if (edits.fireAllowed) edits.fireAllowed(*this);
+  if (e && e->fireAllowed) e->fireAllowed(*this);
   if (reloading() || bulletsLeft < 1) return false;
   lastShot_ = clock().time;
-  bool taken = edits.takeShot && edits.takeShot(*this, origin, direction);
+  bool taken = e && e->takeShot && e->takeShot(*this, origin, direction);
   if (!taken) {
     if (bullet) {
       eng::SceneObject* b = Spawn(*bullet, origin, eng::LookRotation(direction));
@@ -79,7 +74,7 @@ bool SniperGun::Fire(glm::vec3 origin, glm::vec3 direction) {
     }
   }
   bulletsLeft--;
-  if (!semiAuto && edits.boltShot) edits.boltShot(*this);
+  if (!semiAuto && e && e->boltShot) e->boltShot(*this);
   if (bulletsLeft < 1 && bulletsReserve > 0) reloadLeft_ = reloadTime;
   return true;
 }
@@ -161,5 +156,7 @@ void RegisterSniperTypes() {
   eng::Types::Register<SniperGun>();
   eng::Types::Register<GunHolder>();
 }
+
+void ResetSniperState() { GunHolder::zoomed = false; }
 
 }  // namespace kit

@@ -11,15 +11,14 @@ namespace kit {
 
 class SniperGun;
 
-// The game's edits inside the gun's shot; each is empty until the game sets it.
+// The game's edits inside the gun's shot. The game hands its set to the gun (`SniperGun::edits`); without
+// one, or with an entry empty, the gun does only its own work.
 struct SniperEdits {
   std::function<void(SniperGun&)> shotBegin;     // first step of a shot
   std::function<void(SniperGun&)> fireAllowed;   // once the fire-rate check has passed
   std::function<void(SniperGun&)> boltShot;      // after a shot of a gun that is not semi-automatic
   // May take the shot's delivery over (a staged bullet flight): true means the gun spawns nothing.
   std::function<bool(SniperGun&, glm::vec3 origin, glm::vec3 direction)> takeShot;
-
-  static SniperEdits& Get();  // the process's one set
 };
 
 struct SniperMotor {
@@ -66,6 +65,7 @@ class SniperGun : public eng::Behaviour {
   std::vector<float> zoomFOVLists{20, 12, 6};
   int zoomIndex = 0;
   eng::TemplateRef bullet;   // designer: spawned per shot; empty: a hit-scan shot
+  const SniperEdits* edits = nullptr;  // the game's; null: none
 
   // Fires from `origin` along `direction` when the fire rate and the rounds allow; true when it fired.
   bool Fire(glm::vec3 origin, glm::vec3 direction);
@@ -100,5 +100,6 @@ class GunHolder : public eng::Behaviour {
 };
 
 void RegisterSniperTypes();
+void ResetSniperState();  // not zoomed, as at process start
 
 }  // namespace kit

@@ -15,6 +15,7 @@
 #include "game/frontend/level_grid.h"
 #include "game/frontend/main_menu.h"
 #include "game/register.h"
+#include "game/session/session.h"
 #include "tests/common/support.h"
 
 namespace testing_support {
@@ -31,8 +32,7 @@ class GameSession {
               const std::function<void()>& prepare = {}) {
     eng::Setup setup;
     game::Register(setup);
-    game::MainMenu::gunPanel = game::MainMenu::bowPanel = false;
-    game::LevelGrid::loadcheck = false;
+    game::ResetSession();
     if (prepare) prepare();
     app_ = std::make_unique<eng::App>(
         eng::AppOptions{.headless = true, .scene = scene, .dataDir = dataDir, .setPrefs = prefs});
@@ -47,8 +47,7 @@ class GameSession {
   // The process-wide state goes back to a fresh process's, for the tests that follow in this one.
   ~GameSession() {
     app_.reset();
-    game::MainMenu::gunPanel = game::MainMenu::bowPanel = false;
-    game::LevelGrid::loadcheck = false;
+    game::ResetSession();
   }
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;

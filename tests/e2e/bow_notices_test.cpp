@@ -36,7 +36,7 @@ class BowNoticesTest : public ::testing::Test {
     s.Seconds(0.6);
     s.Tap("UiCanvas/Play");
     s.Seconds(2);
-    EXPECT_TRUE(ObjectiveHandler::instance && ObjectiveHandler::instance->Started);
+    EXPECT_TRUE(game::session.scene.objectiveHandler && game::session.scene.objectiveHandler->Started);
     look = s.Get<SmoothMouseLook>("Player/Camera");
     return s;
   }
@@ -82,7 +82,7 @@ TEST_F(BowNoticesTest, AnArrowFlyingPastEveryTargetShowsTheMissNoticeForAMoment)
   ASSERT_TRUE(look);
   kit::FpsWeapon* bow = kit::FpsPlayer::instance ? kit::FpsPlayer::instance->activeWeapon() : nullptr;
   ASSERT_TRUE(bow);
-  int targets = ObjectiveHandler::instance->Enemies;
+  int targets = game::session.scene.objectiveHandler->Enemies;
   // Down the middle of the lane, well over the melons: the arrow comes down behind them all.
   LookAt({1.5f, 1.56f, 30}, 10);
   EXPECT_FALSE(s.Shown(kNotice));
@@ -100,7 +100,7 @@ TEST_F(BowNoticesTest, AnArrowFlyingPastEveryTargetShowsTheMissNoticeForAMoment)
   ASSERT_GE(shownAfter, 0) << "the notice came up";
   EXPECT_EQ(TextOf(kNotice), "MISSED!");
   EXPECT_TRUE(log.Has("working"));
-  EXPECT_EQ(ObjectiveHandler::instance->Enemies, targets) << "nothing was hit on the way";
+  EXPECT_EQ(game::session.scene.objectiveHandler->Enemies, targets) << "nothing was hit on the way";
   double shownFor = s.Until([&] { return !s.Shown(kNotice); }, 6);
   EXPECT_GT(shownFor, 1.5);
   EXPECT_LT(shownFor, 4) << "brief, in real time too";

@@ -29,10 +29,7 @@ constexpr const char* kResume = "UiCanvas/Paused/Panel/Resume";
 
 class DesktopPlayTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    session.reset();
-    kit::GunHolder::zoomed = false;  // the kit's zoom is process-wide
-  }
+  void TearDown() override { session.reset(); }  // its end resets the process's state, the kit's zoom included
 
   // Gun level 1, frozen behind Play; nothing has touched the screen, so the mouse is the mouse.
   GameSession& Open(int gun = 0) {
@@ -191,7 +188,7 @@ TEST_F(DesktopPlayTest, AWindowInTheBackgroundPausesTheLevelStopsTheClockAndMute
   GameSession& s = Open();
   Play();
   s.Frames(30);
-  auto* clock = TimeController::instance;
+  auto* clock = game::session.scene.timeController;
   ASSERT_TRUE(clock);
   float left = clock->timeToCompleteLevel;
 

@@ -52,7 +52,7 @@ TEST(DialogKeys, EnterOnEachDialogDoesWhatItsHighlightedButtonDoes) {
        [](GameSession& s) { return !s.Shown("Canvas/ExitDialog") && s.Shown("Canvas/Main/Modes"); }},
       {"settings", "MainMenu", {}, {}, [](GameSession& s) { s.Tap("Canvas/Main/Settings"); },
        "Canvas/Settings/Panel/Close", [](GameSession& s) { return !s.Shown("Canvas/Settings"); }},
-      {"weapon screen", "MainMenu", {}, [] { MainMenu::gunPanel = true; }, [](GameSession&) {},
+      {"weapon screen", "MainMenu", {}, [] { game::session.handover.openGunPanel = true; }, [](GameSession&) {},
        "Canvas/GunPanel/Bottom/Select",
        [](GameSession& s) { return s.scene() == "Mission 2" && s.store().GetInt(keys::kGun, -1) == 0; }, 8},
       {"grid", "Mission 2", {}, {}, [](GameSession& s) { s.Seconds(2.5); }, "Canvas/Grid/Level 1",
@@ -70,7 +70,7 @@ TEST(DialogKeys, EnterOnEachDialogDoesWhatItsHighlightedButtonDoes) {
       {"success", "GamePlay 7", kGunLevel1, {},
        [](GameSession& s) {
          StartPlay(s);
-         GameManager::instance->OnSuccess();
+         game::session.scene.gameManager->OnSuccess();
          s.Frames(2);
        },
        "UiCanvas/Success/Panel/Next",
@@ -78,7 +78,7 @@ TEST(DialogKeys, EnterOnEachDialogDoesWhatItsHighlightedButtonDoes) {
       {"failure", "GamePlay 7", kGunLevel1, {},
        [](GameSession& s) {
          StartPlay(s);
-         GameDialogs::instance->Dia_Failed();
+         game::session.scene.gameDialogs->Dia_Failed();
          s.Frames(2);
        },
        "UiCanvas/Failed/Panel/Restart",
@@ -123,7 +123,7 @@ TEST(DialogKeys, TabAndArrowsMoveTheHighlight) {
   }
   GameSession s(data.path(), "GamePlay 7", kGunLevel1);
   StartPlay(s);
-  GameDialogs::instance->Dia_Failed();
+  game::session.scene.gameDialogs->Dia_Failed();
   s.Frames(2);
   s.Key("left");
   EXPECT_EQ(Highlighted(s), "UiCanvas/Failed/Panel/Menu");
@@ -140,7 +140,7 @@ TEST(DialogKeys, TabAndArrowsMoveTheHighlight) {
 TEST(DialogKeys, TheArrowKeysBrowseTheWeaponsAndSelectTakesTheOneShown) {
   testing_support::TempDir data;
   testing_support::LogCapture log;
-  GameSession s(data.path(), "MainMenu", {{keys::kLevelOpen1, "20"}}, [] { MainMenu::gunPanel = true; });
+  GameSession s(data.path(), "MainMenu", {{keys::kLevelOpen1, "20"}}, [] { game::session.handover.openGunPanel = true; });
   auto* screen = s.Get<GunSelection>("Canvas/GunPanel");
   ASSERT_TRUE(screen);
   int first = screen->_currentID;
@@ -156,7 +156,7 @@ TEST(DialogKeys, EscapeOnTheFailureDialogGoesToTheMenu) {
   testing_support::LogCapture log;
   GameSession s(data.path(), "GamePlay 7", kGunLevel1);
   StartPlay(s);
-  GameDialogs::instance->Dia_Failed();
+  game::session.scene.gameDialogs->Dia_Failed();
   s.Frames(2);
   s.Key("escape");
   EXPECT_GE(s.Until([&] { return s.scene() == "MainMenu"; }, 1), 0);

@@ -37,7 +37,7 @@ TEST(FrontEnd, AFreshInstallAsksOnceThenGoesFromTheSplashToALevel) {
     EXPECT_EQ(s.app().scenes().activeIndex(), 1);
     EXPECT_EQ(s.app().renderer().quality(), 0);
 
-    game::MainMenu* menu = game::MainMenu::instance;
+    game::MainMenu* menu = game::session.scene.mainMenu;
     ASSERT_TRUE(menu);
     s.Tap(s.ButtonSetting(menu->GunPanel.get(), true)->object());
     s.Seconds(1.5);
@@ -66,7 +66,7 @@ TEST(FrontEnd, TheBowModeLoadsTheBowGrid) {
   testing_support::TempDir data;
   testing_support::LogCapture log;
   GameSession s(data.path(), "MainMenu");
-  game::MainMenu* menu = game::MainMenu::instance;
+  game::MainMenu* menu = game::session.scene.mainMenu;
   ASSERT_TRUE(menu);
   s.Tap(s.ButtonSetting(menu->BowPanel.get(), true)->object());
   s.Seconds(1.5);
@@ -95,7 +95,7 @@ TEST(FrontEnd, TheGunGridsBackWorksWhileALevelLoads) {
   s.Tap("Canvas/Back");
   s.Frames(2);
   EXPECT_EQ(s.scene(), "MainMenu");
-  EXPECT_TRUE(game::MainMenu::gunPanel);
+  EXPECT_TRUE(game::session.handover.openGunPanel);
 }
 
 // The same consent answer through the binary: a scripted tap on "Yes", the menu line, the stored answer.

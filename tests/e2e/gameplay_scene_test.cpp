@@ -51,7 +51,7 @@ TEST(GameplayScene, EveryLevelBuildsItsPlaceAndItsGoal) {
       GameSession& s = *session;
       const LevelManager::Row* row = LevelManager::FindRow(bow, level);
       ASSERT_TRUE(row);
-      LevelManager* setup = LevelManager::instance;
+      LevelManager* setup = game::session.scene.levelManager;
       ASSERT_TRUE(setup);
       EXPECT_EQ(setup->textStatment->text, row->text);
       int env = LevelManager::EnvironmentFor(bow, level);
@@ -59,7 +59,7 @@ TEST(GameplayScene, EveryLevelBuildsItsPlaceAndItsGoal) {
       for (int sky = 0; sky < 5; ++sky) EXPECT_EQ(s.Shown("Skies/Sky " + std::to_string(sky)), sky == row->sky);
       eng::SceneObject* group = s.world().FindByName("Level Targets");
       ASSERT_TRUE(group);
-      ObjectiveHandler* h = ObjectiveHandler::instance;
+      ObjectiveHandler* h = game::session.scene.objectiveHandler;
       ASSERT_TRUE(h);
       ASSERT_LT(h->currentLevel, static_cast<int>(h->AllObjectives.size()));
       const Objective& first = h->AllObjectives[h->currentLevel].All.at(0);
@@ -91,7 +91,7 @@ TEST_P(GameplayWinTest, ALevelIsWonTargetByTargetAndNextSaves) {
   std::optional<GameSession> session;
   Play(session, data, c.choice);
   GameSession& s = *session;
-  ObjectiveHandler& h = *ObjectiveHandler::instance;
+  ObjectiveHandler& h = *game::session.scene.objectiveHandler;
   const std::string& hudCount = s.Get<eng::Label>("UiCanvas/HUD/Targets/Count")->text;
   EXPECT_EQ(hudCount, std::to_string(h.AllObjectives.at(h.currentLevel).All.at(0).AsociatedObjects.size()))
       << "the goal shows from the first frame";
@@ -154,7 +154,7 @@ TEST(GameplayScene, TheClockRunningOutFailsTheLevelAndStopsTime) {
   GameSession& s = *session;
   s.Seconds(0.6);
   s.Tap("UiCanvas/Play");
-  TimeController* clock = TimeController::instance;
+  TimeController* clock = game::session.scene.timeController;
   ASSERT_TRUE(clock);
   float limit = clock->timeToCompleteLevel;
   EXPECT_LT(limit, 600);
@@ -198,9 +198,9 @@ TEST(GameplayScene, TheFailureDialogSaysWhyTheLevelFailed) {
     s.Seconds(0.6);
     s.Tap("UiCanvas/Play");
     s.Seconds(3);
-    ASSERT_TRUE(GameDialogs::instance);
-    if (c.told) GameDialogs::instance->SetFailReason(*c.told);
-    GameDialogs::instance->Dia_Failed();
+    ASSERT_TRUE(game::session.scene.gameDialogs);
+    if (c.told) game::session.scene.gameDialogs->SetFailReason(*c.told);
+    game::session.scene.gameDialogs->Dia_Failed();
     s.Frames(1);
     EXPECT_TRUE(s.Shown("UiCanvas/Failed/Panel/Reason"));
     EXPECT_EQ(s.Get<eng::Label>("UiCanvas/Failed/Panel/Reason")->text, GameDialogs::FailText(c.shown));

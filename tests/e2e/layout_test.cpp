@@ -181,7 +181,7 @@ Screen Level(const char* name, bool bow, int gun, std::function<void(GameSession
 
 void StartPlay(GameSession& s) {
   s.Tap("UiCanvas/Play");
-  ASSERT_GE(s.Until([] { return ObjectiveHandler::instance && ObjectiveHandler::instance->Started; }, 5), 0);
+  ASSERT_GE(s.Until([] { return game::session.scene.objectiveHandler && game::session.scene.objectiveHandler->Started; }, 5), 0);
   s.Frames(2);
 }
 
@@ -230,27 +230,27 @@ const std::vector<Screen>& Screens() {
       Level("success", false, 0,
             [](GameSession& s) {
               StartPlay(s);
-              GameDialogs::instance->Dia_Success();
+              game::session.scene.gameDialogs->Dia_Success();
               s.Seconds(2);
             },
             "UiCanvas/Success/Panel"),
       Level("failure", false, 0,
             [](GameSession& s) {
               StartPlay(s);
-              GameDialogs::instance->Dia_Failed();
+              game::session.scene.gameDialogs->Dia_Failed();
               s.Frames(2);
             },
             "UiCanvas/Failed"),
       Level("time up", true, 0,
             [](GameSession& s) {
               StartPlay(s);
-              s.Seconds(TimeController::instance->timeToCompleteLevel + 1);
+              s.Seconds(game::session.scene.timeController->timeToCompleteLevel + 1);
             },
             "UiCanvas/TimeUp"),
       Level("break", false, 0,
             [](GameSession& s) {
               StartPlay(s);
-              GameDialogs::instance->Dia_CommercialBreak();
+              game::session.scene.gameDialogs->Dia_CommercialBreak();
               s.Frames(2);
             },
             "UiCanvas/Commercial"),

@@ -12,6 +12,7 @@
 #include "game/level/objective_handler.h"
 #include "game/level/time_controller.h"
 #include "game/progress/keys.h"
+#include "game/session/session.h"
 #include "game/progress/mode.h"
 #include "tests/common/game_session.h"
 
@@ -48,12 +49,12 @@ Built Read(GameSession& s) {
   Built b;
   if (eng::SceneObject* group = s.world().FindByName("Level Targets"))
     while (group->Find("Target " + std::to_string(b.targets + 1))) ++b.targets;
-  if (LevelManager* setup = LevelManager::instance) b.goal = setup->textStatment->text;
-  if (ObjectiveHandler* h = ObjectiveHandler::instance) {
+  if (LevelManager* setup = game::session.scene.levelManager) b.goal = setup->textStatment->text;
+  if (ObjectiveHandler* h = game::session.scene.objectiveHandler) {
     b.objectiveLevel = h->currentLevel;
     b.toShoot = h->Enemies;
   }
-  if (TimeController* clock = TimeController::instance) {
+  if (TimeController* clock = game::session.scene.timeController) {
     b.clockEntry = clock->remainder;
     if (b.clockEntry >= 0 && b.clockEntry < static_cast<int>(clock->timeToCompleteLevels.size()))
       b.clockSeconds = clock->timeToCompleteLevels[b.clockEntry];

@@ -57,7 +57,7 @@ TEST(LineOfFire, EveryCountedTargetCanBeHitFromThePlayersEye) {
       s->Frames(2);
       std::string where = std::string(bow ? "bow " : "gun ") + std::to_string(level);
       eng::SceneObject* camera = s->Find("Player/Camera");
-      ObjectiveHandler* h = ObjectiveHandler::instance;
+      ObjectiveHandler* h = game::session.scene.objectiveHandler;
       ASSERT_TRUE(camera && h && s->world().physics) << where;
       ASSERT_LT(h->currentLevel, static_cast<int>(h->AllObjectives.size())) << where;
       glm::vec3 eye = camera->transform().position();

@@ -29,9 +29,9 @@ void Play(std::optional<GameSession>& s, const std::string& data, bool bow, int 
 void Win(GameSession& s, std::optional<float> secondsLeft = {}) {
   s.Seconds(0.6);
   s.Tap("UiCanvas/Play");
-  ObjectiveHandler& h = *ObjectiveHandler::instance;
+  ObjectiveHandler& h = *game::session.scene.objectiveHandler;
   ASSERT_GE(s.Until([&] { return h.Started; }, 3), 0) << "counting begins after the intro";
-  if (secondsLeft) TimeController::instance->timeToCompleteLevel = *secondsLeft;
+  if (secondsLeft) game::session.scene.timeController->timeToCompleteLevel = *secondsLeft;
   eng::SceneObject* group = s.world().FindByName("Level Targets");
   ASSERT_TRUE(group);
   for (int k = 1, wanted = h.Enemies; k <= wanted; ++k) {
@@ -64,7 +64,7 @@ TEST(Stars, EveryLevelGivesAFastWinThreeStarsAndALastSecondWinOne) {
         testing_support::TempDir data;
         std::optional<GameSession> session;
         Play(session, data.path(), bow, level);
-        TimeController& clock = *TimeController::instance;
+        TimeController& clock = *game::session.scene.timeController;
         StarTime times = clock.LevelStarTimes();
         EXPECT_GT(times.three, times.two);
         EXPECT_GT(times.two, 1);

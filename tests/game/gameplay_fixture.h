@@ -13,6 +13,7 @@
 #include "engine/platform/app.h"
 #include "game/progress/keys.h"
 #include "game/register.h"
+#include "game/session/session.h"
 #include "tests/common/support.h"
 
 namespace testing_support {
@@ -21,11 +22,16 @@ class GameplayFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     game::RegisterTypes();
+    game::ResetSession();
     Write("scenes/build.json", R"({"scenes": ["Splash", "MainMenu", "Mission 1", "Mission 2", "GamePlay 7"]})");
     for (const char* name : {"Splash", "MainMenu", "Mission 1", "Mission 2"})
       Write(std::string("scenes/") + name + ".json", R"({"objects": []})");
   }
-  void TearDown() override { app.reset(); }
+  // Process-wide state lives on: leave it as a fresh process has it.
+  void TearDown() override {
+    app.reset();
+    game::ResetSession();
+  }
   void Write(const std::string& file, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(assets.File(file)).parent_path());
     std::ofstream(assets.File(file)) << text;

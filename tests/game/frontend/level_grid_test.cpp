@@ -125,7 +125,7 @@ TEST_P(LevelChoiceTest, ALevelTapStoresItAndLoadsTheGameAfterTheBar) {
   EXPECT_EQ(s.store().GetInt(c.levelKey, 0), 7);
   EXPECT_EQ(s.store().GetInt(keys::kMode, -1), c.mode);
   EXPECT_EQ(CurrentLevel(s.store()), 7);
-  EXPECT_TRUE(LevelGrid::loadcheck);
+  EXPECT_TRUE(game::session.handover.levelLoading);
   EXPECT_TRUE(grid().loading->activeInHierarchy());
 
   // Another level tapped while loading changes nothing.
@@ -166,7 +166,7 @@ TEST_F(LevelGridTest, TextThatIsNoWholeNumberOrOutOfRangeStartsNothing) {
   }
   grid().ChangeScene("26");
   EXPECT_EQ(s.store().GetInt(keys::kCurrentLevel1, 0), 26) << "stored, but no load";
-  EXPECT_FALSE(LevelGrid::loadcheck);
+  EXPECT_FALSE(game::session.handover.levelLoading);
   s.Seconds(11);
   EXPECT_EQ(s.scene(), kGunGrid);
 }
@@ -192,9 +192,9 @@ TEST_F(LevelGridTest, BackButtonsOpenTheMenuOnTheirModesPanel) {
     s.Tap(*grid().button_back);
     s.Frames(2);
     ASSERT_EQ(s.scene(), "MainMenu");
-    EXPECT_EQ(MainMenu::gunPanel, c.gunPanel);
-    EXPECT_EQ(MainMenu::bowPanel, !c.gunPanel);
-    MainMenu* menu = MainMenu::instance;
+    EXPECT_EQ(game::session.handover.openGunPanel, c.gunPanel);
+    EXPECT_EQ(game::session.handover.openBowPanel, !c.gunPanel);
+    MainMenu* menu = game::session.scene.mainMenu;
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->GunPanel->activeInHierarchy(), c.gunPanel);
     EXPECT_EQ(menu->BowPanel->activeInHierarchy(), !c.gunPanel);

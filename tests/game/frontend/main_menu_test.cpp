@@ -21,7 +21,7 @@ class MainMenuTest : public ::testing::Test {
   GameSession& Open(const Prefs& prefs = {}) {
     session.reset();
     session.emplace(data.path(), "MainMenu", prefs);
-    menu_ = MainMenu::instance;
+    menu_ = game::session.scene.mainMenu;
     EXPECT_TRUE(menu_);
     return *session;
   }
@@ -154,14 +154,14 @@ TEST_F(MainMenuTest, ThePanelFlagsPickThePanelShownAtStart) {
     SCOPED_TRACE(::testing::Message() << "gunPanel " << c.gun << " bowPanel " << c.bow);
     session.reset();
     session.emplace(data.path(), "GamePlay 7");
-    MainMenu::gunPanel = c.gun;
-    MainMenu::bowPanel = c.bow;
+    game::session.handover.openGunPanel = c.gun;
+    game::session.handover.openBowPanel = c.bow;
     session->Load("MainMenu");
     ASSERT_EQ(session->scene(), "MainMenu");
-    EXPECT_EQ(MainMenu::instance->GunPanel->activeSelf(), c.gunShown);
-    EXPECT_EQ(MainMenu::instance->BowPanel->activeSelf(), c.bowShown);
+    EXPECT_EQ(game::session.scene.mainMenu->GunPanel->activeSelf(), c.gunShown);
+    EXPECT_EQ(game::session.scene.mainMenu->BowPanel->activeSelf(), c.bowShown);
     EXPECT_EQ(session->Shown("Canvas/Main"), !c.gunShown && !c.bowShown) << "a panel covers the main screen";
-    EXPECT_EQ(MainMenu::gunPanel, c.gun) << "the menu never resets the flags";
+    EXPECT_EQ(game::session.handover.openGunPanel, c.gun) << "the menu never resets the flags";
   }
 }
 

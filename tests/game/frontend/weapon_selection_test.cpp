@@ -22,8 +22,8 @@ class WeaponSelectionTest : public ::testing::Test {
   WeaponSelection& Open(bool gun, const Prefs& prefs = {}, const std::string& dir = {}) {
     session.reset();
     session.emplace(dir.empty() ? data.path() : dir, "GamePlay 7", prefs);
-    MainMenu::gunPanel = gun;
-    MainMenu::bowPanel = !gun;
+    game::session.handover.openGunPanel = gun;
+    game::session.handover.openBowPanel = !gun;
     session->Load("MainMenu");
     WeaponSelection* w = gun ? static_cast<WeaponSelection*>(session->world().FindFirst<GunSelection>())
                              : session->world().FindFirst<BowSelection>();

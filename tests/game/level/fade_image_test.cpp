@@ -102,7 +102,7 @@ TEST_F(FadeImageTest, TheLevelPicksTheLookAnchor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "bow " << c.bowLevel << ", gun " << c.gunLevel << ", " << c.enemies << " left");
     Open({{"CurrentLevel", std::to_string(c.bowLevel)}, {"CurrentLevel1", std::to_string(c.gunLevel)}});
-    ObjectiveHandler::instance->Enemies = c.enemies;
+    game::session.scene.objectiveHandler->Enemies = c.enemies;
     log.lines.clear();
     Run(true);
     Alphas();

@@ -69,9 +69,7 @@ class PlayFlowTest : public ::testing::Test {
     for (const char* name : {"Splash", "MainMenu", "Mission 1", "Mission 2"})
       WriteFile(assets.File(std::string("scenes/") + name + ".json"), kOtherScene);
     WriteFile(assets.File("scenes/GamePlay 7.json"), kPlayScene);
-    MainMenu::gunPanel = MainMenu::bowPanel = false;
-    TimeController::isGamePaused = false;
-    GameDialogs::rateUsFlag = GameDialogs::isGameOver = false;
+    ResetSession();
   }
 
   // Starts the play scene on a store holding `prefs`; the scene has run its first frame.
@@ -110,8 +108,8 @@ class PlayFlowTest : public ::testing::Test {
     Frames(1);
   }
 
-  GameManager* Manager() { return GameManager::instance; }
-  GameDialogs* Dialogs() { return GameDialogs::instance; }
+  GameManager* Manager() { return game::session.scene.gameManager; }
+  GameDialogs* Dialogs() { return game::session.scene.gameDialogs; }
   bool Shown(const std::string& path) {
     eng::SceneObject* o = app->world().FindByPath(path);
     return o && o->activeInHierarchy();
@@ -201,8 +199,8 @@ TEST_F(PlayFlowTest, NextAdvancesTheModesLevelAndGoesToTheGridOrTheMenu) {
     const char* openKey = gun ? keys::kLevelOpen1 : keys::kLevelOpen;
     // On the way to the menu one flag is set and the other cleared; the grids leave both alone.
     const bool menu = c.gunPanel || c.bowPanel;
-    MainMenu::gunPanel = menu && !c.gunPanel;
-    MainMenu::bowPanel = menu && !c.bowPanel;
+    game::session.handover.openGunPanel = menu && !c.gunPanel;
+    game::session.handover.openBowPanel = menu && !c.bowPanel;
     Start({{keys::kMode, c.mode}, {levelKey, c.level}, {openKey, c.open}});
     StartPlaying();
     int builtBefore = LoadCounter::built;
@@ -213,8 +211,8 @@ TEST_F(PlayFlowTest, NextAdvancesTheModesLevelAndGoesToTheGridOrTheMenu) {
     EXPECT_EQ(LoadCounter::built - builtBefore, c.scene ? 1 : 0) << "one load at most";
     EXPECT_EQ(Scale(), 1);
     if (c.scene) {
-      EXPECT_EQ(MainMenu::gunPanel, c.gunPanel);
-      EXPECT_EQ(MainMenu::bowPanel, c.bowPanel);
+      EXPECT_EQ(game::session.handover.openGunPanel, c.gunPanel);
+      EXPECT_EQ(game::session.handover.openBowPanel, c.bowPanel);
     }
     app.reset();
   }
@@ -259,7 +257,7 @@ TEST_F(PlayFlowTest, AWinPaysFiftyOnceAndShowsTheSuccessDialogAfterFiveSeconds) 
   Start({{keys::kCashin, 30}, {keys::kInventoryStoredToLoad, 1}});
   StartPlaying();
   Manager()->OnSuccessAfter();
-  EXPECT_TRUE(TimeController::isGamePaused) << "the clock stops at the win";
+  EXPECT_TRUE(game::session.level.clockPaused) << "the clock stops at the win";
   EXPECT_FALSE(Shown("Ui/Pause"));
   Seconds(4.9);
   EXPECT_FALSE(Shown("Ui/Success"));
@@ -270,7 +268,7 @@ TEST_F(PlayFlowTest, AWinPaysFiftyOnceAndShowsTheSuccessDialogAfterFiveSeconds) 
   EXPECT_FALSE(Shown("Ui/Hud"));
   EXPECT_FALSE(Shown("Ui/Hud1"));
   EXPECT_FALSE(Shown("Dialogs"));
-  EXPECT_TRUE(GameDialogs::isGameOver);
+  EXPECT_TRUE(game::session.level.gameOver);
   EXPECT_EQ(Key(keys::kCashin), 80);
   EXPECT_EQ(Key(keys::kInventoryStoredToLoad), 0);
   EXPECT_EQ(PlaysOf("complete", "Completion"), 1);
@@ -301,11 +299,11 @@ TEST_F(PlayFlowTest, TheBoundSuccessFormHidesTheControlsAndWaitsOneSecond) {
   };
   for (const Case c : {Case{true, false}, Case{false, true}}) {
     SCOPED_TRACE(c.noNext);
-    TimeController::isGamePaused = false;
+    game::session.level.clockPaused = false;
     Start();
     StartPlaying();
     Manager()->OnSuccessAfter(c.noNext);
-    EXPECT_TRUE(TimeController::isGamePaused);
+    EXPECT_TRUE(game::session.level.clockPaused);
     EXPECT_FALSE(Shown("Ui/Mobile"));
     EXPECT_FALSE(Shown("Ui/Pause"));
     Seconds(0.9);
@@ -343,7 +341,7 @@ TEST_F(PlayFlowTest, AFailureOpensThePanelOnTheNextFrameAndStopsTime) {
   EXPECT_FALSE(Shown("Ui/Pause"));
   EXPECT_FALSE(Shown("Ui/Controls"));
   EXPECT_FALSE(music->isPlaying());
-  EXPECT_TRUE(GameDialogs::isGameOver);
+  EXPECT_TRUE(game::session.level.gameOver);
   EXPECT_EQ(Key(keys::kOnfail), 1);
   EXPECT_EQ(PlaysOf("fail", "Dialogs"), 1);
 }
@@ -398,12 +396,12 @@ TEST_F(PlayFlowTest, MainMenuClearsBothPanelFlagsAndLoadsIndexOne) {
   Start();
   StartPlaying();
   Manager()->OnTapPause();
-  MainMenu::gunPanel = MainMenu::bowPanel = true;
+  game::session.handover.openGunPanel = game::session.handover.openBowPanel = true;
   InFrame(Manager(), "OnTapMain");
   EXPECT_EQ(app->scenes().activeIndex(), 1);
   EXPECT_EQ(Scene(), "MainMenu");
-  EXPECT_FALSE(MainMenu::gunPanel);
-  EXPECT_FALSE(MainMenu::bowPanel);
+  EXPECT_FALSE(game::session.handover.openGunPanel);
+  EXPECT_FALSE(game::session.handover.openBowPanel);
   EXPECT_EQ(Scale(), 1);
 }
 
@@ -449,13 +447,13 @@ TEST_F(PlayFlowTest, TheSmallerBoundOperations) {
   Start();
   StartPlaying();
   Manager()->OnRated();
-  EXPECT_TRUE(GameDialogs::rateUsFlag);
+  EXPECT_TRUE(game::session.level.rated);
   EXPECT_EQ(Key(keys::kRated), 1);
   Manager()->OnLater();
   Manager()->OnLater();
   EXPECT_EQ(Key(keys::kRateSeen), 2);
   Dialogs()->Dia_CommercialBreak();
-  EXPECT_FALSE(GameDialogs::rateUsFlag);
+  EXPECT_FALSE(game::session.level.rated);
   EXPECT_TRUE(Shown("Ui/Commercial"));
   Manager()->HideAttempts();
   EXPECT_FALSE(Shown("Ui/Attempt"));
@@ -476,10 +474,10 @@ TEST_F(PlayFlowTest, TheSmallerBoundOperations) {
 }
 
 TEST_F(PlayFlowTest, TheStartStepClearsTheDialogFlags) {
-  GameDialogs::isGameOver = GameDialogs::rateUsFlag = true;
+  game::session.level.gameOver = game::session.level.rated = true;
   Start();
-  EXPECT_FALSE(GameDialogs::isGameOver);
-  EXPECT_FALSE(GameDialogs::rateUsFlag);
+  EXPECT_FALSE(game::session.level.gameOver);
+  EXPECT_FALSE(game::session.level.rated);
   EXPECT_FALSE(Dialogs()->diaCalled);
   EXPECT_EQ(Manager()->addcall, 0);
 }

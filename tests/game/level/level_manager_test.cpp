@@ -79,8 +79,8 @@ class LevelSetupTest : public testing_support::GameplayFixture {
   LevelManager& Open(int mode, const char* levelKey, int level, int gun = 0, int bow = 0) {
     Start(Scene(), {{keys::kMode, std::to_string(mode)}, {levelKey, std::to_string(level)},
                     {keys::kGun, std::to_string(gun)}, {keys::kBow, std::to_string(bow)}});
-    EXPECT_TRUE(LevelManager::instance);
-    return *LevelManager::instance;
+    EXPECT_TRUE(game::session.scene.levelManager);
+    return *game::session.scene.levelManager;
   }
   int ShownSky() {
     int shown = -1;
@@ -172,7 +172,7 @@ TEST_F(LevelSetupTest, TheChosenWeaponModelsShow) {
 
 TEST_F(LevelSetupTest, LabelsFollowTheCountAndTheGoalShowsTheCelebration) {
   LevelManager& setup = Open(1, keys::kCurrentLevel, 1);
-  ObjectiveHandler& h = *ObjectiveHandler::instance;
+  ObjectiveHandler& h = *game::session.scene.objectiveHandler;
   EXPECT_FALSE(h.Started);
   EXPECT_EQ(setup.texttarget->text, "3") << "the goal shows before counting begins";
   h.InitObjeiveMech();

@@ -54,7 +54,7 @@ class ObjectiveTest : public testing_support::GameplayFixture {
   // The game started at level `index` + 1 of the gun mode, past the intro, running at time scale 1.
   ObjectiveHandler& Begin(int index, float introDelay = 1) {
     Start(Scene(introDelay), {{keys::kMode, "0"}, {keys::kCurrentLevel1, std::to_string(index + 1)}});
-    ObjectiveHandler* h = ObjectiveHandler::instance;
+    ObjectiveHandler* h = game::session.scene.objectiveHandler;
     EXPECT_TRUE(h);
     Seconds(0.6);  // the play controller freezes the level behind Play
     app->world().clock.SetScale(1);
@@ -62,7 +62,7 @@ class ObjectiveTest : public testing_support::GameplayFixture {
     EXPECT_TRUE(h->Started);
     return *h;
   }
-  bool SuccessPending() { return GameManager::instance && GameManager::instance->IsCallPending("OnSuccess"); }
+  bool SuccessPending() { return game::session.scene.gameManager && game::session.scene.gameManager->IsCallPending("OnSuccess"); }
 };
 
 TEST_F(ObjectiveTest, ThreeReportsCountDownAndAskForSuccess) {
@@ -142,13 +142,13 @@ TEST_F(ObjectiveTest, TheModePicksItsOwnStoredLevel) {
   for (const Case& c : {Case{0, 2, 3, 1}, Case{1, 2, 3, 2}, Case{0, 3, 1, 2}, Case{7, 2, 3, 2}}) {
     Start(Scene(), {{keys::kMode, std::to_string(c.mode)}, {keys::kCurrentLevel1, std::to_string(c.gunLevel)},
                     {keys::kCurrentLevel, std::to_string(c.bowLevel)}});
-    EXPECT_EQ(ObjectiveHandler::instance->currentLevel, c.want) << "mode " << c.mode;
+    EXPECT_EQ(game::session.scene.objectiveHandler->currentLevel, c.want) << "mode " << c.mode;
   }
 }
 
 TEST_F(ObjectiveTest, ReportsBeforeCountingCountOnceItBegins) {
   Start(Scene(3), {{keys::kMode, "0"}});
-  ObjectiveHandler& h = *ObjectiveHandler::instance;
+  ObjectiveHandler& h = *game::session.scene.objectiveHandler;
   h.EnemyKilled();
   EXPECT_FALSE(SuccessPending()) << "the first objective is not done at once";
   EXPECT_TRUE(Shown("Canvas/Hint")) << "the intro shows its objects";
@@ -158,7 +158,7 @@ TEST_F(ObjectiveTest, ReportsBeforeCountingCountOnceItBegins) {
 
 TEST_F(ObjectiveTest, TheIntroStartsCountingAfterItsDelayAndGoes) {
   Start(Scene(2), {{keys::kMode, "0"}});
-  ObjectiveHandler& h = *ObjectiveHandler::instance;
+  ObjectiveHandler& h = *game::session.scene.objectiveHandler;
   Seconds(0.6);  // frozen behind Play after half a second: the intro waits in scaled time
   EXPECT_FALSE(h.Started);
   app->world().clock.SetScale(1);
@@ -173,7 +173,7 @@ TEST_F(ObjectiveTest, TheIntroStartsCountingAfterItsDelayAndGoes) {
 TEST_F(ObjectiveTest, AnIndexWithoutObjectivesIsLoggedAndHarmless) {
   for (int level : {8, 0}) {
     Start(Scene(), {{keys::kMode, "0"}, {keys::kCurrentLevel1, std::to_string(level)}});
-    ObjectiveHandler& h = *ObjectiveHandler::instance;
+    ObjectiveHandler& h = *game::session.scene.objectiveHandler;
     h.InitObjeiveMech();
     h.EnemyKilled();
     h.Progressed();

@@ -95,9 +95,9 @@ TEST(StartView, NoBoxCoversATargetAtTheStartOfAnyLevel) {
       s.Load("GamePlay 7");
       ASSERT_GE(s.Until([&s] { return s.Shown("UiCanvas/Play"); }, 15), 0);
       s.Tap("UiCanvas/Play");
-      ASSERT_GE(s.Until([] { return ObjectiveHandler::instance && ObjectiveHandler::instance->Enemies > 0; }, 10), 0);
+      ASSERT_GE(s.Until([] { return game::session.scene.objectiveHandler && game::session.scene.objectiveHandler->Enemies > 0; }, 10), 0);
       s.Frames(2);
-      ObjectiveHandler* h = ObjectiveHandler::instance;
+      ObjectiveHandler* h = game::session.scene.objectiveHandler;
       ASSERT_TRUE(h->currentLevel >= 0 && h->currentLevel < static_cast<int>(h->AllObjectives.size()));
       ASSERT_LT(h->Progress, static_cast<int>(h->AllObjectives[h->currentLevel].All.size()));
       const Objective* objective = &h->AllObjectives[h->currentLevel].All[h->Progress];

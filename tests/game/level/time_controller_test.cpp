@@ -40,24 +40,18 @@ json Scene(const json& table, const json& starTimes = json::array(), int ea = 0)
 
 class TimeControllerTest : public testing_support::GameplayFixture {
  protected:
-  // Process-wide values must not leak into later tests.
-  void TearDown() override {
-    app.reset();
-    TimeController::isTimeOver = TimeController::isGamePaused = TimeController::isAttackMode = false;
-  }
-  // `gunLevel` and `bowLevel` are the stored levels, from 1.
   TimeController& Begin(const json& table, int mode = keys::kGunMode, const json& starTimes = json::array(),
                         int ea = 0, int gunLevel = 1, int bowLevel = 1) {
     Start(Scene(table, starTimes, ea), {{keys::kMode, std::to_string(mode)},
                                         {keys::kCurrentLevel1, std::to_string(gunLevel)},
                                         {keys::kCurrentLevel, std::to_string(bowLevel)}});
     // The play controller would freeze the level behind its Play button.
-    if (GameManager* gm = GameManager::instance) gm->StopAllRoutines();
-    EXPECT_TRUE(TimeController::instance);
-    return *TimeController::instance;
+    if (GameManager* gm = game::session.scene.gameManager) gm->StopAllRoutines();
+    EXPECT_TRUE(game::session.scene.timeController);
+    return *game::session.scene.timeController;
   }
   std::string Shown() { return Find("Canvas/Counter")->Get<eng::Label>()->text; }
-  bool FailPending() { return GameManager::instance && GameManager::instance->IsCallPending("OnFail"); }
+  bool FailPending() { return game::session.scene.gameManager && game::session.scene.gameManager->IsCallPending("OnFail"); }
   // Frames of `seconds`, counting those after which a failure dialog was requested.
   int FailRequestsDuring(double seconds) {
     int n = 0;
@@ -98,14 +92,14 @@ TEST_F(TimeControllerTest, ThirtySecondsCountDownToAttackModeAndOneFailure) {
   EXPECT_EQ(Shown(), "00:30");
   EXPECT_FALSE(Shown("Canvas/UpBox"));
   Seconds(9.9);
-  EXPECT_FALSE(TimeController::isAttackMode);
+  EXPECT_FALSE(game::session.level.attackMode);
   Seconds(0.2);
-  EXPECT_TRUE(TimeController::isAttackMode);
+  EXPECT_TRUE(game::session.level.attackMode);
   EXPECT_EQ(Shown(), "00:19");
   EXPECT_EQ(FailRequestsDuring(19.8), 0);
-  EXPECT_FALSE(TimeController::isTimeOver);
+  EXPECT_FALSE(game::session.level.timeOver);
   EXPECT_EQ(FailRequestsDuring(1), 1);
-  EXPECT_TRUE(TimeController::isTimeOver);
+  EXPECT_TRUE(game::session.level.timeOver);
   EXPECT_EQ(FailRequestsDuring(3), 0);
   EXPECT_LT(tc.timeToCompleteLevel, 0);
   EXPECT_GT(tc.timeToCompleteLevel, -0.05f);  // stopped once below 0
@@ -146,7 +140,7 @@ TEST_F(TimeControllerTest, TheClockFollowsTheTimeScaleAndStandsStillWhilePaused)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     app->world().clock.SetScale(c.scale);
-    TimeController::isGamePaused = c.paused;
+    game::session.level.clockPaused = c.paused;
     float before = tc.timeToCompleteLevel;
     Seconds(1);
     EXPECT_NEAR(before - tc.timeToCompleteLevel, c.spent, 0.02f);
@@ -156,17 +150,17 @@ TEST_F(TimeControllerTest, TheClockFollowsTheTimeScaleAndStandsStillWhilePaused)
 TEST_F(TimeControllerTest, ARestartAtTenSecondsFailsAgainWhenItRunsOut) {
   TimeController& tc = Begin({1});
   EXPECT_EQ(FailRequestsDuring(1.5), 1);
-  TimeController::isGamePaused = true;
+  game::session.level.clockPaused = true;
   tc.starton_failtime();
   EXPECT_FLOAT_EQ(tc.timeToCompleteLevel, 10);
-  EXPECT_FALSE(TimeController::isTimeOver);
-  EXPECT_FALSE(TimeController::isAttackMode);
-  EXPECT_FALSE(TimeController::isGamePaused);
+  EXPECT_FALSE(game::session.level.timeOver);
+  EXPECT_FALSE(game::session.level.attackMode);
+  EXPECT_FALSE(game::session.level.clockPaused);
   app->RunFrame();
   EXPECT_EQ(Shown(), "00:10");
   EXPECT_EQ(FailRequestsDuring(9.8), 0);
   EXPECT_EQ(FailRequestsDuring(0.5), 1);
-  EXPECT_TRUE(TimeController::isTimeOver);
+  EXPECT_TRUE(game::session.level.timeOver);
 }
 
 // The level's own star times (by its index), or half and a quarter of its time past the table; the first star
@@ -184,10 +178,10 @@ TEST_F(TimeControllerTest, StarsByTheLevelsStarTimesAppearOnePerDelay) {
     SCOPED_TRACE(::testing::Message() << "index " << c.index << ", " << c.left << " s left");
     TimeController& tc = Begin({600}, keys::kGunMode, times, 0, c.index + 1);
     tc.timeToCompleteLevel = c.left;
-    TimeController::isGamePaused = true;  // the clock stops at the win
+    game::session.level.clockPaused = true;  // the clock stops at the win
     app->RunFrame();
     Find("StarPanel")->SetActive(true);
-    StarEffects* stars = StarEffects::instance;
+    StarEffects* stars = game::session.scene.starEffects;
     ASSERT_TRUE(stars);
     EXPECT_EQ(stars->ea, c.stars);
     app->RunFrame();
@@ -219,7 +213,7 @@ TEST_F(TimeControllerTest, ShortTablesFallBackAndKeepTheLevelRunning) {
   TimeController& empty = Begin(json::array());
   EXPECT_TRUE(log.Has("no level times; the clock starts at 0"));
   EXPECT_TRUE(FailPending());  // 0 s: up in the first frame
-  EXPECT_TRUE(TimeController::isTimeOver);
+  EXPECT_TRUE(game::session.level.timeOver);
   EXPECT_LT(empty.timeToCompleteLevel, 0);
   EXPECT_EQ(FailRequestsDuring(1), 0);
 
@@ -228,9 +222,9 @@ TEST_F(TimeControllerTest, ShortTablesFallBackAndKeepTheLevelRunning) {
   Find("StarPanel/S3")->SetParent(nullptr);
   Find("StarPanel")->Get<StarEffects>()->starFX.pop_back();
   Find("StarPanel")->SetActive(true);
-  StarEffects::instance->ea = 5;  // what the clock gave, overridden
+  game::session.scene.starEffects->ea = 5;  // what the clock gave, overridden
   Seconds(4);
-  EXPECT_TRUE(StarEffects::instance->isEnd);
+  EXPECT_TRUE(game::session.scene.starEffects->isEnd);
   EXPECT_EQ(StarsShown(), 2);
   EXPECT_TRUE(log.Has("no star 2 to show"));
 }

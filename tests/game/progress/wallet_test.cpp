@@ -63,7 +63,7 @@ TEST_F(CurrencyTest, DuplicateRemovesItselfAndStartLogsOnce) {
   auto* first = app->world().Create("Prefs")->Add<Wallet>();
   eng::Ref<eng::SceneObject> second(app->world().Create("Prefs 2"));
   second->Add<Wallet>();
-  EXPECT_EQ(Wallet::_instance, first);
+  EXPECT_EQ(game::session.scene.wallet, first);
   Frame();
   EXPECT_FALSE(second) << "the duplicate's object is gone after the frame";
   EXPECT_EQ(Wallet::Instance(), first);
@@ -80,7 +80,7 @@ TEST_F(CurrencyTest, InstanceIsMadeWhenNoneExistsAndClearedOnRemoval) {
   EXPECT_EQ(app->store().GetInt(keys::kCoins), 3);
   app->world().Remove(m->object());
   Frame();
-  EXPECT_EQ(Wallet::_instance, nullptr);
+  EXPECT_EQ(game::session.scene.wallet, nullptr);
   EXPECT_NE(Wallet::Instance(), nullptr);
 }
 

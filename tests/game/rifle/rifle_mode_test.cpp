@@ -55,7 +55,7 @@ struct Rifle {
   void Play() {
     ASSERT_GE(s().Until([this] { return s().Shown("UiCanvas/Play"); }, 15), 0);
     s().Tap("UiCanvas/Play");
-    ASSERT_GE(s().Until([] { return ObjectiveHandler::instance && ObjectiveHandler::instance->Started; }, 5), 0);
+    ASSERT_GE(s().Until([] { return game::session.scene.objectiveHandler && game::session.scene.objectiveHandler->Started; }, 5), 0);
   }
   kit::SniperGun* gun() { return mode->gun(); }
   eng::SceneObject* Target(int k) { return s().Find("Level Targets/Target " + std::to_string(k)); }
@@ -83,7 +83,7 @@ TEST(RifleMode, TheRifleSwapsTheFirstPersonKitForTheSniperRig) {
     // The counter starts from the rifle's loaded and reserve rounds.
     kit::SniperGun* g = r.gun();
     ASSERT_TRUE(g);
-    EXPECT_EQ(RiflePads::bulletCount, g->bulletsLeft + g->bulletsReserve);
+    EXPECT_EQ(game::session.level.rifleBullets, g->bulletsLeft + g->bulletsReserve);
     EXPECT_EQ(s.Get<eng::Label>("UiCanvas/Controls/Rifle/Rounds/Count")->text,
               std::to_string(g->bulletsLeft + g->bulletsReserve));
     // The pads only while the level plays: a pause dialog hands the pointer back to the interface.
@@ -116,14 +116,14 @@ TEST(RifleMode, TheMouseTurnsAndFiresTheRifleOnly) {
   EXPECT_NEAR(eng::DeltaAngle(yaw, rig->transform().eulerAngles().y), 50 * eng::Input::kMouseAxisScale * 2, 0.01);
 
   kit::SniperGun* g = r.gun();
-  int loaded = g->bulletsLeft, counted = RiflePads::bulletCount;
+  int loaded = g->bulletsLeft, counted = game::session.level.rifleBullets;
   s.app().audio().ClearPlays();
   input.MouseButton(eng::Input::kLeftButton, true);
   s.Frames(2);
   input.MouseButton(eng::Input::kLeftButton, false);
   s.Frames(2);
   EXPECT_EQ(g->bulletsLeft, loaded - 1);
-  EXPECT_EQ(RiflePads::bulletCount, counted - 1);
+  EXPECT_EQ(game::session.level.rifleBullets, counted - 1);
   EXPECT_EQ(kit::FpsPlayer::instance->activeWeapon()->shots, 0);
   int shotSounds = 0;
   for (auto& p : s.app().audio().plays()) shotSounds += p.clip == "rifle_shot";
@@ -144,7 +144,7 @@ TEST(RifleMode, RunningDryWithTargetsLeftFailsOnceAndAReloadDoesNot) {
     g->bulletsReserve = reserve;
     ASSERT_TRUE(g->Fire(glm::vec3(0, -100, 0), glm::vec3(0, -1, 0)));
     s.Seconds(3);
-    GameDialogs* d = GameDialogs::instance;
+    GameDialogs* d = game::session.scene.gameDialogs;
     ASSERT_TRUE(d);
     bool fails = reserve == 0;
     EXPECT_EQ(s.Shown("UiCanvas/Failed"), fails);
@@ -178,7 +178,7 @@ TEST(RifleMode, TheWinningShotFliesInBulletTimeOnlyWithTheBulletCamera) {
     GameSession& s = r.s();
     for (int k = 1; k < 5; ++k) r.Target(k)->Get<BreakableObject>()->ApplyDamage(100);
     s.Frames(2);
-    ASSERT_EQ(ObjectiveHandler::instance->Enemies, 1);
+    ASSERT_EQ(game::session.scene.objectiveHandler->Enemies, 1);
     eng::SceneObject* last = r.Target(5);
     auto* holder = s.Get<kit::GunHolder>(kRig);
     holder->camera->transform().LookAt(AimPoint(*last));
@@ -207,7 +207,7 @@ TEST(RifleMode, TheWinningShotFliesInBulletTimeOnlyWithTheBulletCamera) {
     double seconds = frames * GameSession::kFrame;
     EXPECT_NEAR(seconds, cam->flightTime, 0.1) << frames << " frames";
     EXPECT_TRUE(last->Get<BreakableObject>()->isBroken());
-    EXPECT_EQ(ObjectiveHandler::instance->Enemies, 0);
+    EXPECT_EQ(game::session.scene.objectiveHandler->Enemies, 0);
     // The flight's camera has the screen to itself until `back`.
     EXPECT_FALSE(s.Shown("UiCanvas/Rifle View"));
     EXPECT_FALSE(s.Shown("UiCanvas/Controls/Rifle"));
@@ -274,7 +274,7 @@ TEST(RifleMode, ABulletCameraWinReachesItsDialogSoonOrAtATapOrKey) {
     EXPECT_LE(seconds, c.most) << frames << " frames";
     EXPECT_TRUE(s.Shown("UiCanvas/Success"));
     EXPECT_TRUE(last->Get<BreakableObject>()->isBroken());
-    EXPECT_EQ(ObjectiveHandler::instance->Enemies, 0);
+    EXPECT_EQ(game::session.scene.objectiveHandler->Enemies, 0);
     EXPECT_FALSE(cam->shoot);
     EXPECT_FALSE(s.Shown("UiCanvas/Shot Banners/Body Shot"));
     EXPECT_EQ(banner->sizeDelta, full) << "back at rest for the next flight";

@@ -53,7 +53,6 @@ class SniperControllerTest : public testing_support::GameplayFixture {
  protected:
   void TearDown() override {
     GameplayFixture::TearDown();
-    RiflePads::bulletCount = 0;
     kit::VirtualInput::Reset();
   }
   RiflePads& Begin(bool semiAuto = false, json jumpAnchor = "Bottom") {
@@ -93,7 +92,7 @@ TEST_F(SniperControllerTest, StartsUnzoomedWithTheRiflesRoundsCounted) {
   auto& c = Begin();
   EXPECT_FALSE(c.zoom);
   EXPECT_FALSE(Shown("Canvas/Zoom"));
-  EXPECT_EQ(RiflePads::bulletCount, 8);
+  EXPECT_EQ(game::session.level.rifleBullets, 8);
   EXPECT_EQ(Count(), "8");
   EXPECT_EQ(app->targetFrameRate, 60);
   EXPECT_FALSE(app->input().mouseAsTouch()) << "a click must not also press a pad";
@@ -106,7 +105,7 @@ TEST_F(SniperControllerTest, StartsUnzoomedWithTheRiflesRoundsCounted) {
 
 TEST_F(SniperControllerTest, RefusedShotsShowTheSignForTwoSecondsEach) {
   Begin();
-  RiflePads::bulletCount = 0;
+  game::session.level.rifleBullets = 0;
   Fire1();  // t = 0
   EXPECT_EQ(Lines("Dont shoot "), 1);
   EXPECT_TRUE(Shown("Canvas/NoBullet"));
@@ -127,7 +126,7 @@ TEST_F(SniperControllerTest, RefusedShotsShowTheSignForTwoSecondsEach) {
   // The fire pad does not ask the counter; the counter never shows below 0.
   TapFirePad();
   EXPECT_EQ(gun->bulletsLeft, 4);
-  EXPECT_EQ(RiflePads::bulletCount, -1);
+  EXPECT_EQ(game::session.level.rifleBullets, -1);
   EXPECT_EQ(Count(), "0");
 }
 
@@ -144,7 +143,7 @@ TEST_F(SniperControllerTest, BoltActionShotsLowerTheCounterWithTheRounds) {
     Seconds(0.6);
     Fire1();
     EXPECT_EQ(gun->bulletsLeft, 3);
-    EXPECT_EQ(RiflePads::bulletCount, c.countAfterTwo);
+    EXPECT_EQ(game::session.level.rifleBullets, c.countAfterTwo);
     EXPECT_EQ(Count(), std::to_string(c.countAfterTwo));
     // Per press: the controller's line, then the shot's on entry and past the fire-rate check.
     EXPECT_EQ(Lines("this one"), 6);

@@ -45,7 +45,7 @@ class BreakableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterTypes();
-    DestroyByTime::Playcheck = false;
+    ResetSession();
     app = std::make_unique<eng::App>(eng::AppOptions{.headless = true, .dataDir = dir.path()});
     ASSERT_TRUE(app->Start());
     app->store().SetInt(keys::kCurrentLevel1, 1);  // the one objective table entry below
@@ -64,8 +64,7 @@ class BreakableTest : public ::testing::Test {
   // Process-wide values must not leak into later tests.
   void TearDown() override {
     app.reset();
-    ObjectiveHandler::melonCount = 0;
-    DestroyByTime::Playcheck = false;
+    ResetSession();
   }
 
   // A target at `position` with `chunks` kinematic pieces (its children) and a convex-able mesh on each.
@@ -253,10 +252,10 @@ TEST_F(BreakableTest, OnlyTheLastWatermelonMovesItsChunksToLayerZero) {
     SCOPED_TRACE(i);
     melons[i].breakable->ApplyDamage(1);
     for (auto* c : melons[i].chunks) EXPECT_EQ(c->layer(), i == 2 ? 0 : kChunkLayer);
-    ++ObjectiveHandler::melonCount;  // as the arrow does after the break
+    ++game::session.level.melonsHit;  // as the arrow does after the break
   }
   EXPECT_TRUE(log.Has("melonCount = 2"));
-  EXPECT_EQ(BreakObjects::instance, melons.back().breaker);
+  EXPECT_EQ(game::session.scene.breakObjects, melons.back().breaker);
 }
 
 TEST_F(BreakableTest, ABirdDropsOneFallingBodyAndHidesItsFlyingModel) {
@@ -344,8 +343,8 @@ TEST_F(BreakableTest, MissingPiecesAreSkippedWithALine) {
   app->world().Remove(board->object());
   app->world().Remove(objectives->object());
   app->RunFrame();
-  ASSERT_EQ(SoundBoard::instance, nullptr);
-  ASSERT_EQ(ObjectiveHandler::instance, nullptr);
+  ASSERT_EQ(game::session.scene.soundBoard, nullptr);
+  ASSERT_EQ(game::session.scene.objectiveHandler, nullptr);
   t.breakable->ApplyDamage(1);
   EXPECT_TRUE(t.breakable->isBroken());
   EXPECT_TRUE(log.Has("no ObjectiveHandler"));
@@ -406,9 +405,9 @@ TEST_F(BreakableTest, DestroyByTimeRemovesAfterItsLifetimeAndPlaysWhenAsked) {
   eng::Ref<eng::SceneObject> ref(o);
   app->RunFrame();
   EXPECT_FALSE(source->isPlaying());
-  DestroyByTime::Playcheck = true;
+  game::session.level.bulletCamPlaying = true;
   app->RunFrame();
-  EXPECT_FALSE(DestroyByTime::Playcheck);
+  EXPECT_FALSE(game::session.level.bulletCamPlaying);
   EXPECT_TRUE(source->enabled());
   EXPECT_TRUE(source->isPlaying());
   Seconds(0.3);

@@ -11,6 +11,7 @@
 #include "engine/core/math.h"
 #include "game/targets/breakable_object.h"
 #include "game/level/objective_handler.h"
+#include "game/rifle/rifle_pads.h"
 #include "kits/sniper/sniper.h"
 #include "tests/game/gameplay_fixture.h"
 
@@ -41,11 +42,6 @@ json Scene(float targetZ) {
 
 class ActionCamTest : public testing_support::GameplayFixture {
  protected:
-  void TearDown() override {
-    GameplayFixture::TearDown();
-    BreakableObject::broken = false;
-    DestroyByTime::Playcheck = false;
-  }
   ActionCamera& Begin(float targetZ = 41) {
     WriteTemplate("Round", {{"name", "Round"},
                             {"components", {{{"type", "Bullet"}, {"damage", 1}, {"pointLight", "Round/Glow"}}}},
@@ -152,8 +148,8 @@ TEST_F(ActionCamTest, ArrivalLandsTheShotOnceAndBackEndsIt) {
   EXPECT_FALSE(Shown("Canvas/Head"));
   EXPECT_TRUE(!glow || !glow->activeSelf());
   EXPECT_EQ(Count("Spark"), 1);
-  EXPECT_TRUE(BreakableObject::broken);
-  EXPECT_TRUE(DestroyByTime::Playcheck);
+  EXPECT_TRUE(game::session.level.bulletCamBroke);
+  EXPECT_TRUE(game::session.level.bulletCamPlaying);
   EXPECT_TRUE(log.Has("Bottle = True"));
   EXPECT_FLOAT_EQ(app->world().clock.scale, 0.2f);
   EXPECT_EQ(cam.target.get(), cam.temptargrt.get());
@@ -274,7 +270,7 @@ TEST_F(ActionCamTest, OnlyTheWinningShotFliesAndOnlyWithTheBulletCamera) {
 
   // The rifle's shot goes through the game's edit, which asks the stored switch first.
   auto* gun = app->world().Create("Rifle")->Add<kit::SniperGun>();
-  auto& take = kit::SniperEdits::Get().takeShot;
+  auto& take = SniperKitEdits().takeShot;
   ASSERT_TRUE(take);
   EXPECT_FALSE(take(*gun, origin, ahead)) << "bullet camera off";
   app->store().SetInt(ActionCamera::kBulletCamKey, 1);

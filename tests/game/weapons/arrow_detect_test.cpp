@@ -28,7 +28,6 @@ class ArrowDetectTest : public ::testing::Test {
  protected:
   // The kit's arrow runs without the game's hooks (no launch slow motion, its own hit dispatch).
   ArrowDetectTest() {
-    kit::FpsEdits::Get() = {};
     physics.Connect(world);
     physics.SetGravity({0, 0, 0});
     text = world.Create("Text");
@@ -37,7 +36,6 @@ class ArrowDetectTest : public ::testing::Test {
     gate->Add<eng::BoxCollider>()->SetTrigger(true);
     gate->Add<ArrowDetect>()->Text = text;
   }
-  ~ArrowDetectTest() override { kit::FpsEdits::Get() = {}; }
   // A body that reaches the trigger on the first physics step.
   eng::SceneObject* Send(const char* name) {
     eng::SceneObject* o = world.Create(name);

@@ -49,9 +49,19 @@ class WeaponHooksTest : public ::testing::Test {
   eng::SceneObject& Target(int k) { return *session->world().FindByName("Level Targets")->Find("Target " + std::to_string(k)); }
   bool Failed() { return session->Shown("UiCanvas/Failed"); }
   kit::FpsArrow& Arrow() { return *session->world().Create("Arrow")->Add<kit::FpsArrow>(); }
+  // The level's player gets the game's edits with each failure call counted in `calls`.
+  void CountFailures(int& calls) {
+    counted = weapon_hooks::WeaponKitEdits();
+    counted.finaldie = [&calls](kit::FpsWeapon& w) {
+      ++calls;
+      weapon_hooks::WeaponKitEdits().finaldie(w);
+    };
+    Player().edits = &counted;
+  }
 
   testing_support::TempDir data;
   testing_support::LogCapture log;
+  kit::FpsEdits counted;  // outlives the session, whose player may point to it
   std::optional<GameSession> session;
 };
 
@@ -99,7 +109,7 @@ TEST_F(WeaponHooksTest, AWeaponNotOwnedFallsBackToTheFirst) {
   EXPECT_EQ(p.currentWeapon, 0);
   // A list too short for the gun's position is logged, not a crash.
   p.weapons.resize(1);
-  kit::FpsEdits::Get().chooseWeapon(p);
+  weapon_hooks::WeaponKitEdits().chooseWeapon(p);
   EXPECT_TRUE(log.Has("no weapon at position 2"));
 }
 
@@ -127,9 +137,9 @@ TEST_F(WeaponHooksTest, TheHitDispatchGoesByLayer) {
     log.lines.clear();
     eng::RayHit hit = HitOn(t);
     if (c.arrow) {
-      kit::FpsEdits::Get().arrowHit(Arrow(), hit, 5);
+      weapon_hooks::WeaponKitEdits().arrowHit(Arrow(), hit, 5);
     } else {
-      kit::FpsEdits::Get().gunHit(Weapon(), hit, 5);
+      weapon_hooks::WeaponKitEdits().gunHit(Weapon(), hit, 5);
     }
     EXPECT_EQ(t.Get<BreakableObject>()->isBroken(), c.breaks);
     if (c.line) {
@@ -147,10 +157,10 @@ TEST_F(WeaponHooksTest, ACharacterOnLayer13IsCountedOnceWithTheDeathLines) {
   t.SetLayer(weapon_hooks::kCharacterLayer);
   auto* c = t.Add<kit::CharacterDamage>();
   c->hitPoints = 1;
-  int before = ObjectiveHandler::instance->Enemies;
-  kit::FpsEdits::Get().gunHit(Weapon(), HitOn(t), 5);
-  kit::FpsEdits::Get().gunHit(Weapon(), HitOn(t), 5);
-  EXPECT_EQ(ObjectiveHandler::instance->Enemies, before - 1);
+  int before = game::session.scene.objectiveHandler->Enemies;
+  weapon_hooks::WeaponKitEdits().gunHit(Weapon(), HitOn(t), 5);
+  weapon_hooks::WeaponKitEdits().gunHit(Weapon(), HitOn(t), 5);
+  EXPECT_EQ(game::session.scene.objectiveHandler->Enemies, before - 1);
   EXPECT_TRUE(log.Has("Enemy killedddddd"));
 }
 
@@ -158,10 +168,10 @@ TEST_F(WeaponHooksTest, EveryArrowIntoAMelonCountsIt) {
   Open(1, 6);  // melon levels
   eng::SceneObject* melon = session->world().FindByTag("watermelon");
   ASSERT_TRUE(melon);
-  EXPECT_EQ(ObjectiveHandler::melonCount, 0);
+  EXPECT_EQ(game::session.level.melonsHit, 0);
   for (int i = 1; i <= 2; ++i) {
-    kit::FpsEdits::Get().arrowHit(Arrow(), HitOn(*melon), 5);
-    EXPECT_EQ(ObjectiveHandler::melonCount, i);
+    weapon_hooks::WeaponKitEdits().arrowHit(Arrow(), HitOn(*melon), 5);
+    EXPECT_EQ(game::session.level.melonsHit, i);
   }
   EXPECT_TRUE(log.Has("melonTag = watermelon"));
   EXPECT_TRUE(log.Has("melonCount = 1"));
@@ -190,20 +200,15 @@ TEST_F(WeaponHooksTest, OutOfShotsFailsOnlyWhenNothingCanStillBeFiredOrLand) {
     SCOPED_TRACE(c.name);
     Open(c.mode, 1);
     kit::FpsWeapon& w = Weapon();
-    auto& finaldie = kit::FpsEdits::Get().finaldie;
-    auto original = finaldie;
     int calls = 0;
-    finaldie = [&](kit::FpsWeapon& weapon) {
-      ++calls;
-      original(weapon);
-    };
-    if (!c.targetsLeft) ObjectiveHandler::instance->Enemies = 0;
+    CountFailures(calls);
+    if (!c.targetsLeft) game::session.scene.objectiveHandler->Enemies = 0;
     w.bulletsLeft = c.loaded;
     w.ammo = c.reserve;
     if (c.arrowInFlight) {
       // Aim over the targets at the sky, then loose the last arrow through the real fire button.
       session->world().FindByTag("MainCamera")->transform().SetRotation(eng::Euler({-30, 0, 0}));
-      eng::Rect r = LevelManager::instance->gameplayBtns[0]->Get<eng::UiRect>()->screenRect();
+      eng::Rect r = game::session.scene.levelManager->gameplayBtns[0]->Get<eng::UiRect>()->screenRect();
       session->app().input().TouchDown(1, r.x + r.width / 2, r.y + r.height / 2);
       session->Seconds(0.3);
       session->app().input().TouchUp(1, r.x + r.width / 2, r.y + r.height / 2);
@@ -227,20 +232,14 @@ TEST_F(WeaponHooksTest, OutOfShotsFailsOnlyWhenNothingCanStillBeFiredOrLand) {
     if (reloads) {
       EXPECT_EQ(w.bulletsLeft, std::min(c.reserve, w.bulletsPerClip)) << "reloaded";
     }
-    finaldie = original;
     session.reset();
   }
 }
 
 TEST_F(WeaponHooksTest, AtTimeScaleZeroOneFailureCallWaits) {
   Open(0, 1);
-  auto& finaldie = kit::FpsEdits::Get().finaldie;
-  auto original = finaldie;
   int calls = 0;
-  finaldie = [&](kit::FpsWeapon& w) {
-    ++calls;
-    original(w);
-  };
+  CountFailures(calls);
   session->world().clock.SetScale(0);
   Weapon().bulletsLeft = 0;
   Weapon().ammo = 0;
@@ -248,14 +247,13 @@ TEST_F(WeaponHooksTest, AtTimeScaleZeroOneFailureCallWaits) {
   EXPECT_EQ(calls, 0);
   session->world().clock.SetScale(1);
   session->Seconds(0.3);
-  finaldie = original;
   EXPECT_EQ(calls, 1) << "120 frozen frames leave one call, not 120";
   EXPECT_TRUE(Failed());
 }
 
 TEST_F(WeaponHooksTest, DrawingFillsBothGaugesUntilTheRelease) {
   Open(1, 1);
-  LevelManager* level = LevelManager::instance;
+  LevelManager* level = game::session.scene.levelManager;
   auto fill = [&](int i) { return level->gameplayBtns[i]->Get<eng::Image>()->fill; };
   kit::FpsInput* input = Player().object().Get<kit::FpsInput>();
   session->world().clock.SetScale(1);
@@ -309,41 +307,41 @@ TEST_F(WeaponHooksTest, TheHudCountsTheShotsLeft) {
 // The weapon the success dialog reads goes with its scene; a newer one stays.
 TEST_F(WeaponHooksTest, TheLastWeaponGoesWithItsScene) {
   Open(0, 1, false);
-  ASSERT_NE(inst, nullptr);
-  kit::FpsWeapon* first = inst;
+  ASSERT_NE(game::session.scene.weapon, nullptr);
+  kit::FpsWeapon* first = game::session.scene.weapon;
   session.reset();
-  EXPECT_EQ(inst, nullptr);
+  EXPECT_EQ(game::session.scene.weapon, nullptr);
   Open(1, 1, false);
-  kit::FpsWeapon* second = inst;
+  kit::FpsWeapon* second = game::session.scene.weapon;
   ASSERT_NE(second, nullptr);
-  kit::FpsEdits::Get().weaponDestroyed(*first);  // an older weapon going leaves the newer one
-  EXPECT_EQ(inst, second);
+  weapon_hooks::WeaponKitEdits().weaponDestroyed(*first);  // an older weapon going leaves the newer one
+  EXPECT_EQ(game::session.scene.weapon, second);
 }
 
 TEST_F(WeaponHooksTest, TheHitGateCountsOneBulletHitInThreeSeconds) {
   Open(0, 1);
   eng::SceneObject& plain = *session->world().Create("Dummy");
-  int before = ObjectiveHandler::instance->Enemies;
-  auto& gate = kit::BulletEdits::Get().hitStep;
+  int before = game::session.scene.objectiveHandler->Enemies;
+  auto& gate = weapon_hooks::BulletKitEdits().hitStep;
   kit::HitReceiver* receiver = plain.Add<kit::BodyHitReceiver>();
   EXPECT_TRUE(gate(*receiver, HitOn(plain)));
   session->Seconds(1);
   EXPECT_FALSE(gate(*receiver, HitOn(plain))) << "a closed gate leaves no decay effect";
-  EXPECT_EQ(ObjectiveHandler::instance->Enemies, before - 1);
+  EXPECT_EQ(game::session.scene.objectiveHandler->Enemies, before - 1);
   EXPECT_TRUE(log.Has("Its Hit "));
   session->Seconds(2.2);
-  EXPECT_TRUE(chek);
+  EXPECT_TRUE(game::session.level.hitGateOpen);
   // A breakable target counts by its own break, not by the gate.
   EXPECT_TRUE(gate(*receiver, HitOn(Target(1))));
-  EXPECT_TRUE(chek);
+  EXPECT_TRUE(game::session.level.hitGateOpen);
 }
 
 TEST_F(WeaponHooksTest, ALevelStartOpensAGateLeftClosed) {
   Open(0, 1);
-  chek = false;  // a hit counted just before leaving the scene
+  game::session.level.hitGateOpen = false;  // a hit counted just before leaving the scene
   session.reset();
   Open(0, 2, false);
-  EXPECT_TRUE(chek);
+  EXPECT_TRUE(game::session.level.hitGateOpen);
 }
 
 // The look asks for a locked cursor whenever time runs, the success dialog included; the mouse turns the

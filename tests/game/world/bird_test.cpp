@@ -51,7 +51,7 @@ class BirdLevelTest : public ::testing::Test {
     s().Seconds(1);
   }
   int Wanted() {
-    ObjectiveHandler* h = ObjectiveHandler::instance;
+    ObjectiveHandler* h = game::session.scene.objectiveHandler;
     return h ? static_cast<int>(h->AllObjectives.at(h->currentLevel).All.at(0).AsociatedObjects.size()) : -1;
   }
   std::vector<Bird> Birds() {
@@ -176,7 +176,7 @@ TEST_F(BirdLevelTest, AHitFlyingBirdCountsOnceClearsTheWayAndFallsFromWhereItWas
   eng::SceneObject& bird = *flyer.object;
   ASSERT_TRUE(RayMeets(bird, ColliderCentre(bird))) << "an arrow's ray finds the flying bird";
 
-  ObjectiveHandler& h = *ObjectiveHandler::instance;
+  ObjectiveHandler& h = *game::session.scene.objectiveHandler;
   int left = h.Enemies;
   glm::vec3 where = bird.transform().position(), centre = ColliderCentre(bird);
   glm::quat turn = bird.transform().rotation();

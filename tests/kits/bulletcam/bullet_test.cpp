@@ -39,7 +39,7 @@ class BulletTest : public testing_support::PhysicsTest {
  protected:
   void SetUp() override {
     events.clear();
-    BulletEdits::Get().hitStep = [](HitReceiver& r, const eng::RayHit&) {
+    edits.hitStep = [](HitReceiver& r, const eng::RayHit&) {
       events.push_back(r.object().name() + " step");
       return true;
     };
@@ -47,7 +47,6 @@ class BulletTest : public testing_support::PhysicsTest {
     decay->name = "Decay";
     decay->prototype = world.NewDetached("Decay");
   }
-  void TearDown() override { BulletEdits::Get().hitStep = nullptr; }
 
   // A 1 m box whose near face is at z = `face`, under a parent that also takes damage.
   eng::SceneObject* Target(const std::string& name, float face, int layer = 0) {
@@ -77,11 +76,13 @@ class BulletTest : public testing_support::PhysicsTest {
   void Frames(int n) { testing_support::Frames(world, n); }
 
   std::shared_ptr<eng::Template> decay;
+  BulletEdits edits;  // the test's, handed to each receiver it makes
 };
 
 TEST_F(BulletTest, FliesAtItsSpeedAndLandsReceiverThenDamageUpwards) {
   eng::SceneObject* t = Target("Plate", 5);
   auto* receiver = t->Add<BodyHitReceiver>();
+  receiver->edits = &edits;
   receiver->multiplier = 3;
   receiver->decayEffect = decay;
   Bullet* b = Fire(60);  // a metre a frame
@@ -115,11 +116,12 @@ TEST_F(BulletTest, ReceiversAndTheCommonStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     world.Clear();
-    BulletEdits::Get().hitStep = nullptr;
-    if (c.hasStep) BulletEdits::Get().hitStep = [&c](HitReceiver&, const eng::RayHit&) { return c.stepAllows; };
+    edits.hitStep = nullptr;
+    if (c.hasStep) edits.hitStep = [&c](HitReceiver&, const eng::RayHit&) { return c.stepAllows; };
     eng::SceneObject* t = Target("Man", 3);
     HitReceiver* r = c.head ? static_cast<HitReceiver*>(t->Add<HeadHitReceiver>()) : t->Add<BodyHitReceiver>();
     r->decayEffect = decay;
+    r->edits = &edits;
     ASSERT_TRUE(Shoot(world, {0, 0, 0}, {0, 0, 1}, 2));
     float left = c.head ? static_cast<HeadHitReceiver*>(r)->hitPoints : static_cast<BodyHitReceiver*>(r)->hitPoints;
     EXPECT_FLOAT_EQ(left, c.hitPointsAfter);

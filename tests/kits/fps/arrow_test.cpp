@@ -17,10 +17,11 @@ class ArrowTest : public FpsTest {
     eng::SceneObject* o = world.Create("Arrow");
     o->SetActive(false);
     auto* a = o->Add<kit::FpsArrow>();
+    a->edits = &edits;
     return *a;
   }
   void RecordHits() {
-    kit::FpsEdits::Get().arrowHit = [this](kit::FpsArrow&, const eng::RayHit& h, float d) {
+    edits.arrowHit = [this](kit::FpsArrow&, const eng::RayHit& h, float d) {
       hits.push_back(h.object);
       damages.push_back(d);
     };
@@ -173,7 +174,7 @@ TEST_F(ArrowTest, DeactivatesItselfAfterItsLifetime) {
 }
 
 TEST_F(ArrowTest, ARelaunchDropsTheRemovalCallOfItsLastFlight) {
-  kit::FpsEdits::Get().arrowLaunchEnd = [](kit::FpsArrow& a) { a.CallLater("Destroyy", 2); };
+  edits.arrowLaunchEnd = [](kit::FpsArrow& a) { a.CallLater("Destroyy", 2); };
   kit::FpsArrow& arrow = Arrow();
   arrow.Launch({0, 5, 0}, {0, 0, 1}, 1, nullptr);
   Frames(64);  // one second

@@ -32,7 +32,7 @@ class BowSightTest : public FpsTest {
 // Frames are 1/64 s: the gate stays shut 0.4 s (25.6 frames) after each launch, in real time, while each
 // launch drops the time scale to 0.001.
 TEST_F(BowSightTest, DrawsInTheLaunchSlowMotionLooseAsTheRulesAllow) {
-  kit::FpsEdits::Get().arrowLaunchBegin = [](kit::FpsArrow& a) { a.StartCamEffect(); };
+  edits.arrowLaunchBegin = [](kit::FpsArrow& a) { a.StartCamEffect(); };
   kit::FpsWeapon& bow = Bow(40);
   struct Draw {
     int gap, hold;  // frames since the last release, frames held
@@ -95,7 +95,7 @@ TEST_F(BowSightTest, AFullDrawAtWhatTheSightCoversHitsIt) {
     Bow(speed);
     camera->transform().SetPosition({0, 1.6f, 0});
     eng::SceneObject* hitObject = nullptr;
-    kit::FpsEdits::Get().arrowHit = [&](kit::FpsArrow&, const eng::RayHit& hit, float) { hitObject = hit.object; };
+    edits.arrowHit = [&](kit::FpsArrow&, const eng::RayHit& hit, float) { hitObject = hit.object; };
     for (const Target& t : targets) {
       SCOPED_TRACE(::testing::Message() << t.kind << " at " << t.distance << " m, " << t.height << " m high, "
                                         << speed << " m/s");
@@ -132,7 +132,7 @@ TEST_F(BowSightTest, AFullDrawAtWhatTheSightCoversHitsIt) {
     EXPECT_NE(hitObject, far);
     world.Remove(*far);
     Frames(2);
-    kit::FpsEdits::Get() = {};
+    edits = {};
     world.Remove(*playerObj);
     weapons.clear();
     Frames(2);

@@ -61,7 +61,7 @@ TEST_F(BowTest, AReleaseLaunchesOnePooledArrowWithSpeedAndDamageOfTheDraw) {
     w.arrowPool = 3;
   });
   std::vector<float> speeds, damages;
-  kit::FpsEdits::Get().arrowLaunchEnd = [&](kit::FpsArrow& a) {
+  edits.arrowLaunchEnd = [&](kit::FpsArrow& a) {
     speeds.push_back(glm::length(a.velocity));
     damages.push_back(a.damage);
   };
@@ -113,7 +113,7 @@ TEST_F(BowTest, NoDrawWithoutReserveAndTheReadyArrowShowsTheReserve) {
 TEST_F(BowTest, EveryArrowBusyReusesTheOldest) {
   kit::FpsWeapon& bow = Bow([](kit::FpsWeapon& w) { w.arrowPool = 2; w.releaseTime = 0; w.fireRate = 0; });
   std::vector<kit::FpsArrow*> launched;
-  kit::FpsEdits::Get().arrowLaunchEnd = [&](kit::FpsArrow& a) { launched.push_back(&a); };
+  edits.arrowLaunchEnd = [&](kit::FpsArrow& a) { launched.push_back(&a); };
   for (int i = 0; i < 3; ++i) {
     Draw(2);
     Frame();
@@ -129,7 +129,7 @@ TEST_F(BowTest, EveryArrowBusyReusesTheOldest) {
 TEST_F(BowTest, AFreeArrowIsTakenBeforeABusyOne) {
   Bow([](kit::FpsWeapon& w) { w.arrowPool = 2; w.releaseTime = 0; w.fireRate = 0; });
   std::vector<kit::FpsArrow*> launched;
-  kit::FpsEdits::Get().arrowLaunchEnd = [&](kit::FpsArrow& a) { launched.push_back(&a); };
+  edits.arrowLaunchEnd = [&](kit::FpsArrow& a) { launched.push_back(&a); };
   Draw(2);
   Frame();
   Draw(2);
@@ -147,7 +147,6 @@ TEST_F(BowTest, AFreeArrowIsTakenBeforeABusyOne) {
 TEST_F(BowTest, TheGamesEditsRunAroundTheDrawAndTheLaunchInOrder) {
   std::vector<std::string> steps;
   kit::FpsWeapon* bowPtr = nullptr;
-  auto& edits = kit::FpsEdits::Get();
   edits.drawing = [&](kit::FpsWeapon& w, float dt) {
     steps.push_back("drawing " + std::to_string(w.drawTimer) + " +" + std::to_string(dt));
   };

@@ -18,6 +18,7 @@
 #include "kits/fps/fps_edits.h"
 #include "kits/fps/fps_input.h"
 #include "kits/fps/fps_player.h"
+#include "kits/fps/fps_types.h"
 #include "kits/fps/fps_weapon.h"
 #include "kits/fps/hit_receivers.h"
 #include "tests/common/frames.h"
@@ -29,11 +30,8 @@ inline constexpr double kDt = 1.0 / 64;  // a binary fraction: sums of frame tim
 
 class FpsTest : public ::testing::Test {
  protected:
-  FpsTest() {
-    kit::FpsEdits::Get() = {};
-    physics.Connect(world);
-  }
-  ~FpsTest() override { kit::FpsEdits::Get() = {}; }
+  FpsTest() { physics.Connect(world); }
+  ~FpsTest() override { kit::ResetFpsState(); }
 
   // The camera at eye height looking along +Z; made before the player, so the player finds it.
   eng::SceneObject* Camera() {
@@ -61,6 +59,7 @@ class FpsTest : public ::testing::Test {
     };
     player = playerObj->Add<kit::FpsPlayer>();
     player->camera = camera;
+    player->edits = &edits;
     for (int i = 0; i < count; ++i) {
       eng::SceneObject* w = world.Create("Weapon " + std::to_string(i), playerObj);
       auto* weapon = w->Add<kit::FpsWeapon>();
@@ -107,6 +106,7 @@ class FpsTest : public ::testing::Test {
   }
 
   testing_support::LogCapture log;
+  kit::FpsEdits edits;  // the test's edits, handed to the player it makes
   eng::Physics physics;  // before the world: the world's objects leave the physics as it is destroyed
   eng::World world;
   kit::FpsLook look;

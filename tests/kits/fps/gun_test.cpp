@@ -25,7 +25,7 @@ class GunTest : public FpsTest {
     float damage;
   };
   void RecordHits() {
-    kit::FpsEdits::Get().gunHit = [this](kit::FpsWeapon&, const eng::RayHit& h, float d) {
+    edits.gunHit = [this](kit::FpsWeapon&, const eng::RayHit& h, float d) {
       hits.push_back({h.object, d});
     };
   }
@@ -156,7 +156,7 @@ TEST_F(GunTest, APropStopsTheShotAndKeepsAMarkThatGoes) {
   crate->Add<eng::Body>()->SetKinematic(true);
   Tap();
   EXPECT_FALSE(world.FindByName("Mark"));
-  kit::FpsEdits::Get().gunHit = [this](kit::FpsWeapon&, const eng::RayHit& h, float d) {
+  edits.gunHit = [this](kit::FpsWeapon&, const eng::RayHit& h, float d) {
     hits.push_back({h.object, d});
     h.collider->SetEnabled(false);
   };
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VariantTest,
 
 TEST_F(GunTest, FinaldieIsCallableByNameAndReachesTheGame) {
   int calls = 0;
-  kit::FpsEdits::Get().finaldie = [&](kit::FpsWeapon&) { ++calls; };
+  edits.finaldie = [&](kit::FpsWeapon&) { ++calls; };
   kit::FpsWeapon& gun = Gun();
   gun.CallLater("finaldie", 0.1f);
   Frames(8);
@@ -298,7 +298,7 @@ TEST_F(GunTest, FinaldieIsCallableByNameAndReachesTheGame) {
 
 TEST_F(GunTest, TheGamesFrameStepRunsFirstEachActiveFrame) {
   std::vector<int> shotsSeen;
-  kit::FpsEdits::Get().weaponFrame = [&](kit::FpsWeapon& w) { shotsSeen.push_back(w.shots); };
+  edits.weaponFrame = [&](kit::FpsWeapon& w) { shotsSeen.push_back(w.shots); };
   Gun();
   fire = true;
   Frames(2);

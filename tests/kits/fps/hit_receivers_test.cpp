@@ -22,6 +22,7 @@ class CharacterDeathTest : public ReceiverTest, public ::testing::WithParamInter
 
 TEST_P(CharacterDeathTest, DiesOnceWithTheGamesStepsAroundTheDeath) {
   const DeathCase& c = GetParam();
+  Player(0);  // a character's death follows the scene's player's edits
   eng::SceneObject* enemy = Box("Enemy", {0, 1, 5}, glm::vec3(1), 13);
   eng::SceneObject* limb = Box("Arm", {0.5f, 1, 5}, glm::vec3(0.2f), 13, enemy);
   auto* limbBody = limb->Add<eng::Body>();
@@ -29,11 +30,11 @@ TEST_P(CharacterDeathTest, DiesOnceWithTheGamesStepsAroundTheDeath) {
   auto* character = enemy->Add<kit::CharacterDamage>();
   character->ragdoll = c.ragdoll;
   std::vector<std::string> steps;
-  kit::FpsEdits::Get().beforeDeath = [&](kit::CharacterDamage& ch, bool ragdoll) {
+  edits.beforeDeath = [&](kit::CharacterDamage& ch, bool ragdoll) {
     steps.push_back(std::string("before ") + (ragdoll ? "ragdoll" : "simple") + (limbBody->kinematic() ? " k" : ""));
     EXPECT_EQ(&ch, character);
   };
-  kit::FpsEdits::Get().afterDeath = [&](kit::CharacterDamage&, bool ragdoll) {
+  edits.afterDeath = [&](kit::CharacterDamage&, bool ragdoll) {
     steps.push_back(std::string("after ") + (ragdoll ? "ragdoll" : "simple") + (limbBody->kinematic() ? " k" : ""));
   };
   character->ApplyDamage(60);
@@ -53,10 +54,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CharacterDeathTest,
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(ReceiverTest, ACharacterAlreadyDownIgnoresDamage) {
+  Player(0);
   auto* character = world.Create("Down")->Add<kit::CharacterDamage>();
   character->hitPoints = 0;
   int deaths = 0;
-  kit::FpsEdits::Get().afterDeath = [&](kit::CharacterDamage&, bool) { ++deaths; };
+  edits.afterDeath = [&](kit::CharacterDamage&, bool) { ++deaths; };
   character->ApplyDamage(10);
   EXPECT_EQ(deaths, 0);
   EXPECT_EQ(character->hitPoints, 0);

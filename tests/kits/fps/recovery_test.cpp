@@ -32,10 +32,11 @@ class RecoveryTest : public FpsTest {
     return frames;
   }
   kit::FpsArrow& LaunchedArrow() {
-    kit::FpsEdits::Get().arrowLaunchBegin = [](kit::FpsArrow& a) { a.StartCamEffect(); };
+    edits.arrowLaunchBegin = [](kit::FpsArrow& a) { a.StartCamEffect(); };
     eng::SceneObject* o = world.Create("Arrow");
     o->SetActive(false);
     auto* a = o->Add<kit::FpsArrow>();
+    a->edits = &edits;
     a->Launch({0, 50, 0}, {0, 0, 1}, 1, nullptr);
     return *a;
   }

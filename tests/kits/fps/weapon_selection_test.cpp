@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FpsTest, TheGameChoosesTheWeaponBeforeTheKitSelects) {
   std::vector<bool> activeWhenChosen;
-  kit::FpsEdits::Get().chooseWeapon = [&](kit::FpsPlayer& p) {
+  edits.chooseWeapon = [&](kit::FpsPlayer& p) {
     for (auto& w : p.weapons) activeWhenChosen.push_back(w->activeSelf());
     p.firstWeapon = 2;
   };
@@ -80,7 +80,7 @@ TEST_F(FpsTest, SelectWeaponSwitchesAndIgnoresBadIndexesLoggingOnce) {
 
 TEST_F(FpsTest, EachWeaponReportsItsCreationToTheGameWhenFirstActive) {
   std::vector<kit::FpsWeapon*> created;
-  kit::FpsEdits::Get().weaponCreated = [&](kit::FpsWeapon& w) { created.push_back(&w); };
+  edits.weaponCreated = [&](kit::FpsWeapon& w) { created.push_back(&w); };
   Player(2, {}, [](kit::FpsPlayer& p) { p.firstWeapon = 1; });
   // The list is put away before the weapons wake, so the one taken is the most recent.
   EXPECT_EQ(created, (std::vector<kit::FpsWeapon*>{weapons[1]}));

@@ -20,6 +20,7 @@ class SniperTest : public testing_support::PhysicsTest {
     view = rig->Add<eng::Camera>();
     gun = rig->Add<SniperGun>();
     gun->fireRate = 0.5f;
+    gun->edits = &edits;
     gun->clipSize = gun->bulletsLeft = 2;
     gun->bulletsReserve = 3;
     gun->reloadTime = 1;
@@ -34,7 +35,7 @@ class SniperTest : public testing_support::PhysicsTest {
     body = target->Add<BodyHitReceiver>();
     Frame();
   }
-  void TearDown() override { SniperEdits::Get() = {}; }
+  void TearDown() override { ResetSniperState(); }
   void Frame() { testing_support::Frame(world); }
   void Seconds(float s) { testing_support::Frames(world, static_cast<int>(s * 60 + 0.5f)); }
 
@@ -43,13 +44,14 @@ class SniperTest : public testing_support::PhysicsTest {
   GunHolder* holder = nullptr;
   eng::SceneObject* scope = nullptr;
   BodyHitReceiver* body = nullptr;
+  SniperEdits edits;  // the test's, handed to the gun
 };
 
 TEST_F(SniperTest, ShotsKeepTheFireRateAndReloadFromTheReserve) {
   int entries = 0, allowed = 0, bolts = 0;
-  SniperEdits::Get().shotBegin = [&](SniperGun&) { ++entries; };
-  SniperEdits::Get().fireAllowed = [&](SniperGun&) { ++allowed; };
-  SniperEdits::Get().boltShot = [&](SniperGun&) { ++bolts; };
+  edits.shotBegin = [&](SniperGun&) { ++entries; };
+  edits.fireAllowed = [&](SniperGun&) { ++allowed; };
+  edits.boltShot = [&](SniperGun&) { ++bolts; };
   holder->Shoot();
   EXPECT_FLOAT_EQ(body->hitPoints, 99) << "from the screen centre straight ahead";
   holder->Shoot();  // too soon
@@ -72,7 +74,7 @@ TEST_F(SniperTest, ShotsKeepTheFireRateAndReloadFromTheReserve) {
 
 TEST_F(SniperTest, TheGameMayTakeTheShotsDeliveryOver) {
   glm::vec3 seenDirection{0};
-  SniperEdits::Get().takeShot = [&](SniperGun&, glm::vec3, glm::vec3 d) {
+  edits.takeShot = [&](SniperGun&, glm::vec3, glm::vec3 d) {
     seenDirection = d;
     return true;
   };
