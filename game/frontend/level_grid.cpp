@@ -34,13 +34,13 @@ void LevelGrid::OnStart() {
   const ModeKeys& keys = KeysOf(mode_);
   int storedOpen = store.GetInt(keys.levelOpen, 0);
   if (storedOpen > 10) {
-    firsHalfLevel = 9;
+    firstHalfLevel = 9;
     StartSlideIn();
     eng::SetActive(leftbutton, true);
     eng::SetActive(Rightbutton, false);
   } else {
-    secondhalflevel = firsHalfLevel;
-    firsHalfLevel = 0;
+    secondHalfLevel = firstHalfLevel;
+    firstHalfLevel = 0;
     StartSlideIn();
     eng::SetActive(leftbutton, false);
     eng::SetActive(Rightbutton, true);
@@ -74,7 +74,7 @@ void BowLevelGrid::OnStart() {
   eng::Log("{}", levelOpen);
 }
 
-void LevelGrid::StartSlideIn() { StartRoutine(SlideIn(firsHalfLevel, secondhalflevel)); }
+void LevelGrid::StartSlideIn() { StartRoutine(SlideIn(firstHalfLevel, secondHalfLevel)); }
 
 // The range is taken when the routine starts; scene values beyond the buttons are cut to the ones there.
 eng::Routine LevelGrid::SlideIn(int first, int last) {
@@ -88,8 +88,8 @@ eng::Routine LevelGrid::SlideIn(int first, int last) {
 }
 
 void LevelGrid::SecondAnimation() {
-  firsHalfLevel = 10;
-  secondhalflevel = 19;
+  firstHalfLevel = 10;
+  secondHalfLevel = 19;
   for (int i = 0; i <= std::min(10, LastButton()); ++i) TweenButton(levelsContent[i], kAbove, kit::Ease::OutQuad);
   startdelay = 0.2f;
   eng::SetActive(Rightbutton, false);
@@ -98,13 +98,13 @@ void LevelGrid::SecondAnimation() {
 }
 
 void LevelGrid::FirstAnimation() {
-  for (int i = 0; i <= std::min(secondhalflevel, LastButton()); ++i)
+  for (int i = 0; i <= std::min(secondHalfLevel, LastButton()); ++i)
     TweenButton(levelsContent[i], kRight, kit::Ease::Spring);
   startdelay = 0.2f;
   eng::SetActive(Rightbutton, true);
   eng::SetActive(leftbutton, false);
-  firsHalfLevel = 0;
-  secondhalflevel = 9;
+  firstHalfLevel = 0;
+  secondHalfLevel = 9;
   StartSlideIn();
 }
 
@@ -177,8 +177,8 @@ void LevelGrid::ReflectGrid(eng::ClassBuilder<T>& c) {
   c.Field("Rightbutton", &LevelGrid::Rightbutton);
   c.Field("startdelay", &LevelGrid::startdelay);
   c.Field("Delay", &LevelGrid::Delay);
-  c.Field("firsHalfLevel", &LevelGrid::firsHalfLevel).Dumped();
-  c.Field("secondhalflevel", &LevelGrid::secondhalflevel).Dumped();
+  c.Field("firsHalfLevel", &LevelGrid::firstHalfLevel).Dumped();
+  c.Field("secondhalflevel", &LevelGrid::secondHalfLevel).Dumped();
   c.Field("loading", &LevelGrid::loading);
   c.Field("back", &LevelGrid::back);
   c.Field("button_back", &LevelGrid::button_back);

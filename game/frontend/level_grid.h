@@ -20,8 +20,8 @@ class LevelGrid : public eng::Behaviour {
   eng::Ref<eng::SceneObject> leftbutton, Rightbutton;
   float startdelay = 2;  // seconds before the first button slides in
   float Delay = 0.01f;   // seconds between two buttons
-  int firsHalfLevel = 0;
-  int secondhalflevel = 0;
+  int firstHalfLevel = 0;
+  int secondHalfLevel = 0;
   eng::Ref<eng::SceneObject> loading, back, button_back;
   eng::Ref<eng::Slider> loadingSlider;
   eng::Ref<eng::Label> LoadingText;

@@ -101,7 +101,7 @@ eng::Routine MainMenu::Loading() {
   load->activationAllowed = false;
   eng::Log("Pro :{}", load->progress);
   while (!load->done && !load->failed) {
-    eng::Slider* bar = myslider.get();
+    eng::Slider* bar = mySlider.get();
     if (bar) bar->SetValueQuietly(bar->value + clock().delta * 0.2f);
     // A bar whose range stops short of 1 still releases the load once it is full.
     if (load->progress >= 0.9f && (!bar || bar->value >= bar->maximum)) load->activationAllowed = true;
@@ -144,7 +144,7 @@ void MainMenu::moreapps() {
 void MainMenu::Exit() {
   Click();
   // The dialog's backdrop dims the menu and takes its presses; the menu stays in view behind it.
-  if (eng::SceneObject* d = dialogexit.get()) d->SetActive(true);
+  if (eng::SceneObject* d = exitDialog.get()) d->SetActive(true);
 }
 
 void MainMenu::ButtonYes() {
@@ -154,12 +154,12 @@ void MainMenu::ButtonYes() {
 
 void MainMenu::ButtonNo() {
   Click();
-  if (eng::SceneObject* d = dialogexit.get()) d->SetActive(false);
+  if (eng::SceneObject* d = exitDialog.get()) d->SetActive(false);
 }
 
 void MainMenu::Reflect(eng::ClassBuilder<MainMenu>& c) {
   c.Field("transition", &MainMenu::transition);
-  c.Field("dialogexit", &MainMenu::dialogexit);
+  c.Field("dialogexit", &MainMenu::exitDialog);
   c.Field("play", &MainMenu::play);
   c.Field("feedback", &MainMenu::feedback);
   c.Field("exitbt", &MainMenu::exitbt);
@@ -168,7 +168,7 @@ void MainMenu::Reflect(eng::ClassBuilder<MainMenu>& c) {
   c.Field("buttonSound", &MainMenu::buttonSound);
   c.Field("QSlider", &MainMenu::QSlider);
   c.Field("soundSlider", &MainMenu::soundSlider);
-  c.Field("myslider", &MainMenu::myslider);
+  c.Field("myslider", &MainMenu::mySlider);
   c.Field("bulletCamToggle", &MainMenu::bulletCamToggle);
   c.Method("volumeSelector", &MainMenu::volumeSelector);
   c.Method("Qualityset", &MainMenu::Qualityset);

@@ -20,13 +20,13 @@ class MainMenu : public eng::Behaviour {
  public:
   // --- Designer fields ---
   eng::Ref<eng::Animator> transition;  // states "CrossFade_Start" and "CrossFade_End"
-  eng::Ref<eng::SceneObject> dialogexit;
+  eng::Ref<eng::SceneObject> exitDialog;
   eng::Ref<eng::SceneObject> play, feedback, exitbt;  // hidden while the exit dialog shows
   eng::Ref<eng::SceneObject> GunPanel, BowPanel;
   eng::SoundName buttonSound;  // played on this object's SoundSource
   eng::Ref<eng::Slider> QSlider;      // whole values: quality levels
   eng::Ref<eng::Slider> soundSlider;  // 0..1: the game's volume, stored as "sound"
-  eng::Ref<eng::Slider> myslider;  // the loading bar
+  eng::Ref<eng::Slider> mySlider;  // the loading bar
   eng::Ref<eng::Toggle> bulletCamToggle;  // "Bullet camera": the rifle's winning shot in bullet time
 
   // --- Set by code ---

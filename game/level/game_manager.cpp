@@ -390,7 +390,7 @@ void GameDialogs::Dia_TimesUp() {
 
 void GameDialogs::Dia_CommercialBreak() {
   ClearUI();
-  eng::SetActive(commercialpanel, true);
+  eng::SetActive(commercialPanel, true);
   session.level.rated = false;
 }
 
@@ -459,7 +459,7 @@ void GameDialogs::Reflect(eng::ClassBuilder<GameDialogs>& c) {
   c.Field("successPanel", &GameDialogs::successPanel);
   c.Field("failedPanel", &GameDialogs::failedPanel);
   c.Field("pausedPanel", &GameDialogs::pausedPanel);
-  c.Field("commercialpanel", &GameDialogs::commercialpanel);
+  c.Field("commercialpanel", &GameDialogs::commercialPanel);
   c.Field("GameControls", &GameDialogs::GameControls);
   c.Field("PauseBtn", &GameDialogs::PauseBtn);
   c.Field("mobileControls", &GameDialogs::mobileControls);

@@ -66,7 +66,7 @@ class GameDialogs : public eng::Behaviour {
  public:
   // --- Designer fields ---
   eng::Ref<eng::SceneObject> Ui, Ui1, SuccessUi, successcam;
-  eng::Ref<eng::SceneObject> successPanel, failedPanel, pausedPanel, commercialpanel;
+  eng::Ref<eng::SceneObject> successPanel, failedPanel, pausedPanel, commercialPanel;
   eng::Ref<eng::SceneObject> GameControls;  // may be unset
   eng::Ref<eng::SceneObject> PauseBtn, mobileControls, RccCanvas;
   eng::SoundName lvlComplete, lvlFail, buttonSound;

@@ -124,7 +124,7 @@ void LevelManager::Build(const Row& row) {
   const std::vector<eng::TemplateRef>& groups = row.gunGroup ? ActiveLevels : ActiveLevels1;
   if (auto* tpl = Entry(groups, row.group, row.gunGroup ? "ActiveLevels" : "ActiveLevels1"); tpl && *tpl)
     Spawn(**tpl, glm::vec3(0), glm::quat(1, 0, 0, 0));
-  if (eng::Label* t = textStatment.get()) t->SetText(row.text);
+  if (eng::Label* t = statementText.get()) t->SetText(row.text);
   if (Entry(skybox, row.sky, "skybox"))
     for (size_t i = 0; i < skybox.size(); ++i) eng::SetActive(skybox[i], static_cast<int>(i) == row.sky);
 }
@@ -139,7 +139,7 @@ void LevelManager::OnFrame() {
   if (eng::Label* t = texttarget1.get()) t->SetText(left);
 }
 
-void LevelManager::checkk() {
+void LevelManager::CheckLevel() {
   eng::Store& store = app().store();
   if (StoredMode(store) == Mode::Bow && CurrentLevel(store) == 1 && EnemiesLeft() == 2)
     eng::SetActive(GuidePanel, false);
@@ -196,7 +196,7 @@ void LevelManager::Reflect(eng::ClassBuilder<LevelManager>& c) {
   c.Field("pos1", &LevelManager::pos1);
   c.Field("pos2", &LevelManager::pos2);
   c.Field("pos3", &LevelManager::pos3);
-  c.Field("textStatment", &LevelManager::textStatment);
+  c.Field("textStatment", &LevelManager::statementText);
   c.Field("texttarget", &LevelManager::texttarget);
   c.Field("texttarget1", &LevelManager::texttarget1);
   c.Field("clip", &LevelManager::clip);
@@ -210,7 +210,7 @@ void LevelManager::Reflect(eng::ClassBuilder<LevelManager>& c) {
   c.Method("Mode_2", &LevelManager::Mode_2);
   c.Method("Active_Levels1", &LevelManager::Active_Levels1);
   c.Method("Active_Levels", &LevelManager::Active_Levels);
-  c.Method("checkk", &LevelManager::checkk);
+  c.Method("checkk", &LevelManager::CheckLevel);
   c.Method("playSound", &LevelManager::playSound);
 }
 

@@ -32,7 +32,7 @@ class LevelManager : public eng::Behaviour {
   std::vector<eng::TemplateRef> ActiveLevels1;  // bow target groups, 0..21 used
   std::vector<eng::Ref<eng::SceneObject>> mode2;
   eng::Ref<eng::SceneObject> Celebration, pos1, pos2, pos3;
-  eng::Ref<eng::Label> textStatment, texttarget, texttarget1;
+  eng::Ref<eng::Label> statementText, texttarget, texttarget1;
   eng::SoundName clip;
   std::vector<eng::TemplateRef> Environments;  // 0..6
   std::vector<eng::Ref<eng::SceneObject>> crosshair;
@@ -49,7 +49,7 @@ class LevelManager : public eng::Behaviour {
   void Mode_2();
   void Active_Levels1();
   void Active_Levels();
-  void checkk();
+  void CheckLevel();
   void playSound();
   // Fades `img` in or out, then turns the look `v` to the anchor of the level's new shooting position.
   eng::Routine FadeImage(bool fadeAway, SmoothMouseLook* v);

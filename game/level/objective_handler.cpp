@@ -19,7 +19,7 @@ void AssociatedObject::Reflect(eng::StructBuilder<AssociatedObject>& b) {
 
 void Objective::Reflect(eng::StructBuilder<Objective>& b) {
   b.Field("type", &Objective::type);
-  b.Field("AsociatedObjects", &Objective::AsociatedObjects);
+  b.Field("AsociatedObjects", &Objective::associatedObjects);
 }
 
 void Level::Reflect(eng::StructBuilder<Level>& b) { b.Field("All", &Level::All); }
@@ -42,7 +42,7 @@ void ObjectiveHandler::OnStart() {
   // The targets-left labels show the goal from the first frame; counting still begins after the intro.
   Progress = 0;
   if (const Objective* o = Current(); o && o->type == ObjectiveTypes::Kill)
-    Enemies = static_cast<int32_t>(o->AsociatedObjects.size());
+    Enemies = static_cast<int32_t>(o->associatedObjects.size());
 }
 
 const Objective* ObjectiveHandler::Current() const {
@@ -52,11 +52,11 @@ const Objective* ObjectiveHandler::Current() const {
   return &all[Progress];
 }
 
-void ObjectiveHandler::InitObjeiveMech() {
+void ObjectiveHandler::InitObjectiveMech() {
   Started = true;
   Progress = 0;
   if (const Objective* o = Current(); o && o->type == ObjectiveTypes::Kill)
-    Enemies = static_cast<int32_t>(o->AsociatedObjects.size());
+    Enemies = static_cast<int32_t>(o->associatedObjects.size());
   // Reports that came before counting began count now, against the first objective.
   for (int pending = std::exchange(pendingReports_, 0); pending > 0; --pending) EnemyKilled();
 }
@@ -82,7 +82,7 @@ void ObjectiveHandler::EnemyKilled() {
   if (o->type != ObjectiveTypes::Kill) return;
   --Enemies;
   if (LevelManager* setup = session.scene.levelManager ? session.scene.levelManager : world().FindFirst<LevelManager>())
-    setup->checkk();
+    setup->CheckLevel();
   if (Enemies > 0) return;
   Complete();
 }
@@ -135,62 +135,62 @@ void ObjectiveHandler::SwitchObjective() {
   if (currentLevel < 0 || currentLevel >= static_cast<int32_t>(AllObjectives.size())) return;
   const auto& all = AllObjectives[currentLevel].All;
   if (Progress >= 1 && Progress - 1 < static_cast<int32_t>(all.size()))
-    for (const AssociatedObject& a : all[Progress - 1].AsociatedObjects)
+    for (const AssociatedObject& a : all[Progress - 1].associatedObjects)
       if (a.DisableOnNext)
         if (eng::SceneObject* o = a.AObject.get()) o->SetActive(false);
   const Objective* o = Current();
   if (!o) return;
-  for (const AssociatedObject& a : o->AsociatedObjects)
+  for (const AssociatedObject& a : o->associatedObjects)
     if (eng::SceneObject* obj = a.AObject.get()) obj->SetActive(true);
-  if (o->type == ObjectiveTypes::Kill) Enemies = static_cast<int32_t>(o->AsociatedObjects.size());
+  if (o->type == ObjectiveTypes::Kill) Enemies = static_cast<int32_t>(o->associatedObjects.size());
 }
 
 void ObjectiveHandler::checklastobjective(std::string text) {
-  if (eng::Label* l = lastcheckpointtext.get()) l->SetText(std::move(text));
+  if (eng::Label* l = lastCheckpointText.get()) l->SetText(std::move(text));
   CallLater("on_highlightedtext", 3);
   CallLater("off_highlightedtext", 15);
 }
 
 void ObjectiveHandler::settextontext(std::optional<std::string> settext) {
-  if (eng::Label* l = lastcheckpointtext.get()) l->SetText(settext.value_or(""));
+  if (eng::Label* l = lastCheckpointText.get()) l->SetText(settext.value_or(""));
   CallLater("on_highlightedtext", 0.1f);
   CallLater("off_highlightedtext", 5);
 }
 
-void ObjectiveHandler::on_highlightedtext() {
-  if (eng::Label* l = lastcheckpointtext.get())
+void ObjectiveHandler::ShowHighlightedText() {
+  if (eng::Label* l = lastCheckpointText.get())
     if (eng::SceneObject* box = l->object().parent()) box->SetActive(true);
 }
 
-void ObjectiveHandler::off_highlightedtext() {
-  if (eng::Label* l = lastcheckpointtext.get())
+void ObjectiveHandler::HideHighlightedText() {
+  if (eng::Label* l = lastCheckpointText.get())
     if (eng::SceneObject* box = l->object().parent()) box->SetActive(false);
 }
 
 // The bullet camera's hit gate opens again here once the weapon kits exist; the call keeps its timing.
-void ObjectiveHandler::setcheck() { session.level.hitGateOpen = true; }
+void ObjectiveHandler::SetCheck() { session.level.hitGateOpen = true; }
 
 void ObjectiveHandler::Reflect(eng::ClassBuilder<ObjectiveHandler>& c) {
   c.Field("AllObjectives", &ObjectiveHandler::AllObjectives);
   c.Field("toFade", &ObjectiveHandler::toFade);
-  c.Field("lastcheckpointtext", &ObjectiveHandler::lastcheckpointtext);
+  c.Field("lastcheckpointtext", &ObjectiveHandler::lastCheckpointText);
   c.Field("currentLevel", &ObjectiveHandler::currentLevel).Dumped();
   c.Field("Progress", &ObjectiveHandler::Progress).Dumped();
   c.Field("Enemies", &ObjectiveHandler::Enemies).Dumped();
   c.Method("EnemyKilled", &ObjectiveHandler::EnemyKilled);
-  c.Method("InitObjeiveMech", &ObjectiveHandler::InitObjeiveMech);
+  c.Method("InitObjeiveMech", &ObjectiveHandler::InitObjectiveMech);
   c.Method("Progressed", &ObjectiveHandler::Progressed);
   c.Method("checklastobjective", &ObjectiveHandler::checklastobjective);
   c.Method("settextontext", &ObjectiveHandler::settextontext);
-  c.Method("on_highlightedtext", &ObjectiveHandler::on_highlightedtext);
-  c.Method("off_highlightedtext", &ObjectiveHandler::off_highlightedtext);
-  c.Method("setcheck", &ObjectiveHandler::setcheck);
+  c.Method("on_highlightedtext", &ObjectiveHandler::ShowHighlightedText);
+  c.Method("off_highlightedtext", &ObjectiveHandler::HideHighlightedText);
+  c.Method("setcheck", &ObjectiveHandler::SetCheck);
 }
 
 // --- LevelIntro ---
 
 void LevelIntro::OnEnable() {
-  if (eng::SceneObject* dummy = CamDummie.get(); dummy && DontRotate)
+  if (eng::SceneObject* dummy = camDummy.get(); dummy && DontRotate)
     if (eng::Camera* cam = Cam.get()) cam->transform().SetRotation(dummy->transform().rotation());
   for (auto& o : ToEnable)
     if (o) o->SetActive(true);
@@ -201,7 +201,7 @@ void LevelIntro::EndIt() {
   for (auto& o : ToEnable)
     if (o) o->SetActive(false);
   if (ObjectiveHandler* h = session.scene.objectiveHandler)
-    h->InitObjeiveMech();
+    h->InitObjectiveMech();
   else
     eng::LogWarning("LevelIntro: no objective counter to start");
   object().RemoveComponent(*this);
@@ -210,7 +210,7 @@ void LevelIntro::EndIt() {
 void LevelIntro::Reflect(eng::ClassBuilder<LevelIntro>& c) {
   c.Field("Cam", &LevelIntro::Cam);
   c.Field("ToEnable", &LevelIntro::ToEnable);
-  c.Field("CamDummie", &LevelIntro::CamDummie);
+  c.Field("CamDummie", &LevelIntro::camDummy);
   c.Field("DontRotate", &LevelIntro::DontRotate);
   c.Field("delay", &LevelIntro::delay);
   c.Method("EndIt", &LevelIntro::EndIt);

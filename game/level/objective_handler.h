@@ -25,7 +25,7 @@ struct AssociatedObject {
 
 struct Objective {
   ObjectiveTypes type = ObjectiveTypes::Kill;
-  std::vector<AssociatedObject> AsociatedObjects;
+  std::vector<AssociatedObject> associatedObjects;
   static void Reflect(eng::StructBuilder<Objective>& b);
 };
 
@@ -40,7 +40,7 @@ class ObjectiveHandler : public eng::Behaviour {
   // --- Designer fields ---
   std::vector<Level> AllObjectives;
   eng::Ref<eng::Image> toFade;              // full-screen image between objectives
-  eng::Ref<eng::Label> lastcheckpointtext;  // its parent is the highlight box
+  eng::Ref<eng::Label> lastCheckpointText;  // its parent is the highlight box
 
   // --- Set by code ---
   int32_t currentLevel = 0;
@@ -51,13 +51,13 @@ class ObjectiveHandler : public eng::Behaviour {
 
   // --- Operations ---
   void EnemyKilled();
-  void InitObjeiveMech();
+  void InitObjectiveMech();
   void Progressed();
   void checklastobjective(std::string text);
   void settextontext(std::optional<std::string> settext);
-  void on_highlightedtext();
-  void off_highlightedtext();
-  void setcheck();
+  void ShowHighlightedText();
+  void HideHighlightedText();
+  void SetCheck();
 
   void OnCreate() override;
   void OnStart() override;
@@ -81,7 +81,7 @@ class LevelIntro : public eng::Behaviour {
  public:
   eng::Ref<eng::Camera> Cam;
   std::vector<eng::Ref<eng::SceneObject>> ToEnable;
-  eng::Ref<eng::SceneObject> CamDummie;
+  eng::Ref<eng::SceneObject> camDummy;
   bool DontRotate = false;
   float delay = 1;  // seconds of the intro
 

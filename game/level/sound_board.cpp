@@ -49,9 +49,9 @@ void SoundBoard::AppreciataSound() {
   }
   eng::SoundSource* s = SourceOn(world().FindByName(kCanvasName), "\"UiCanvas\"");
   if (!s) return;
-  appreciationSond = AppreciationSoundAry[eng::Random::Range(0, static_cast<int>(AppreciationSoundAry.size()))];
-  s->clip = appreciationSond;
-  s->PlayOnce(appreciationSond, 1);
+  appreciationSound = AppreciationSoundAry[eng::Random::Range(0, static_cast<int>(AppreciationSoundAry.size()))];
+  s->clip = appreciationSound;
+  s->PlayOnce(appreciationSound, 1);
 }
 
 void SoundBoard::GirlKilledFunction() {
@@ -78,7 +78,7 @@ void SoundBoard::Reflect(eng::ClassBuilder<SoundBoard>& c) {
   c.Field("AppreciationSoundAry", &SoundBoard::AppreciationSoundAry);
   c.Field("clapSound", &SoundBoard::clapSound);
   c.Field("GirlKilled", &SoundBoard::GirlKilled);
-  c.Field("appreciationSond", &SoundBoard::appreciationSond).Dumped();
+  c.Field("appreciationSond", &SoundBoard::appreciationSound).Dumped();
   c.Method("PlayPlayerBreathSound", &SoundBoard::PlayPlayerBreathSound);
   c.Method("PlayWindSound", &SoundBoard::PlayWindSound);
   c.Method("ApplySoundClipOnPlayer", &SoundBoard::ApplySoundClipOnPlayer);

@@ -21,7 +21,7 @@ class SoundBoard : public eng::Behaviour {
   eng::SoundName BreathSound;
   eng::SoundName WindSound;
   std::vector<eng::SoundName> AppreciationSoundAry;  // cheers
-  eng::SoundName appreciationSond;                   // the cheer picked last
+  eng::SoundName appreciationSound;                   // the cheer picked last
   eng::SoundName clapSound;
   eng::SoundName GirlKilled;
   eng::Ref<eng::SoundSource> MyAudioSource;  // this object's own, found at creation

@@ -91,7 +91,7 @@ void TimeController::OnFrame() {
       eng::LogWarning("{}: TimeController: no GameManager1; no failure dialog", object().Path());
     session.level.timeOver = true;
   }
-  if (eng::Label* text = timecounterText.get())
+  if (eng::Label* text = timeCounterText.get())
     text->SetText("0" + std::to_string(minutes) + ":" + (seconds <= 9 ? "0" : "") + std::to_string(seconds));
   // Said when the minute changes, not sixty times a second.
   if (minutes != Count || !minuteLogged_) eng::Log("Timeeeee ={}", minutes);
@@ -107,7 +107,7 @@ void TimeController::starton_failtime() {
 }
 
 void TimeController::Reflect(eng::ClassBuilder<TimeController>& c) {
-  c.Field("timecounterText", &TimeController::timecounterText);
+  c.Field("timecounterText", &TimeController::timeCounterText);
   c.Field("TimeUptext", &TimeController::TimeUptext);
   c.Field("timeToCompleteLevels", &TimeController::timeToCompleteLevels);
   c.Field("starTimes", &TimeController::starTimes);

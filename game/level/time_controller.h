@@ -20,7 +20,7 @@ class TimeController : public eng::Behaviour {
   ENG_CLASS(TimeController)
  public:
   // --- Designer fields ---
-  eng::Ref<eng::Label> timecounterText;
+  eng::Ref<eng::Label> timeCounterText;
   eng::Ref<eng::Label> TimeUptext;              // its parent is hidden until time runs out
   std::vector<int32_t> timeToCompleteLevels;    // seconds, by level index modulo 10
   std::vector<StarTime> starTimes;              // by level index; past its end, half and a quarter of the time

@@ -92,10 +92,10 @@ void PromoIcon::OnDisable() {
 }
 
 void PromoIcon::OnStart() {
-  checktransition = false;
+  checkTransition = false;
   recursivecalls = 0;
   if (object().ChildCount() == 0) {
-    switchadicon = false;
+    switchAdIcon = false;
   } else {
     child = object().Child(0);
     startMarker = endMarker = glm::vec3(0);
@@ -108,8 +108,8 @@ void PromoIcon::OnStart() {
   checkshowadd = true;
   url.clear();
   miniicon_url.clear();
-  tempaddpackage.clear();
-  switchtempaddpackage.clear();
+  tempAdPackage.clear();
+  switchTempAdPackage.clear();
   if (auto* img = object().Get<eng::Image>()) img->SetEnabled(false);
   if (auto* sprite = object().Get<eng::SpriteRenderer>()) sprite->SetEnabled(false);
   if (!object().Get<eng::Image>() && !object().Get<eng::MeshRenderer>() && !object().Get<eng::SpriteRenderer>())
@@ -120,9 +120,9 @@ void PromoIcon::OnStart() {
 void PromoIcon::OnImmediateGui() {
   if (!checkurl && !tempurl.empty()) {
     url = tempurl;
-    tempaddpackage = IconPackageId(url).value_or("");
+    tempAdPackage = IconPackageId(url).value_or("");
     checkurl = true;
-    miniicon_url = StoreLink(app().platform(), tempaddpackage);
+    miniicon_url = StoreLink(app().platform(), tempAdPackage);
     if (checkshowadd)
       StartRoutine(FirstIconLoader());
     else
@@ -134,13 +134,13 @@ void PromoIcon::OnImmediateGui() {
     if (app().platform() == eng::PlatformKind::Android) eng::Log("Count-{}", list.size());
     if (!list.empty()) {
       tempurl = Pick(list);
-      if (switchadicon) {
+      if (switchAdIcon) {
         StartRoutine(Timer(kFirstPickSeconds, &PromoIcon::NextPick));
         StartRoutine(Timer(kFirstSwitchSeconds, &PromoIcon::SwitchDecision));
       }
     }
   }
-  if (checktransition) SlideStep();
+  if (checkTransition) SlideStep();
 }
 
 eng::Routine PromoIcon::Timer(float seconds, void (PromoIcon::*then)()) {
@@ -180,7 +180,7 @@ eng::Result<std::shared_ptr<const eng::Texture>> PromoIcon::Accept(const eng::Ht
 }
 
 eng::Routine PromoIcon::FirstIconLoader() {
-  std::string package = tempaddpackage;
+  std::string package = tempAdPackage;
   std::shared_ptr<const eng::Texture> tex = FromCache(package);
   if (!tex) {
     auto answer = Request(url);
@@ -224,18 +224,18 @@ void PromoIcon::Show(const std::shared_ptr<const eng::Texture>& tex) {
 void PromoIcon::NextPick() {
   const std::vector<std::string> list = Addresses();
   while (true) {
-    if (isNicon || !switchadicon) return;
+    if (isNicon || !switchAdIcon) return;
     switchurl = Pick(list);
     ++recursivecalls;
-    if (IconPackageId(switchurl).value_or("") != tempaddpackage || recursivecalls >= kMaxPicks) break;
+    if (IconPackageId(switchurl).value_or("") != tempAdPackage || recursivecalls >= kMaxPicks) break;
   }
   recursivecalls = 0;
-  switchtempaddpackage = IconPackageId(switchurl).value_or("");
+  switchTempAdPackage = IconPackageId(switchurl).value_or("");
   StartRoutine(NextIconLoader());
 }
 
 eng::Routine PromoIcon::NextIconLoader() {
-  std::string package = switchtempaddpackage;
+  std::string package = switchTempAdPackage;
   std::shared_ptr<const eng::Texture> tex = FromCache(package);
   if (!tex) {
     auto answer = Request(switchurl);
@@ -265,9 +265,9 @@ eng::Routine PromoIcon::NextIconLoader() {
 }
 
 void PromoIcon::SwitchDecision() {
-  if (!switchadicon) return;
+  if (!switchAdIcon) return;
   if (isNicon) {
-    checktransition = true;
+    checkTransition = true;
     startTime = clock().realTime;
     isTransicon = false;
     journeyLength = glm::length(endMarker - startMarker);
@@ -287,7 +287,7 @@ void PromoIcon::SlideStep() {
                        : 2.0f;
   SetPosition(startMarker + (endMarker - startMarker) * std::min(fraction, 1.0f));
   if (fraction <= 1) return;
-  checktransition = false;
+  checkTransition = false;
   SetPosition(startMarker);
   tempaddsprite = switchtempaddsprite;
   if (auto* img = object().Get<eng::Image>(); img && tempaddsprite) img->SetTexture(tempaddsprite->texture);
@@ -297,14 +297,14 @@ void PromoIcon::SlideStep() {
 float PromoIcon::SwitchInterval() const {
   int count = 0;
   for (const std::string& a : kit::Ads::Of(world()).promotedIcons())
-    if (!tempaddpackage.empty() && a.find(tempaddpackage) != std::string::npos) ++count;
+    if (!tempAdPackage.empty() && a.find(tempAdPackage) != std::string::npos) ++count;
   // No match would switch on every pass.
   return count > 0 ? 2.0f * count : 2.0f;
 }
 
 void PromoIcon::Rearrange() {
-  tempaddpackage = switchtempaddpackage;
-  miniicon_url = StoreLink(app().platform(), tempaddpackage);
+  tempAdPackage = switchTempAdPackage;
+  miniicon_url = StoreLink(app().platform(), tempAdPackage);
   isNicon = false;
   StartRoutine(Timer(SwitchInterval(), &PromoIcon::SwitchDecision));
   NextPick();
@@ -323,19 +323,19 @@ void PromoIcon::OnCrossbtn() {
   CallLater("OnthisObject", kCloseSeconds);
 }
 
-void PromoIcon::OnthisObject() { object().SetActive(true); }
+void PromoIcon::OnThisObject() { object().SetActive(true); }
 
 void PromoIcon::Reflect(eng::ClassBuilder<PromoIcon>& c) {
-  c.Field("switchadicon", &PromoIcon::switchadicon);
+  c.Field("switchadicon", &PromoIcon::switchAdIcon);
   c.Field("quadmesh", &PromoIcon::quadmesh);
   c.Field("speed", &PromoIcon::speed);
-  c.Field("tempaddpackage", &PromoIcon::tempaddpackage).Dumped();
-  c.Field("switchtempaddpackage", &PromoIcon::switchtempaddpackage).Dumped();
+  c.Field("tempaddpackage", &PromoIcon::tempAdPackage).Dumped();
+  c.Field("switchtempaddpackage", &PromoIcon::switchTempAdPackage).Dumped();
   c.Field("isNicon", &PromoIcon::isNicon).Dumped();
-  c.Field("checktransition", &PromoIcon::checktransition).Dumped();
+  c.Field("checktransition", &PromoIcon::checkTransition).Dumped();
   c.Method("OnMiniaddicon", &PromoIcon::OnMiniaddicon);
   c.Method("OnCrossbtn", &PromoIcon::OnCrossbtn);
-  c.Method("OnthisObject", &PromoIcon::OnthisObject);
+  c.Method("OnthisObject", &PromoIcon::OnThisObject);
 }
 
 }  // namespace game

@@ -40,12 +40,12 @@ class PromoIcon : public eng::Behaviour {
   static constexpr float kMaxRetrySeconds = 60;
 
   // --- Fields, in the widget's order ---
-  bool switchadicon = false;  // designer: rotation on
+  bool switchAdIcon = false;  // designer: rotation on
   std::string url;
   std::string miniicon_url;
-  std::string tempaddpackage;
+  std::string tempAdPackage;
   eng::MeshName quadmesh;  // designer: for a widget drawn through a mesh
-  std::string switchtempaddpackage;
+  std::string switchTempAdPackage;
   std::string switchurl;
   std::shared_ptr<const eng::Sprite> tempaddsprite;
   std::shared_ptr<const eng::Sprite> switchtempaddsprite;
@@ -60,13 +60,13 @@ class PromoIcon : public eng::Behaviour {
   double startTime = 0;
   glm::vec3 startMarker{0};
   glm::vec3 endMarker{0};
-  bool checktransition = false;
+  bool checkTransition = false;
   int recursivecalls = 0;
 
   // --- Bound operations ---
   void OnMiniaddicon();
   void OnCrossbtn();
-  void OnthisObject();
+  void OnThisObject();
 
   void OnEnable() override;
   void OnDisable() override;

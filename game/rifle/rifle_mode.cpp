@@ -72,7 +72,7 @@ bool RifleMode::Playing() const {
   if (clock().scale <= 0) return false;
   GameDialogs* d = session.scene.gameDialogs;
   return d && !session.level.gameOver && !eng::ActiveInHierarchy(d->pausedPanel) && !eng::ActiveInHierarchy(d->failedPanel) &&
-         !eng::ActiveInHierarchy(d->successPanel) && !eng::ActiveInHierarchy(d->commercialpanel);
+         !eng::ActiveInHierarchy(d->successPanel) && !eng::ActiveInHierarchy(d->commercialPanel);
 }
 
 void RifleMode::OnFrame() {

@@ -42,8 +42,8 @@ void SlowPhysics(eng::Clock& clock, float scale) { clock.SetFixedStep(ActionCame
 }  // namespace
 
 void ActionCamera::OnCreate() {
-  if (!Maincam)
-    if (eng::SceneObject* main = world().FindByTag("MainCamera")) Maincam = main->Get<eng::Camera>();
+  if (!mainCam)
+    if (eng::SceneObject* main = world().FindByTag("MainCamera")) mainCam = main->Get<eng::Camera>();
   if (!Actioncam) {
     Actioncam = object().Get<eng::Camera>();
     if (Actioncam) Actioncam->SetEnabled(false);
@@ -214,7 +214,7 @@ void ActionCamera::Arrive() {
   distance = 1;
   if (!Onetime) return;
   ShowBanner(HeadShot ? headshot.get() : bodyshot.get());
-  if (Partical) Spawn(*Partical, Hit.point, eng::Euler(Direction));
+  if (particle) Spawn(*particle, Hit.point, eng::Euler(Direction));
   eng::SceneObject* b = bullet.get();
   auto* own = b ? b->Get<kit::Bullet>() : nullptr;
   if (own) eng::SetActive(own->pointLight, false);
@@ -273,9 +273,9 @@ void ActionCamera::OnDestroy() {
 }
 
 void ActionCamera::Reflect(eng::ClassBuilder<ActionCamera>& c) {
-  c.Field("Maincam", &ActionCamera::Maincam);
+  c.Field("Maincam", &ActionCamera::mainCam);
   c.Field("Actioncam", &ActionCamera::Actioncam);
-  c.Field("Partical", &ActionCamera::Partical);
+  c.Field("Partical", &ActionCamera::particle);
   c.Field("headshot", &ActionCamera::headshot);
   c.Field("bodyshot", &ActionCamera::bodyshot);
   c.Field("bullets", &ActionCamera::bullets);

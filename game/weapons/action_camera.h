@@ -17,10 +17,10 @@ class ActionCamera : public eng::Behaviour {
   static constexpr float kNormalFixedStep = 0.02f;
   static constexpr const char* kBulletCamKey = keys::kBulletCam;
 
-  eng::Ref<eng::Camera> Maincam;
+  eng::Ref<eng::Camera> mainCam;
   eng::Ref<eng::Camera> Actioncam;
   eng::Ref<eng::SceneObject> bullet;
-  eng::TemplateRef Partical;
+  eng::TemplateRef particle;
   eng::Ref<eng::SceneObject> headshot;
   eng::Ref<eng::SceneObject> bodyshot;
   std::vector<eng::TemplateRef> bullets;

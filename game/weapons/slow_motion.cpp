@@ -24,11 +24,11 @@ void ApplyingSlowMotion::Reflect(eng::ClassBuilder<ApplyingSlowMotion>& c) {
   c.Field("identifier", &ApplyingSlowMotion::identifier);
 }
 
-void TimeManager::DoSlowmotion() { world().clock.SetScale(SlowdownFactore); }
+void TimeManager::DoSlowmotion() { world().clock.SetScale(slowdownFactor); }
 
 void TimeManager::Reflect(eng::ClassBuilder<TimeManager>& c) {
-  c.Field("SlowdownFactore", &TimeManager::SlowdownFactore);
-  c.Field("SlowdownLenght", &TimeManager::SlowdownLenght);
+  c.Field("SlowdownFactore", &TimeManager::slowdownFactor);
+  c.Field("SlowdownLenght", &TimeManager::slowdownLength);
   c.Method("DoSlowmotion", &TimeManager::DoSlowmotion);
 }
 

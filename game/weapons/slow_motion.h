@@ -24,8 +24,8 @@ class ApplyingSlowMotion : public eng::Behaviour {
 class TimeManager : public eng::Behaviour {
   ENG_CLASS(TimeManager)
  public:
-  float SlowdownFactore = 0.05f;
-  float SlowdownLenght = 2;  // unused
+  float slowdownFactor = 0.05f;
+  float slowdownLength = 2;  // unused
 
   void DoSlowmotion();
   static void Reflect(eng::ClassBuilder<TimeManager>& c);

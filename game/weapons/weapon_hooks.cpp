@@ -192,7 +192,7 @@ const kit::FpsEdits& WeaponKitEdits() {
     e.afterDeath = [](kit::CharacterDamage&, bool) {
       if (ObjectiveHandler* h = session.scene.objectiveHandler) h->EnemyKilled();
     };
-    e.finaldie = [](kit::FpsWeapon&) {
+    e.FinalDie = [](kit::FpsWeapon&) {
       if (GameDialogs* d = session.scene.gameDialogs) d->Dia_Failed();
     };
     return e;

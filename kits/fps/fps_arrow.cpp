@@ -41,7 +41,7 @@ void FpsArrow::Launch(glm::vec3 origin, glm::vec3 startVelocity, float arrowDama
   if (auto* end = EditOf(edits, &FpsEdits::arrowLaunchEnd)) (*end)(*this);
 }
 
-void FpsArrow::Destroyy() { object().SetActive(false); }
+void FpsArrow::Retire() { object().SetActive(false); }
 
 void FpsArrow::StartCamEffect() {
   if (StartRoutine(cameffect()) == 0) camEffectRunning_ = false;
@@ -134,7 +134,7 @@ void FpsArrow::OnDisable() {
 
 void FpsArrow::Reflect(eng::ClassBuilder<FpsArrow>& c) {
   c.Field("lifetime", &FpsArrow::lifetime);
-  c.Method("Destroyy", &FpsArrow::Destroyy);
+  c.Method("Destroyy", &FpsArrow::Retire);
   c.Method("cameffect", &FpsArrow::StartCamEffect);
 }
 

@@ -27,7 +27,7 @@ class FpsArrow : public eng::Behaviour {
 
   // Activates the arrow and sends it off from `origin`.
   void Launch(glm::vec3 origin, glm::vec3 startVelocity, float arrowDamage, FpsWeapon* from);
-  void Destroyy();        // deactivates its own object
+  void Retire();        // deactivates its own object
   void StartCamEffect();  // the routine `cameffect`: the launch slow motion
   bool camEffectRunning() const { return camEffectRunning_; }
 

@@ -37,8 +37,8 @@ struct FpsEdits {
   // A character's hit points reached 0: before its simple (false) or rag-doll (true) death, and after it.
   std::function<void(CharacterDamage&, bool)> beforeDeath;
   std::function<void(CharacterDamage&, bool)> afterDeath;
-  // The weapon's `finaldie`, called by name.
-  std::function<void(FpsWeapon&)> finaldie;
+  // The weapon's `FinalDie`, called by name.
+  std::function<void(FpsWeapon&)> FinalDie;
 };
 
 // The entry of a set, or null when there is no set or the entry is empty.

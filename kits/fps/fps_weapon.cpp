@@ -345,8 +345,8 @@ void FpsWeapon::UseVariant(int index) {
   bulletsLeft = fireOnRelease ? (ammo >= 1 ? 1 : 0) : bulletsPerClip;
 }
 
-void FpsWeapon::finaldie() {
-  if (auto* die = EditOf(edits(), &FpsEdits::finaldie)) (*die)(*this);
+void FpsWeapon::FinalDie() {
+  if (auto* die = EditOf(edits(), &FpsEdits::FinalDie)) (*die)(*this);
 }
 
 void FpsWeapon::Reflect(eng::ClassBuilder<FpsWeapon>& c) {
@@ -377,7 +377,7 @@ void FpsWeapon::Reflect(eng::ClassBuilder<FpsWeapon>& c) {
   c.Field("hitMarker", &FpsWeapon::hitMarker);
   c.Field("viewModel", &FpsWeapon::viewModel);
   c.Field("variants", &FpsWeapon::variants);
-  c.Method("finaldie", &FpsWeapon::finaldie);
+  c.Method("finaldie", &FpsWeapon::FinalDie);
   c.Method("UseVariant", &FpsWeapon::UseVariant);
   c.Method("ShowHitMarker", &FpsWeapon::ShowHitMarker);
 }

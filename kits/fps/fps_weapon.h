@@ -86,7 +86,7 @@ class FpsWeapon : public eng::Behaviour {
   // Copies a variant's numbers in and fills the weapon; out of range: logged, nothing changes.
   void UseVariant(int index);
   void ShowHitMarker();
-  void finaldie();
+  void FinalDie();
 
   FpsPlayer* player() const;  // on the parent chain, else the player instance
   const FpsEdits* edits() const;  // its player's; null without either

@@ -53,7 +53,7 @@ TEST(GameplayScene, EveryLevelBuildsItsPlaceAndItsGoal) {
       ASSERT_TRUE(row);
       LevelManager* setup = game::session.scene.levelManager;
       ASSERT_TRUE(setup);
-      EXPECT_EQ(setup->textStatment->text, row->text);
+      EXPECT_EQ(setup->statementText->text, row->text);
       int env = LevelManager::EnvironmentFor(bow, level);
       EXPECT_TRUE(s.world().FindByName("Environment " + std::to_string(env)));
       for (int sky = 0; sky < 5; ++sky) EXPECT_EQ(s.Shown("Skies/Sky " + std::to_string(sky)), sky == row->sky);
@@ -65,12 +65,12 @@ TEST(GameplayScene, EveryLevelBuildsItsPlaceAndItsGoal) {
       const Objective& first = h->AllObjectives[h->currentLevel].All.at(0);
       EXPECT_EQ(first.type, ObjectiveTypes::Kill);
       int wanted = NumberIn(row->text);
-      EXPECT_EQ(static_cast<int>(first.AsociatedObjects.size()), wanted);
+      EXPECT_EQ(static_cast<int>(first.associatedObjects.size()), wanted);
       for (int k = 1; k <= wanted; ++k) {
         eng::SceneObject* t = group->Find("Target " + std::to_string(k));
         ASSERT_TRUE(t) << "Target " << k;
         EXPECT_TRUE(t->Get<BreakableObject>()) << "Target " << k;
-        EXPECT_EQ(first.AsociatedObjects[k - 1].AObject.get(), t);
+        EXPECT_EQ(first.associatedObjects[k - 1].AObject.get(), t);
       }
     }
 }
@@ -93,7 +93,7 @@ TEST_P(GameplayWinTest, ALevelIsWonTargetByTargetAndNextSaves) {
   GameSession& s = *session;
   ObjectiveHandler& h = *game::session.scene.objectiveHandler;
   const std::string& hudCount = s.Get<eng::Label>("UiCanvas/HUD/Targets/Count")->text;
-  EXPECT_EQ(hudCount, std::to_string(h.AllObjectives.at(h.currentLevel).All.at(0).AsociatedObjects.size()))
+  EXPECT_EQ(hudCount, std::to_string(h.AllObjectives.at(h.currentLevel).All.at(0).associatedObjects.size()))
       << "the goal shows from the first frame";
   s.Seconds(0.6);
   EXPECT_EQ(s.world().clock.scale, 0) << "frozen behind Play";
@@ -162,7 +162,7 @@ TEST(GameplayScene, TheClockRunningOutFailsTheLevelAndStopsTime) {
   EXPECT_TRUE(s.Shown("UiCanvas/Failed"));
   EXPECT_EQ(s.world().clock.scale, 0);
   EXPECT_EQ(s.store().GetInt(keys::kOnfail, -1), 1);
-  EXPECT_EQ(clock->timecounterText->text, "00:00");
+  EXPECT_EQ(clock->timeCounterText->text, "00:00");
   EXPECT_EQ(s.Get<eng::Label>("UiCanvas/Failed/Panel/Reason")->text, GameDialogs::FailText(FailReason::Time));
   // The time-up banner is drawn after the dialog (over it) and clear of its panel.
   ASSERT_TRUE(s.Shown("UiCanvas/TimeUp"));

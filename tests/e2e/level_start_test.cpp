@@ -49,7 +49,7 @@ Built Read(GameSession& s) {
   Built b;
   if (eng::SceneObject* group = s.world().FindByName("Level Targets"))
     while (group->Find("Target " + std::to_string(b.targets + 1))) ++b.targets;
-  if (LevelManager* setup = game::session.scene.levelManager) b.goal = setup->textStatment->text;
+  if (LevelManager* setup = game::session.scene.levelManager) b.goal = setup->statementText->text;
   if (ObjectiveHandler* h = game::session.scene.objectiveHandler) {
     b.objectiveLevel = h->currentLevel;
     b.toShoot = h->Enemies;

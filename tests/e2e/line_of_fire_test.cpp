@@ -63,7 +63,7 @@ TEST(LineOfFire, EveryCountedTargetCanBeHitFromThePlayersEye) {
       glm::vec3 eye = camera->transform().position();
       int counted = 0;
       for (const Objective& objective : h->AllObjectives[h->currentLevel].All)
-        for (const auto& entry : objective.AsociatedObjects) {
+        for (const auto& entry : objective.associatedObjects) {
           eng::SceneObject* target = entry.AObject.get();
           ASSERT_TRUE(target) << where;
           ++counted;

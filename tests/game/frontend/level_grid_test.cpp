@@ -103,8 +103,8 @@ TEST_F(LevelGridTest, ThePageArrowsSwapThePages) {
   EXPECT_EQ(Position(1), glm::vec2(2, -606));
   EXPECT_TRUE(grid().leftbutton->activeSelf());
   EXPECT_FALSE(grid().Rightbutton->activeSelf());
-  EXPECT_EQ(grid().firsHalfLevel, 10);
-  EXPECT_EQ(grid().secondhalflevel, 19);
+  EXPECT_EQ(grid().firstHalfLevel, 10);
+  EXPECT_EQ(grid().secondHalfLevel, 19);
 }
 
 struct ChoiceCase {

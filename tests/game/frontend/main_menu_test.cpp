@@ -116,27 +116,27 @@ TEST_F(MainMenuTest, TheExitDialogDimsTheMainButtonsUntilNo) {
   auto mainShown = [&] {
     return menu().play->activeSelf() && menu().feedback->activeSelf() && menu().exitbt->activeSelf();
   };
-  EXPECT_FALSE(menu().dialogexit->activeSelf());
+  EXPECT_FALSE(menu().exitDialog->activeSelf());
   s.Tap(exit->object());
-  EXPECT_TRUE(menu().dialogexit->activeSelf());
+  EXPECT_TRUE(menu().exitDialog->activeSelf());
   EXPECT_TRUE(mainShown()) << "in view behind the dialog";
   for (eng::SceneObject* o : {menu().feedback.get(), menu().exitbt.get()}) {
     eng::Rect r = o->Get<eng::UiRect>()->screenRect();
     eng::SceneObject* hit = s.app().ui().HitTest({r.x + r.width / 2, r.y + r.height / 2});
     ASSERT_TRUE(hit);
-    EXPECT_TRUE(hit->IsChildOf(*menu().dialogexit)) << o->Path() << " under the dialog's backdrop";
+    EXPECT_TRUE(hit->IsChildOf(*menu().exitDialog)) << o->Path() << " under the dialog's backdrop";
   }
   s.Tap(exit->object());
-  EXPECT_TRUE(menu().dialogexit->activeSelf()) << "a press on the dimmed menu does nothing";
+  EXPECT_TRUE(menu().exitDialog->activeSelf()) << "a press on the dimmed menu does nothing";
   s.Tap(s.ButtonCalling("ButtonNo")->object());
-  EXPECT_FALSE(menu().dialogexit->activeSelf());
+  EXPECT_FALSE(menu().exitDialog->activeSelf());
   EXPECT_TRUE(mainShown());
 
   // Back does what the screen's own button does: opens the dialog, then closes it.
   s.Key("escape");
-  EXPECT_TRUE(menu().dialogexit->activeSelf());
+  EXPECT_TRUE(menu().exitDialog->activeSelf());
   s.Key("escape");
-  EXPECT_FALSE(menu().dialogexit->activeSelf());
+  EXPECT_FALSE(menu().exitDialog->activeSelf());
   EXPECT_TRUE(mainShown());
 
   s.Tap(exit->object());
@@ -206,7 +206,7 @@ TEST_P(MainMenuModeTest, SelectStoresTheModeAndLoadsItsGridWhenTheBarIsFull) {
   auto load = menu().asyncOperation;
   ASSERT_TRUE(load);
   EXPECT_EQ(load->name, c.grid);
-  EXPECT_TRUE(menu().myslider->object().activeInHierarchy()) << "select shows the loading bar";
+  EXPECT_TRUE(menu().mySlider->object().activeInHierarchy()) << "select shows the loading bar";
 
   // A second tap neither starts a second load nor stores again.
   s.store().SetInt(keys::kMode, 7);
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(BothModes, MainMenuModeTest,
 
 TEST_F(MainMenuTest, ABarThatStopsShortOfOneStillReleasesTheLoad) {
   GameSession& s = Open();
-  menu().myslider->maximum = 0.5f;
+  menu().mySlider->maximum = 0.5f;
   menu().ModeSelect(keys::kGunMode);
   menu().Mode1();
   menu().Mode2();  // a second load is refused

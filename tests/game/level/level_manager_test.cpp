@@ -135,7 +135,7 @@ TEST_F(LevelSetupTest, EachRowBuildsItsPlace) {
       EXPECT_TRUE(app->world().FindByName(c.env));
     }
     EXPECT_EQ(ShownSky(), c.sky == -1 ? 99 : c.sky);
-    EXPECT_EQ(setup.textStatment->text, c.text);
+    EXPECT_EQ(setup.statementText->text, c.text);
     if (c.celebration) {
       EXPECT_EQ(PositionOf("Celebration"), *c.celebration);
     }
@@ -175,7 +175,7 @@ TEST_F(LevelSetupTest, LabelsFollowTheCountAndTheGoalShowsTheCelebration) {
   ObjectiveHandler& h = *game::session.scene.objectiveHandler;
   EXPECT_FALSE(h.Started);
   EXPECT_EQ(setup.texttarget->text, "3") << "the goal shows before counting begins";
-  h.InitObjeiveMech();
+  h.InitObjectiveMech();
   Frames(1);
   EXPECT_EQ(setup.texttarget->text, "3");
   EXPECT_EQ(setup.texttarget1->text, "3");

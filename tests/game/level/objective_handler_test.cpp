@@ -152,7 +152,7 @@ TEST_F(ObjectiveTest, ReportsBeforeCountingCountOnceItBegins) {
   h.EnemyKilled();
   EXPECT_FALSE(SuccessPending()) << "the first objective is not done at once";
   EXPECT_TRUE(Shown("Canvas/Hint")) << "the intro shows its objects";
-  h.InitObjeiveMech();
+  h.InitObjectiveMech();
   EXPECT_EQ(h.Enemies, 2);
 }
 
@@ -174,7 +174,7 @@ TEST_F(ObjectiveTest, AnIndexWithoutObjectivesIsLoggedAndHarmless) {
   for (int level : {8, 0}) {
     Start(Scene(), {{keys::kMode, "0"}, {keys::kCurrentLevel1, std::to_string(level)}});
     ObjectiveHandler& h = *game::session.scene.objectiveHandler;
-    h.InitObjeiveMech();
+    h.InitObjectiveMech();
     h.EnemyKilled();
     h.Progressed();
     EXPECT_EQ(h.Enemies, 0);
@@ -198,13 +198,13 @@ TEST_F(ObjectiveTest, ThePlayerEnteringTheZoneCountsOnce) {
 TEST_F(ObjectiveTest, HighlightedTextsShowAndHideOnTime) {
   ObjectiveHandler& h = Begin(0);
   h.settextontext("Well done");
-  EXPECT_EQ(h.lastcheckpointtext->text, "Well done");
+  EXPECT_EQ(h.lastCheckpointText->text, "Well done");
   Seconds(0.2);
   EXPECT_TRUE(Shown("Canvas/Box"));
   Seconds(5);
   EXPECT_FALSE(Shown("Canvas/Box"));
   h.settextontext(std::nullopt);
-  EXPECT_EQ(h.lastcheckpointtext->text, "");
+  EXPECT_EQ(h.lastCheckpointText->text, "");
   Seconds(6);
   h.checklastobjective("Last one");
   Seconds(2.8);

@@ -66,8 +66,8 @@ TEST_F(SoundBoardTest, EachBrokenTargetCheersOnTheCanvasWithAPickFromTheList) {
   std::set<std::string> picked;
   for (int i = 0; i < 100; ++i) {
     board->AppreciataSound();
-    picked.insert(board->appreciationSond.name);
-    EXPECT_EQ(canvas->clip.name, board->appreciationSond.name);
+    picked.insert(board->appreciationSound.name);
+    EXPECT_EQ(canvas->clip.name, board->appreciationSound.name);
   }
   EXPECT_EQ(picked, (std::set<std::string>{"click", "menu_music"}));
 }

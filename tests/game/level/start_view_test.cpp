@@ -107,7 +107,7 @@ TEST(StartView, NoBoxCoversATargetAtTheStartOfAnyLevel) {
         Resize(s, screen);
         s.Frames(2);
         std::vector<Box> boxes = Boxes(s, screen);
-        for (const AssociatedObject& a : objective->AsociatedObjects) {
+        for (const AssociatedObject& a : objective->associatedObjects) {
           eng::SceneObject* target = a.AObject.get();
           if (!target || !target->activeInHierarchy()) continue;
           glm::vec3 p = camera->WorldToScreenPoint(AimPoint(*target));

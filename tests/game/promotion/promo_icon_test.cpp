@@ -96,7 +96,7 @@ TEST_F(PromoTest, ACachedIconFromAnEarlierRunIsShownWithoutARequest) {
   GameSession& s = Open({Address("com.maker.alpha")});
   ASSERT_TRUE(s.UntilReal([&] { return IconShown(); }));
   EXPECT_EQ(RequestsFor("com.maker.alpha"), 0);
-  EXPECT_EQ(widget->tempaddpackage, "com.maker.alpha");
+  EXPECT_EQ(widget->tempAdPackage, "com.maker.alpha");
 }
 
 TEST_F(PromoTest, AFirstIconIsFetchedOnceDecodedCachedAndShown) {
@@ -149,19 +149,19 @@ TEST_F(PromoTest, IconsRotateOnRealTimeWhileTheGameIsPaused) {
   GameSession& s = Open({Address("com.maker.alpha"), Address("com.maker.beta")});
   s.world().clock.SetScale(0);
   ASSERT_TRUE(s.UntilReal([&] { return IconShown(); }));
-  std::string first = widget->tempaddpackage;
+  std::string first = widget->tempAdPackage;
   std::string second = first == "com.maker.alpha" ? "com.maker.beta" : "com.maker.alpha";
   // The next app is picked at 2 s, the switch comes at 4 s, and the slide takes width / 200 seconds.
   ASSERT_TRUE(s.UntilReal([&] { return widget->isNicon; }));
-  EXPECT_EQ(widget->switchtempaddpackage, second) << "the next pick differs from the one shown";
+  EXPECT_EQ(widget->switchTempAdPackage, second) << "the next pick differs from the one shown";
   double slideAt = -1;
   ASSERT_TRUE(s.UntilReal([&] {
-    if (widget->checktransition && slideAt < 0) slideAt = s.app().world().clock.realTime;
+    if (widget->checkTransition && slideAt < 0) slideAt = s.app().world().clock.realTime;
     return slideAt >= 0;
   }));
   EXPECT_NEAR(slideAt, 4, 0.2);
-  ASSERT_TRUE(s.UntilReal([&] { return !widget->checktransition; }));
-  EXPECT_EQ(widget->tempaddpackage, second);
+  ASSERT_TRUE(s.UntilReal([&] { return !widget->checkTransition; }));
+  EXPECT_EQ(widget->tempAdPackage, second);
   EXPECT_EQ(widget->miniicon_url, "https://play.google.com/store/apps/details?id=" + second) << "on the desktop";
   EXPECT_EQ(widget->object().Get<eng::UiRect>()->anchoredPosition, glm::vec2(widget->startMarker));
 }
@@ -169,8 +169,8 @@ TEST_F(PromoTest, IconsRotateOnRealTimeWhileTheGameIsPaused) {
 TEST_F(PromoTest, ASingleAppListTakesTheThirteenthPickAndSlidesItAgain) {
   Serve("com.maker.alpha", {.body = Png(32, 32)});
   GameSession& s = Open({Address("com.maker.alpha")});
-  ASSERT_TRUE(s.UntilReal([&] { return widget->checktransition; }, 10));
-  EXPECT_EQ(widget->switchtempaddpackage, "com.maker.alpha");
+  ASSERT_TRUE(s.UntilReal([&] { return widget->checkTransition; }, 10));
+  EXPECT_EQ(widget->switchTempAdPackage, "com.maker.alpha");
   EXPECT_EQ(widget->recursivecalls, 0);
   EXPECT_EQ(RequestsFor("com.maker.alpha"), 1) << "the second showing comes from the cache";
 }
@@ -186,10 +186,10 @@ TEST_F(PromoTest, TheNextSwitchWaitsTwoSecondsPerListingOfTheAppShown) {
   ASSERT_TRUE(s.UntilReal(
       [&] {
         double now = s.app().world().clock.realTime;
-        if (sliding && !widget->checktransition && widget->tempaddpackage == "com.maker.beta" && endedAt < 0)
+        if (sliding && !widget->checkTransition && widget->tempAdPackage == "com.maker.beta" && endedAt < 0)
           endedAt = now;
-        if (endedAt >= 0 && widget->checktransition && nextAt < 0) nextAt = now;
-        sliding = widget->checktransition;
+        if (endedAt >= 0 && widget->checkTransition && nextAt < 0) nextAt = now;
+        sliding = widget->checkTransition;
         return nextAt >= 0;
       },
       30));
@@ -202,7 +202,7 @@ TEST_F(PromoTest, AFailingNextIconIsRetriedWithBackOff) {
   Serve("com.maker.beta", {.body = Png(32, 32)});
   GameSession& s = Open({Address("com.maker.alpha"), Address("com.maker.beta")});
   ASSERT_TRUE(s.UntilReal([&] { return IconShown(); }));
-  std::string other = widget->tempaddpackage == "com.maker.alpha" ? "com.maker.beta" : "com.maker.alpha";
+  std::string other = widget->tempAdPackage == "com.maker.alpha" ? "com.maker.beta" : "com.maker.alpha";
   Serve(other, {.status = 503});
   // Picked at 2 s, then asked again 2 s and 4 s after each failure: by 11 s three asks, never a flood.
   double until = s.world().clock.realTime + 11;

@@ -55,11 +55,11 @@ class BreakableTest : public ::testing::Test {
     board->AppreciationSoundAry = {{"click"}};
     objectives = w.Create("Objectives")->Add<ObjectiveHandler>();
     Objective kill;
-    kill.AsociatedObjects.resize(kTargetsToReport);
+    kill.associatedObjects.resize(kTargetsToReport);
     objectives->AllObjectives = {Level{{kill}}};
     chunkParent = w.Create("Pieces");
     app->RunFrame();
-    objectives->InitObjeiveMech();
+    objectives->InitObjectiveMech();
   }
   // Process-wide values must not leak into later tests.
   void TearDown() override {

@@ -69,7 +69,7 @@ class ActionCamTest : public testing_support::GameplayFixture {
 
 TEST_F(ActionCamTest, CreationTakesTheCamerasAndSwitchesItsOwnOff) {
   auto& cam = Begin();
-  EXPECT_EQ(cam.Maincam.get(), Find("Main")->Get<eng::Camera>());
+  EXPECT_EQ(cam.mainCam.get(), Find("Main")->Get<eng::Camera>());
   EXPECT_EQ(cam.Actioncam.get(), Find("ActionCam")->Get<eng::Camera>());
   EXPECT_FALSE(cam.Actioncam->enabled());
   EXPECT_TRUE(cam.temptargrt);
@@ -258,10 +258,10 @@ TEST_F(ActionCamTest, OnlyTheWinningShotFliesAndOnlyWithTheBulletCamera) {
   auto& cam = Begin(20);
   auto* objectives = app->world().Create("Objectives")->Add<ObjectiveHandler>();
   Objective kill;
-  kill.AsociatedObjects.resize(2);
+  kill.associatedObjects.resize(2);
   objectives->AllObjectives = {Level{{kill}}};
   app->RunFrame();
-  objectives->InitObjeiveMech();
+  objectives->InitObjectiveMech();
   glm::vec3 origin{0, 1, 0}, ahead{0, 0, 1};
   EXPECT_FALSE(cam.TakeWinningShot(origin, ahead, 1)) << "two targets left";
   objectives->Enemies = 1;

@@ -52,9 +52,9 @@ class WeaponHooksTest : public ::testing::Test {
   // The level's player gets the game's edits with each failure call counted in `calls`.
   void CountFailures(int& calls) {
     counted = weapon_hooks::WeaponKitEdits();
-    counted.finaldie = [&calls](kit::FpsWeapon& w) {
+    counted.FinalDie = [&calls](kit::FpsWeapon& w) {
       ++calls;
-      weapon_hooks::WeaponKitEdits().finaldie(w);
+      weapon_hooks::WeaponKitEdits().FinalDie(w);
     };
     Player().edits = &counted;
   }

@@ -52,7 +52,7 @@ class BirdLevelTest : public ::testing::Test {
   }
   int Wanted() {
     ObjectiveHandler* h = game::session.scene.objectiveHandler;
-    return h ? static_cast<int>(h->AllObjectives.at(h->currentLevel).All.at(0).AsociatedObjects.size()) : -1;
+    return h ? static_cast<int>(h->AllObjectives.at(h->currentLevel).All.at(0).associatedObjects.size()) : -1;
   }
   std::vector<Bird> Birds() {
     std::vector<Bird> birds;

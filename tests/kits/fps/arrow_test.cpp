@@ -46,7 +46,7 @@ TEST_F(ArrowTest, FliesTheExactBallisticPathUnderThePhysicsGravity) {
     EXPECT_NEAR(a.velocity.y, 4 - 8 * t, 1e-4f) << n;
     glm::vec3 facing = a.transform().forward();
     EXPECT_NEAR(glm::dot(facing, glm::normalize(a.velocity)), 1, 1e-4f) << n;  // faces its flight
-    a.Destroyy();
+    a.Retire();
   }
 }
 

@@ -134,11 +134,11 @@ TEST_F(BowTest, AFreeArrowIsTakenBeforeABusyOne) {
   Frame();
   Draw(2);
   Frame();
-  launched[0]->Destroyy();
+  launched[0]->Retire();
   Draw(2);
   Frame();
   EXPECT_EQ(launched[2], launched[0]);
-  launched[1]->Destroyy();
+  launched[1]->Retire();
   Draw(2);
   Frame();
   EXPECT_EQ(launched[3], launched[1]);

@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VariantTest,
 
 TEST_F(GunTest, FinaldieIsCallableByNameAndReachesTheGame) {
   int calls = 0;
-  edits.finaldie = [&](kit::FpsWeapon&) { ++calls; };
+  edits.FinalDie = [&](kit::FpsWeapon&) { ++calls; };
   kit::FpsWeapon& gun = Gun();
   gun.CallLater("finaldie", 0.1f);
   Frames(8);

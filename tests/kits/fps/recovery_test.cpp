@@ -118,7 +118,7 @@ TEST_F(RecoveryTest, AnArrowDeactivatedMidSlowMotionHandsTheScaleToThePlayer) {
   kit::FpsArrow& arrow = LaunchedArrow();
   Frames(10);
   EXPECT_EQ(scale(), 0.001f);  // with bulletTime off nothing eases it yet
-  arrow.Destroyy();
+  arrow.Retire();
   EXPECT_TRUE(player->recoveryTakenOver());
   EaseToOne();
   EXPECT_EQ(scale(), 1);
@@ -132,7 +132,7 @@ TEST_F(RecoveryTest, AnArrowDeactivatedDuringTheRecoveryHandsOverToo) {
   Frames(20);
   EXPECT_GT(scale(), 0.001f);
   player->bulletTime = false;
-  arrow.Destroyy();
+  arrow.Retire();
   EXPECT_TRUE(player->recoveryTakenOver());
   EaseToOne();
   EXPECT_EQ(scale(), 1);
@@ -141,7 +141,7 @@ TEST_F(RecoveryTest, AnArrowDeactivatedDuringTheRecoveryHandsOverToo) {
 TEST_F(RecoveryTest, TheHandOverStopsWhenSomeoneElseSetsTheScale) {
   Player(0, {}, [](kit::FpsPlayer& p) { p.bulletTime = false; });
   kit::FpsArrow& arrow = LaunchedArrow();
-  arrow.Destroyy();
+  arrow.Retire();
   Frames(10);
   float eased = scale();
   EXPECT_GT(eased, 0.001f);
@@ -156,7 +156,7 @@ TEST_F(RecoveryTest, AScaleSomeoneElseSetBeforeTheArrowWentIsNotTaken) {
   kit::FpsArrow& arrow = LaunchedArrow();
   Frames(5);
   world.clock.SetScale(0.3f);
-  arrow.Destroyy();
+  arrow.Retire();
   EXPECT_FALSE(player->recoveryTakenOver());
   Frames(30);
   EXPECT_EQ(scale(), 0.3f);
@@ -169,7 +169,7 @@ TEST_F(RecoveryTest, AnArrowWhoseSlowMotionEndedHandsNothingOver) {
   auto* arrow = o->Add<kit::FpsArrow>();
   arrow->Launch({0, 50, 0}, {0, 0, 1}, 1, nullptr);  // no slow motion this time
   world.clock.SetScale(0.4f);
-  arrow->Destroyy();
+  arrow->Retire();
   EXPECT_FALSE(player->recoveryTakenOver());
 }
 
