@@ -82,7 +82,7 @@ void MainMenu::Qualityset() {
 
 // Once a grid is loading the mode it was chosen for stays stored.
 void MainMenu::ModeSelect(int mode) {
-  if (asyncOperation) return;
+  if (asyncOperation_) return;
   StoreMode(app().store(), mode);
 }
 
@@ -90,14 +90,14 @@ void MainMenu::Mode1() { LoadGrid(kGunGrid); }
 void MainMenu::Mode2() { LoadGrid(kBowGrid); }
 
 void MainMenu::LoadGrid(const char* scene) {
-  if (asyncOperation) return;  // a second tap would start a second load
-  asyncOperation = app().scenes().LoadInBackground(scene);
+  if (asyncOperation_) return;  // a second tap would start a second load
+  asyncOperation_ = app().scenes().LoadInBackground(scene);
   StartRoutine(Loading());
 }
 
 eng::Routine MainMenu::Loading() {
   co_await eng::WaitFrame();
-  std::shared_ptr<eng::SceneLoad> load = asyncOperation;
+  std::shared_ptr<eng::SceneLoad> load = asyncOperation_;
   load->activationAllowed = false;
   eng::Log("Pro :{}", load->progress);
   while (!load->done && !load->failed) {

@@ -29,9 +29,6 @@ class MainMenu : public eng::Behaviour {
   eng::Ref<eng::Slider> mySlider;  // the loading bar
   eng::Ref<eng::Toggle> bulletCamToggle;  // "Bullet camera": the rifle's winning shot in bullet time
 
-  // --- Set by code ---
-  std::shared_ptr<eng::SceneLoad> asyncOperation;
-
   static constexpr const char* kCrossFadeStart = "CrossFade_Start";
   static constexpr const char* kCrossFadeEnd = "CrossFade_End";
   static constexpr const char* kGunGrid = "Mission 2";
@@ -53,6 +50,7 @@ class MainMenu : public eng::Behaviour {
   void ButtonYes();
   void ButtonNo();
 
+  const std::shared_ptr<eng::SceneLoad>& pendingLoad() const { return asyncOperation_; }  // a grid's, once asked
   void OnCreate() override;
   void OnDestroy() override;
 
@@ -65,6 +63,7 @@ class MainMenu : public eng::Behaviour {
   void LoadGrid(const char* scene);
   eng::Routine Loading();
   eng::Routine CrossFade();
+  std::shared_ptr<eng::SceneLoad> asyncOperation_;
 };
 
 }  // namespace game

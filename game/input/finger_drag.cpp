@@ -25,9 +25,7 @@ void FingerDrag::OnFrame() {
     }
   const eng::Touch* held = fingerId_ >= 0 ? HeldFinger(*input, fingerId_) : nullptr;
   if (!held) return;
-  mousePosition = {held->position.x, held->position.y, 50};
-  objPosition = cam->ScreenToWorldPoint(mousePosition);
-  transform().SetPosition(objPosition);
+  transform().SetPosition(cam->ScreenToWorldPoint({held->position.x, held->position.y, 50}));
 }
 
 }  // namespace game

@@ -7,9 +7,6 @@ namespace game {
 class FingerDrag : public eng::Behaviour {
   ENG_CLASS_NAMED(FingerDrag, "newCotton")
  public:
-  glm::vec3 mousePosition{0};  // the pointer, with depth 50
-  glm::vec3 objPosition{0};    // where the object goes
-
   void OnFrame() override;
 
  private:

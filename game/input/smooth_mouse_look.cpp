@@ -36,13 +36,12 @@ void SmoothMouseLook::runsstartagain(glm::quat e) { SetUp(e); }
 void SmoothMouseLook::SetUp(std::optional<glm::quat> facing) {
   if (eng::SceneObject* cam = world().FindByTag("MainCamera"))
     if (auto* controller = cam->Get<kit::FpsCamera>()) {
-      playerObj = controller->playerObj.get();
+      playerObj_ = controller->playerObj.get();
       controller->look = this;  // the weapons reach the look through the camera controller
       controller_ = controller;
     }
-  InputComponent = playerObj ? playerObj->Get<kit::FpsInput>() : nullptr;
+  inputComponent_ = playerObj_ ? playerObj_->Get<kit::FpsInput>() : nullptr;
   if (auto* body = object().Get<eng::Body>()) body->SetFreezeRotation(true);
-  myTransform = &transform();
   if (facing) {
     originalRotation = *facing;
   } else if (eng::Transform* parent = transform().parent()) {
@@ -70,11 +69,11 @@ void SmoothMouseLook::OnFrame() {
   float previousYaw = rotationX;
 
   float lookX = 0, lookY = 0;
-  if (InputComponent) {
+  if (inputComponent_) {
     // Without a source (tests, a player nobody drives) the values stay as they were set.
-    if (InputComponent->source) InputComponent->Refresh();
-    lookX = InputComponent->lookX;
-    lookY = InputComponent->lookY;
+    if (inputComponent_->source) inputComponent_->Refresh();
+    lookX = inputComponent_->lookX;
+    lookY = inputComponent_->lookY;
   }
   // Look amounts are per frame of the finger, not of game time: a launch's slow motion must not swallow them.
   float yawStep = lookX * sensitivityAmt;
@@ -98,12 +97,12 @@ void SmoothMouseLook::OnFrame() {
   float lowest = std::max(minimumY, -kMaxPitch), highest = std::min(maximumY, kMaxPitch);
   rotationY = std::clamp(rotationY, std::min(lowest, highest) - recoilY, highest - recoilY);
   inputY = rotationY + recoilY;
-  xQuaternion = glm::angleAxis(glm::radians(rotationX + recoilX), eng::kUp);
-  yQuaternion = glm::angleAxis(glm::radians(rotationY + recoilY), -eng::kRight);
+  xQuaternion_ = glm::angleAxis(glm::radians(rotationX + recoilX), eng::kUp);
+  yQuaternion_ = glm::angleAxis(glm::radians(rotationY + recoilY), -eng::kRight);
   horizontalDelta = eng::DeltaAngle(previousYaw, rotationX);
   if (thirdPerson) return;
 
-  glm::quat target = originalRotation * xQuaternion * yQuaternion;
+  glm::quat target = originalRotation * xQuaternion_ * yQuaternion_;
   glm::quat turned = target;
   if (c.time > playerMovedTime + 0.1) {
     // Divided by the scale so the view closes at the same real-time rate in slow motion; past 1 the

@@ -51,7 +51,7 @@ int LevelManager::EnvironmentFor(bool bow, int level) {
 void LevelManager::OnCreate() {
   // The player chooses its weapon as it is created, after this first root of the scene.
   weapon_hooks::HandOver(world());
-  totalcheck = true;
+  totalcheck_ = true;
   Guns();
   Bows();
 }
@@ -71,7 +71,7 @@ void LevelManager::Bows() {
 }
 
 void LevelManager::OnStart() {
-  totalcheck = true;
+  totalcheck_ = true;
   eng::Store& store = app().store();
   if (PlayedMode(store) == Mode::Bow) {
     ShowEntry(crosshair, 1, "crosshair");
@@ -89,7 +89,6 @@ void LevelManager::OnStart() {
   if (StoredMode(store) == Mode::Bow && level >= 1 && level <= 5) eng::SetActive(GuidePanel, true);
   if (eng::SceneObject* t = world().FindByTag("Targett"); t && t->parent()) player = t->parent();
   session.scene.levelManager = this;
-  change = false;
 }
 
 void LevelManager::SpawnEnvironment(bool bow, int level) {
@@ -130,9 +129,9 @@ void LevelManager::Build(const Row& row) {
 }
 
 void LevelManager::OnFrame() {
-  if (totalcheck) {
+  if (totalcheck_) {
     totalenemies = EnemiesLeft();
-    totalcheck = false;
+    totalcheck_ = false;
   }
   std::string left = std::to_string(EnemiesLeft());
   if (eng::Label* t = texttarget.get()) t->SetText(left);

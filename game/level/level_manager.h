@@ -39,10 +39,9 @@ class LevelManager : public eng::Behaviour {
   eng::Ref<eng::Image> img;
 
   // --- Set by code ---
-  bool totalcheck = false;
   int32_t totalenemies = 0;
-  bool change = true;
 
+  // --- Operations ---
   void Guns();
   void Bows();
   void Mode_1();
@@ -53,12 +52,6 @@ class LevelManager : public eng::Behaviour {
   void playSound();
   // Fades `img` in or out, then turns the look `v` to the anchor of the level's new shooting position.
   eng::Routine FadeImage(bool fadeAway, SmoothMouseLook* v);
-
-  void OnCreate() override;
-  void OnStart() override;
-  void OnFrame() override;
-  void OnDestroy() override;
-  static void Reflect(eng::ClassBuilder<LevelManager>& c);
 
   // One row of the level table.
   struct Row {
@@ -75,9 +68,16 @@ class LevelManager : public eng::Behaviour {
   static const Row* FindRow(bool bow, int level);  // null outside 1..24
   static int EnvironmentFor(bool bow, int level);  // -1 when none
 
+  void OnCreate() override;
+  void OnStart() override;
+  void OnFrame() override;
+  void OnDestroy() override;
+  static void Reflect(eng::ClassBuilder<LevelManager>& c);
+
  private:
   void Build(const Row& row);
   void SpawnEnvironment(bool bow, int level);
+  bool totalcheck_ = false;  // the targets-left count is taken again on the next frame
 };
 
 }  // namespace game

@@ -35,7 +35,7 @@ void ObjectiveHandler::OnDestroy() {
 void ObjectiveHandler::OnStart() {
   session.level.melonsHit = 0;
   session.level.hitGateOpen = true;  // a gate closed by the last level's hit must not stay shut after leaving within 3 s
-  Started = false;
+  started_ = false;
   currentLevel = CurrentLevel(app().store()) - 1;
   if (currentLevel < 0 || currentLevel >= static_cast<int32_t>(AllObjectives.size()))
     eng::LogWarning("ObjectiveHandler: no objectives for level index {}; the level runs to its end by time", currentLevel);
@@ -53,7 +53,7 @@ const Objective* ObjectiveHandler::Current() const {
 }
 
 void ObjectiveHandler::InitObjectiveMech() {
-  Started = true;
+  started_ = true;
   Progress = 0;
   if (const Objective* o = Current(); o && o->type == ObjectiveTypes::Kill)
     Enemies = static_cast<int32_t>(o->associatedObjects.size());
@@ -63,12 +63,12 @@ void ObjectiveHandler::InitObjectiveMech() {
 
 void ObjectiveHandler::EnemyKilled() {
   CallLater("setcheck", 3);
-  if (!Started) {
+  if (!started_) {
     ++pendingReports_;
     eng::Log("ObjectiveHandler: a report before counting began; it counts once counting does");
     return;
   }
-  if (fadeIn) {
+  if (fade_ == Fade::In) {
     // Before the switch the next objective's targets are not out yet: this is a late target of the
     // objective just done, and it must not shorten the next one. From the switch on, reports count.
     eng::Log("ObjectiveHandler: a report during the fade between objectives; dropped");
@@ -101,8 +101,7 @@ void ObjectiveHandler::Complete() {
   int32_t count = static_cast<int32_t>(AllObjectives[currentLevel].All.size());
   if (Progress < count) {
     if (eng::Image* img = toFade.get()) img->object().SetActive(true);
-    fading = fadeIn = true;
-    fadeOut = false;
+    fade_ = Fade::In;
     return;
   }
   if (GameManager* gm = session.scene.gameManager)
@@ -112,20 +111,19 @@ void ObjectiveHandler::Complete() {
 }
 
 void ObjectiveHandler::OnFrame() {
-  if (!Started || !fading) return;
+  if (!started_ || fade_ == Fade::None) return;
   eng::Image* img = toFade.get();
   float dt = clock().delta;
-  if (fadeIn) {
+  if (fade_ == Fade::In) {
     if (img && img->color.a < 1) img->color.a += dt;
     if (!img || img->color.a >= 1) {
-      fadeIn = false;
-      fadeOut = true;
+      fade_ = Fade::Out;
       SwitchObjective();
     }
-  } else if (fadeOut) {
+  } else {
     if (img && img->color.a > 0) img->color.a -= dt;
     if (!img || img->color.a <= 0) {
-      fading = fadeIn = fadeOut = false;
+      fade_ = Fade::None;
       if (img) img->object().SetActive(false);
     }
   }

@@ -44,10 +44,8 @@ class ObjectiveHandler : public eng::Behaviour {
 
   // --- Set by code ---
   int32_t currentLevel = 0;
-  bool Started = false;
   int32_t Progress = 0;
   int32_t Enemies = 0;  // targets still to report for the current objective
-  bool fading = false, fadeIn = false, fadeOut = false;
 
   // --- Operations ---
   void EnemyKilled();
@@ -58,6 +56,11 @@ class ObjectiveHandler : public eng::Behaviour {
   void ShowHighlightedText();
   void HideHighlightedText();
   void SetCheck();
+
+  // The fade between two objectives: in until the image is opaque, out once the next objective is set.
+  enum class Fade { None, In, Out };
+  bool started() const { return started_; }  // counting has begun
+  Fade fade() const { return fade_; }
 
   void OnCreate() override;
   void OnStart() override;
@@ -70,6 +73,8 @@ class ObjectiveHandler : public eng::Behaviour {
   const Objective* Current() const;  // null past the table (logged by the callers)
   void Complete();                   // the current objective is done
   void SwitchObjective();
+  bool started_ = false;
+  Fade fade_ = Fade::None;
   int pendingReports_ = 0;  // reports before counting began, applied once it does
 };
 

@@ -9,7 +9,7 @@ namespace game {
 
 void SoundBoard::OnCreate() {
   session.scene.soundBoard = this;
-  MyAudioSource = object().Get<eng::SoundSource>();
+  myAudioSource_ = object().Get<eng::SoundSource>();
 }
 
 // A later scene's board replaces this one; a pointer to a board that is gone must not stay.
@@ -55,20 +55,20 @@ void SoundBoard::AppreciataSound() {
 }
 
 void SoundBoard::GirlKilledFunction() {
-  if (eng::SoundSource* s = MyAudioSource.get()) {
+  if (eng::SoundSource* s = myAudioSource_.get()) {
     s->clip = GirlKilled;
     s->PlayOnce(GirlKilled, 1);
   }
 }
 
 void SoundBoard::ClapFunction() {
-  if (eng::SoundSource* s = MyAudioSource.get()) {
+  if (eng::SoundSource* s = myAudioSource_.get()) {
     s->clip = clapSound;
     s->PlayOnce(clapSound, 1);
   }
 }
 
-eng::SoundSource* SoundBoard::AddAudio(bool /*Loop*/, float /*Vol*/) { return MyAudioSource.get(); }
+eng::SoundSource* SoundBoard::AddAudio(bool /*Loop*/, float /*Vol*/) { return myAudioSource_.get(); }
 
 void SoundBoard::Reflect(eng::ClassBuilder<SoundBoard>& c) {
   c.Field("ShootingPlayer", &SoundBoard::ShootingPlayer);

@@ -24,7 +24,6 @@ class SoundBoard : public eng::Behaviour {
   eng::SoundName appreciationSound;                   // the cheer picked last
   eng::SoundName clapSound;
   eng::SoundName GirlKilled;
-  eng::Ref<eng::SoundSource> MyAudioSource;  // this object's own, found at creation
 
   // --- Bound operations ---
   void PlayPlayerBreathSound();
@@ -45,6 +44,7 @@ class SoundBoard : public eng::Behaviour {
   // The source on `object`, or null with one line in the log naming what was missing.
   eng::SoundSource* SourceOn(eng::SceneObject* object, const char* what);
   static void StartLoop(eng::SoundSource& source, const eng::SoundName& clip, bool loop);
+  eng::Ref<eng::SoundSource> myAudioSource_;  // this object's own, found at creation
 };
 
 }  // namespace game

@@ -37,7 +37,7 @@ void TimeController::OnDestroy() {
 
 float TimeController::LevelTime() const {
   if (timeToCompleteLevels.empty()) return 0;
-  size_t index = std::min(static_cast<size_t>(remainder), timeToCompleteLevels.size() - 1);
+  size_t index = std::min(static_cast<size_t>(remainder_), timeToCompleteLevels.size() - 1);
   return static_cast<float>(timeToCompleteLevels[index]);
 }
 
@@ -45,11 +45,11 @@ void TimeController::OnStart() {
   int32_t level = CurrentLevel(app().store()) - 1;
   if (level < 0) eng::LogWarning("{}: TimeController: negative level index {}", object().Path(), level);
   levelIndex_ = level;
-  remainder = ((level % 10) + 10) % 10;
+  remainder_ = ((level % 10) + 10) % 10;
   if (timeToCompleteLevels.empty())
     eng::LogWarning("{}: TimeController: no level times; the clock starts at 0", object().Path());
-  else if (static_cast<size_t>(remainder) >= timeToCompleteLevels.size())
-    eng::LogWarning("{}: TimeController: no time for level {}; using the table's last entry", object().Path(), remainder);
+  else if (static_cast<size_t>(remainder_) >= timeToCompleteLevels.size())
+    eng::LogWarning("{}: TimeController: no time for level {}; using the table's last entry", object().Path(), remainder_);
   session.level.attackMode = false;
   timeToCompleteLevel = LevelTime();
   session.level.timeOver = false;
@@ -94,9 +94,9 @@ void TimeController::OnFrame() {
   if (eng::Label* text = timeCounterText.get())
     text->SetText("0" + std::to_string(minutes) + ":" + (seconds <= 9 ? "0" : "") + std::to_string(seconds));
   // Said when the minute changes, not sixty times a second.
-  if (minutes != Count || !minuteLogged_) eng::Log("Timeeeee ={}", minutes);
+  if (minutes != shownMinutes_ || !minuteLogged_) eng::Log("Timeeeee ={}", minutes);
   minuteLogged_ = true;
-  Count = minutes;
+  shownMinutes_ = minutes;
 }
 
 void TimeController::starton_failtime() {

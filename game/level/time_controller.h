@@ -28,13 +28,13 @@ class TimeController : public eng::Behaviour {
 
   // --- Set by code ---
   float timeToCompleteLevel = 0;  // seconds left
-  int32_t remainder = 0;
-  int32_t Count = 0;  // whole minutes left, as last shown
 
+  // --- Operations ---
   void starton_failtime();
   void Stars() {}
   StarTime LevelStarTimes() const;
   int StarsEarned() const;  // for a win with the time now left
+  int32_t tableRow() const { return remainder_; }  // this level's entry in the time table
 
   void OnCreate() override;
   void OnStart() override;
@@ -45,6 +45,8 @@ class TimeController : public eng::Behaviour {
  private:
   float LevelTime() const;  // the table's time for this level: 0 if empty, its last entry past a short one
   int32_t levelIndex_ = 0;
+  int32_t remainder_ = 0;     // the level index modulo 10
+  int32_t shownMinutes_ = 0;  // whole minutes left, as last shown
   bool minuteLogged_ = false;
 };
 

@@ -76,14 +76,14 @@ void PromoIcon::OnEnable() {
     Deactivate();
     return;
   }
-  if (!checkurl) return;
+  if (!checkurl_) return;
   if (isNicon) {
     SwitchDecision();
     return;
   }
   if (auto* img = object().Get<eng::Image>()) img->SetEnabled(false);
-  checkurl = false;
-  tempurl.clear();
+  checkurl_ = false;
+  tempurl_.clear();
 }
 
 void PromoIcon::OnDisable() {
@@ -93,47 +93,47 @@ void PromoIcon::OnDisable() {
 
 void PromoIcon::OnStart() {
   checkTransition = false;
-  recursivecalls = 0;
+  recursivecalls_ = 0;
   if (object().ChildCount() == 0) {
     switchAdIcon = false;
   } else {
-    child = object().Child(0);
-    startMarker = endMarker = glm::vec3(0);
+    child_ = object().Child(0);
+    startMarker_ = endMarker_ = glm::vec3(0);
     if (auto* rect = object().Get<eng::UiRect>()) {
-      startMarker = {rect->anchoredPosition, 0};
-      endMarker = {-rect->sizeDelta.x, startMarker.y, startMarker.z};
+      startMarker_ = {rect->anchoredPosition, 0};
+      endMarker_ = {-rect->sizeDelta.x, startMarker_.y, startMarker_.z};
     }
   }
-  checkurl = false;
-  checkshowadd = true;
-  url.clear();
-  miniicon_url.clear();
+  checkurl_ = false;
+  checkshowadd_ = true;
+  url_.clear();
+  miniicon_url_.clear();
   tempAdPackage.clear();
   switchTempAdPackage.clear();
   if (auto* img = object().Get<eng::Image>()) img->SetEnabled(false);
   if (auto* sprite = object().Get<eng::SpriteRenderer>()) sprite->SetEnabled(false);
   if (!object().Get<eng::Image>() && !object().Get<eng::MeshRenderer>() && !object().Get<eng::SpriteRenderer>())
-    checkshowadd = false;
+    checkshowadd_ = false;
   if (Addresses().empty()) Deactivate();
 }
 
 void PromoIcon::OnImmediateGui() {
-  if (!checkurl && !tempurl.empty()) {
-    url = tempurl;
-    tempAdPackage = IconPackageId(url).value_or("");
-    checkurl = true;
-    miniicon_url = StoreLink(app().platform(), tempAdPackage);
-    if (checkshowadd)
+  if (!checkurl_ && !tempurl_.empty()) {
+    url_ = tempurl_;
+    tempAdPackage = IconPackageId(url_).value_or("");
+    checkurl_ = true;
+    miniicon_url_ = StoreLink(app().platform(), tempAdPackage);
+    if (checkshowadd_)
       StartRoutine(FirstIconLoader());
     else
       Deactivate();
     if (!object().activeInHierarchy()) return;
   }
-  if (!checkurl && tempurl.empty()) {
+  if (!checkurl_ && tempurl_.empty()) {
     std::vector<std::string> list = Addresses();
     if (app().platform() == eng::PlatformKind::Android) eng::Log("Count-{}", list.size());
     if (!list.empty()) {
-      tempurl = Pick(list);
+      tempurl_ = Pick(list);
       if (switchAdIcon) {
         StartRoutine(Timer(kFirstPickSeconds, &PromoIcon::NextPick));
         StartRoutine(Timer(kFirstSwitchSeconds, &PromoIcon::SwitchDecision));
@@ -183,7 +183,7 @@ eng::Routine PromoIcon::FirstIconLoader() {
   std::string package = tempAdPackage;
   std::shared_ptr<const eng::Texture> tex = FromCache(package);
   if (!tex) {
-    auto answer = Request(url);
+    auto answer = Request(url_);
     // A plain pointer: the frame's `answer` keeps it alive, and a copy in the awaited lambda would not be
     // released safely by this compiler's coroutines.
     const eng::HttpRequest* pending = answer.get();
@@ -201,7 +201,7 @@ eng::Routine PromoIcon::FirstIconLoader() {
 }
 
 void PromoIcon::Show(const std::shared_ptr<const eng::Texture>& tex) {
-  tempaddsprite = MakeSprite(tex);
+  tempaddsprite_ = MakeSprite(tex);
   iconShown_ = true;
   if (auto* mesh = object().Get<eng::MeshRenderer>()) {
     mesh->mesh = quadmesh;
@@ -215,7 +215,7 @@ void PromoIcon::Show(const std::shared_ptr<const eng::Texture>& tex) {
     img->SetTexture(tex);
   } else if (auto* sprite = object().Get<eng::SpriteRenderer>()) {
     sprite->SetEnabled(true);
-    sprite->SetSprite(tempaddsprite);
+    sprite->SetSprite(tempaddsprite_);
   }
 }
 
@@ -225,12 +225,12 @@ void PromoIcon::NextPick() {
   const std::vector<std::string> list = Addresses();
   while (true) {
     if (isNicon || !switchAdIcon) return;
-    switchurl = Pick(list);
-    ++recursivecalls;
-    if (IconPackageId(switchurl).value_or("") != tempAdPackage || recursivecalls >= kMaxPicks) break;
+    switchurl_ = Pick(list);
+    ++recursivecalls_;
+    if (IconPackageId(switchurl_).value_or("") != tempAdPackage || recursivecalls_ >= kMaxPicks) break;
   }
-  recursivecalls = 0;
-  switchTempAdPackage = IconPackageId(switchurl).value_or("");
+  recursivecalls_ = 0;
+  switchTempAdPackage = IconPackageId(switchurl_).value_or("");
   StartRoutine(NextIconLoader());
 }
 
@@ -238,7 +238,7 @@ eng::Routine PromoIcon::NextIconLoader() {
   std::string package = switchTempAdPackage;
   std::shared_ptr<const eng::Texture> tex = FromCache(package);
   if (!tex) {
-    auto answer = Request(switchurl);
+    auto answer = Request(switchurl_);
     // A plain pointer: the frame's `answer` keeps it alive, and a copy in the awaited lambda would not be
     // released safely by this compiler's coroutines.
     const eng::HttpRequest* pending = answer.get();
@@ -256,23 +256,23 @@ eng::Routine PromoIcon::NextIconLoader() {
     tex = *icon;
   }
   failedFetches_ = 0;
-  switchtempaddsprite = MakeSprite(tex);
+  switchtempaddsprite_ = MakeSprite(tex);
   if (object().Get<eng::Image>())
-    if (eng::SceneObject* c = child.get())
+    if (eng::SceneObject* c = child_.get())
       if (auto* img = c->Get<eng::Image>()) img->SetTexture(tex);
   isNicon = true;
-  if (isTransicon) SwitchDecision();
+  if (isTransicon_) SwitchDecision();
 }
 
 void PromoIcon::SwitchDecision() {
   if (!switchAdIcon) return;
   if (isNicon) {
     checkTransition = true;
-    startTime = clock().realTime;
-    isTransicon = false;
-    journeyLength = glm::length(endMarker - startMarker);
+    startTime_ = clock().realTime;
+    isTransicon_ = false;
+    journeyLength_ = glm::length(endMarker_ - startMarker_);
   } else {
-    isTransicon = true;
+    isTransicon_ = true;
   }
 }
 
@@ -282,15 +282,15 @@ void PromoIcon::SetPosition(glm::vec3 p) {
 
 void PromoIcon::SlideStep() {
   // A zero-length slide is over at once.
-  float fraction = journeyLength > 0
-                       ? static_cast<float>((clock().realTime - startTime) * speed / journeyLength)
+  float fraction = journeyLength_ > 0
+                       ? static_cast<float>((clock().realTime - startTime_) * speed / journeyLength_)
                        : 2.0f;
-  SetPosition(startMarker + (endMarker - startMarker) * std::min(fraction, 1.0f));
+  SetPosition(startMarker_ + (endMarker_ - startMarker_) * std::min(fraction, 1.0f));
   if (fraction <= 1) return;
   checkTransition = false;
-  SetPosition(startMarker);
-  tempaddsprite = switchtempaddsprite;
-  if (auto* img = object().Get<eng::Image>(); img && tempaddsprite) img->SetTexture(tempaddsprite->texture);
+  SetPosition(startMarker_);
+  tempaddsprite_ = switchtempaddsprite_;
+  if (auto* img = object().Get<eng::Image>(); img && tempaddsprite_) img->SetTexture(tempaddsprite_->texture);
   Rearrange();
 }
 
@@ -304,7 +304,7 @@ float PromoIcon::SwitchInterval() const {
 
 void PromoIcon::Rearrange() {
   tempAdPackage = switchTempAdPackage;
-  miniicon_url = StoreLink(app().platform(), tempAdPackage);
+  miniicon_url_ = StoreLink(app().platform(), tempAdPackage);
   isNicon = false;
   StartRoutine(Timer(SwitchInterval(), &PromoIcon::SwitchDecision));
   NextPick();
@@ -313,8 +313,8 @@ void PromoIcon::Rearrange() {
 // --- Buttons ---
 
 void PromoIcon::OnMiniaddicon() {
-  if (!iconShown_ || miniicon_url.empty()) return;  // nothing on screen yet to open
-  kit::Ads::Of(world()).OpenStoreLink(miniicon_url);
+  if (!iconShown_ || miniicon_url_.empty()) return;  // nothing on screen yet to open
+  kit::Ads::Of(world()).OpenStoreLink(miniicon_url_);
 }
 
 void PromoIcon::OnCrossbtn() {

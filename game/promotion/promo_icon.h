@@ -39,40 +39,29 @@ class PromoIcon : public eng::Behaviour {
   static constexpr float kFirstSwitchSeconds = 4;
   static constexpr float kMaxRetrySeconds = 60;
 
-  // --- Fields, in the widget's order ---
-  bool switchAdIcon = false;  // designer: rotation on
-  std::string url;
-  std::string miniicon_url;
-  std::string tempAdPackage;
-  eng::MeshName quadmesh;  // designer: for a widget drawn through a mesh
-  std::string switchTempAdPackage;
-  std::string switchurl;
-  std::shared_ptr<const eng::Sprite> tempaddsprite;
-  std::shared_ptr<const eng::Sprite> switchtempaddsprite;
-  bool checkurl = false;
-  std::string tempurl;
-  bool checkshowadd = false;
-  bool isNicon = false;
-  bool isTransicon = false;
-  eng::Ref<eng::SceneObject> child;
-  float journeyLength = 0;
-  float speed = 200;  // reference pixels per second of real time
-  double startTime = 0;
-  glm::vec3 startMarker{0};
-  glm::vec3 endMarker{0};
-  bool checkTransition = false;
-  int recursivecalls = 0;
+  // --- Designer fields ---
+  bool switchAdIcon = false;  // rotation on
+  eng::MeshName quadmesh;     // for a widget drawn through a mesh
+  float speed = 200;          // reference pixels per second of real time
+
+  // --- Set by code ---
+  std::string tempAdPackage;        // the app shown
+  std::string switchTempAdPackage;  // the next app, kept ready on the first child
+  bool isNicon = false;             // the next app's icon is ready
+  bool checkTransition = false;     // the pair slides
 
   // --- Bound operations ---
   void OnMiniaddicon();
   void OnCrossbtn();
   void OnThisObject();
 
+  const std::string& storeLink() const { return miniicon_url_; }  // what a tap opens; empty before an icon
+  int picksInARow() const { return recursivecalls_; }             // of the app shown, for the next one
+
   void OnEnable() override;
   void OnDisable() override;
   void OnStart() override;
   void OnImmediateGui() override;
-
   static void Reflect(eng::ClassBuilder<PromoIcon>& c);
 
  private:
@@ -99,6 +88,21 @@ class PromoIcon : public eng::Behaviour {
   bool iconShown_ = false;   // a tap opens a page only once an icon is on screen
   int failedFetches_ = 0;    // in a row, for the next icon's back-off
   std::vector<std::string> loggedSkips_;
+  std::string url_;
+  std::string miniicon_url_;
+  std::string switchurl_;
+  std::shared_ptr<const eng::Sprite> tempaddsprite_;
+  std::shared_ptr<const eng::Sprite> switchtempaddsprite_;
+  bool checkurl_ = false;
+  std::string tempurl_;
+  bool checkshowadd_ = false;
+  bool isTransicon_ = false;
+  eng::Ref<eng::SceneObject> child_;
+  float journeyLength_ = 0;
+  double startTime_ = 0;
+  glm::vec3 startMarker_{0};
+  glm::vec3 endMarker_{0};
+  int recursivecalls_ = 0;
 };
 
 }  // namespace game

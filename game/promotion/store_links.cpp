@@ -26,8 +26,8 @@ eng::Ref<kit::Ads> CurrentAds() { return eng::Ref<kit::Ads>(kit::Ads::Instance()
 }  // namespace
 
 void MoreGames::OnCreate() {
-  MoreAppsButton = object().Get<eng::Button>();
-  if (eng::Button* b = MoreAppsButton.get())
+  moreAppsButton_ = object().Get<eng::Button>();
+  if (eng::Button* b = moreAppsButton_.get())
     b->Listen([ads = CurrentAds()] {
       if (kit::Ads* a = ads.get()) a->MoreApps();
     });
@@ -36,8 +36,8 @@ void MoreGames::OnCreate() {
 void MoreGames::Reflect(eng::ClassBuilder<MoreGames>&) {}
 
 void RateUs::OnCreate() {
-  RateUSButton = object().Get<eng::Button>();
-  if (eng::Button* b = RateUSButton.get())
+  rateUsButton_ = object().Get<eng::Button>();
+  if (eng::Button* b = rateUsButton_.get())
     b->Listen([ads = CurrentAds()] {
       if (kit::Ads* a = ads.get()) a->Rate();
     });

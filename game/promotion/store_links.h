@@ -10,18 +10,22 @@ namespace game {
 class MoreGames : public eng::Behaviour {
   ENG_CLASS(MoreGames)
  public:
-  eng::Ref<eng::Button> MoreAppsButton;
   void OnCreate() override;
   static void Reflect(eng::ClassBuilder<MoreGames>& c);
+
+ private:
+  eng::Ref<eng::Button> moreAppsButton_;
 };
 
 // On a button: a tap opens this game's store page for rating.
 class RateUs : public eng::Behaviour {
   ENG_CLASS_NAMED(RateUs, "RateUS")
  public:
-  eng::Ref<eng::Button> RateUSButton;
   void OnCreate() override;
   static void Reflect(eng::ClassBuilder<RateUs>& c);
+
+ private:
+  eng::Ref<eng::Button> rateUsButton_;
 };
 
 // Hides the banner when its object is disabled, deactivated or leaves with its scene.

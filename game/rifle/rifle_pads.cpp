@@ -54,7 +54,7 @@ void RiflePads::OnDisable() {
 }
 
 void RiflePads::OnStart() {
-  zoom = false;
+  zoom_ = false;
   if (eng::Slider* s = slider.get()) s->object().SetActive(false);
   if (world().app) world().app->targetFrameRate = 60;
   FillBulletCount();
@@ -91,9 +91,9 @@ void RiflePads::OnFrame() {
   }
   if (touchZoom.OnTouchRelease()) {
     if (gunHanddle) gunHanddle->ZoomToggle();
-    zoom = !zoom;
+    zoom_ = !zoom_;
   }
-  if (eng::Slider* s = slider.get()) s->object().SetActive(zoom);
+  if (eng::Slider* s = slider.get()) s->object().SetActive(zoom_);
 
   if (look && kit::VirtualInput::GetButtonDown("Fire1")) {
     eng::Log("this one");
@@ -109,11 +109,11 @@ void RiflePads::OnFrame() {
   }
   if (look && kit::VirtualInput::GetButtonDown("Fire2")) {
     if (gunHanddle) gunHanddle->ZoomToggle();
-    zoom = !zoom;
+    zoom_ = !zoom_;
   }
   // The wheel steps the scope as the slider does, and moves the slider with it.
   float wheel = world().input ? world().input->GetAxis("Mouse ScrollWheel") : 0;
-  if (eng::Slider* s = slider.get(); s && look && zoom && wheel != 0) s->SetValue(s->value + (wheel > 0 ? 1.0f : -1.0f));
+  if (eng::Slider* s = slider.get(); s && look && zoom_ && wheel != 0) s->SetValue(s->value + (wheel > 0 ? 1.0f : -1.0f));
 }
 
 // On the canvas's scale, as their captions are, and never smaller than a fingertip; they follow a change
@@ -145,12 +145,12 @@ void RiflePads::changeZoom() {
   if (!s) return;
   int v = static_cast<int>(s->value);  // toward zero
   if (gunHanddle) {
-    if (v < lastvalue)
-      for (int i = 0; i < lastvalue - v; ++i) gunHanddle->ZoomStep(-1);
+    if (v < lastValue_)
+      for (int i = 0; i < lastValue_ - v; ++i) gunHanddle->ZoomStep(-1);
     else
-      for (int i = 0; i < v - lastvalue; ++i) gunHanddle->ZoomStep(1);
+      for (int i = 0; i < v - lastValue_; ++i) gunHanddle->ZoomStep(1);
   }
-  lastvalue = v;
+  lastValue_ = v;
 }
 
 void RiflePads::ActiveButton() {

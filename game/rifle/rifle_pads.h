@@ -14,28 +14,29 @@ namespace game {
 class RiflePads : public eng::Behaviour {
   ENG_CLASS_NAMED(RiflePads, "FPSInputControllerMobile")
  public:
-  kit::GunHolder* gunHanddle = nullptr;  // found on this object at creation
-  kit::SniperPlayer* FPSmotor = nullptr;
+  static constexpr float kMinimumPadPoints = eng::kMinimumPadPoints;  // the pads' least side, in window points
+
+  // --- Designer fields ---
   TouchPad touchMove;
   TouchPad touchAim;
   TouchPad touchShoot;
   TouchPad touchZoom;
   TouchPad touchJump;  // declared for a jump pad; not read
   eng::Ref<eng::Slider> slider;
-  bool zoom = false;
-  int lastvalue = 0;
   eng::Ref<eng::SceneObject> bulletButton;
   eng::Ref<eng::SceneObject> NoBullet;
   eng::Ref<eng::Label> showBullet;
   // The interface canvas the pads' captions sit on: the pads' areas are in its reference pixels.
   eng::Ref<eng::Canvas> canvas;
-  static constexpr float kMinimumPadPoints = eng::kMinimumPadPoints;  // the pads' least side, in window points
 
+  // --- Set by code ---
+  kit::GunHolder* gunHanddle = nullptr;  // found on this object at creation
+  kit::SniperPlayer* FPSmotor = nullptr;
+
+  // --- Bound operations ---
   void changeZoom();
   void ActiveButton();
   void SetFalse();
-  // The counter from the current gun's loaded plus reserve rounds; run at the start of a rifle level.
-  void FillBulletCount();
 
   void OnCreate() override;
   void OnEnable() override;
@@ -46,12 +47,16 @@ class RiflePads : public eng::Behaviour {
   static void Reflect(eng::ClassBuilder<RiflePads>& c);
 
  private:
+  // The counter from the current gun's loaded plus reserve rounds; run at the start of a rifle level.
+  void FillBulletCount();
   void ShowCount();
   void LayOutPads();
   glm::ivec2 laidOutFor_{0};  // the screen size and scale the pads were last laid out for
   float laidOutScale_ = 0;
   float laidOutMinimum_ = 0;
   eng::CaptureGate capture_;
+  bool zoom_ = false;   // behind the scope, as the pads and "Fire2" toggled it
+  int lastValue_ = 0;  // the slider's whole value the zoom was last stepped to
 };
 
 // The game's edits inside the sniper kit's shot: the "this one" lines, the bolt-action count and the

@@ -37,8 +37,6 @@ const eng::Mesh* ChunkMesh(eng::SceneObject& chunk) {
 
 // --- BreakableObject ---
 
-void BreakableObject::OnStart() { myTransform = &transform(); }
-
 void BreakableObject::ApplyDamage(float damage) {
   if (broken_) return;
   hitPoints -= damage;

@@ -16,12 +16,10 @@ class BreakableObject : public eng::Behaviour {
  public:
   float hitPoints = 0.5f;                    // breaks at 0 or less
   eng::Ref<eng::ParticleSystem> breakParticles;
-  eng::Transform* myTransform = nullptr;     // set at the start step
 
   void ApplyDamage(float damage);
   bool isBroken() const { return broken_; }
 
-  void OnStart() override;
   static void Reflect(eng::ClassBuilder<BreakableObject>& c);
 
  private:

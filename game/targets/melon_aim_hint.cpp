@@ -12,8 +12,8 @@ void MelonAimHint::OnFrame() {
   eng::Physics* physics = world().physics;
   if (!cam || !physics) return;
   eng::Transform& t = cam->transform();
-  hit = physics->RayCast(t.position(), t.forward(), kReach).value_or(eng::RayHit{});
-  bool onMelon = hit.object && hit.object->tag() == "watermelon";
+  hit_ = physics->RayCast(t.position(), t.forward(), kReach).value_or(eng::RayHit{});
+  bool onMelon = hit_.object && hit_.object->tag() == "watermelon";
   LevelManager* setup = session.scene.levelManager;
   if (setup && kHintButton < static_cast<int>(setup->gameplayBtns.size())) {
     // The hint names what the cross hair covers, so it goes once the aim moves off.

@@ -13,12 +13,14 @@ class MelonAimHint : public eng::Behaviour {
   static constexpr int kHintButton = 6;  // in LevelManager::gameplayBtns
 
   eng::Ref<eng::Camera> fpscam;
-  eng::RayHit hit;  // the latest test; empty on a miss
+
+  const eng::RayHit& hit() const { return hit_; }  // the latest test; empty on a miss
 
   void OnFrame() override;
   static void Reflect(eng::ClassBuilder<MelonAimHint>& c);
 
  private:
+  eng::RayHit hit_;
   bool missingLogged_ = false;
 };
 

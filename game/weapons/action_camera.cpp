@@ -48,7 +48,7 @@ void ActionCamera::OnCreate() {
     Actioncam = object().Get<eng::Camera>();
     if (Actioncam) Actioncam->SetEnabled(false);
   }
-  temptargrt = world().Create("temptargrt");
+  followMark_ = world().Create("temptargrt");
   for (auto [banner, rest] : {std::pair{headshot.get(), &headRest_}, std::pair{bodyshot.get(), &bodyRest_}})
     if (eng::UiRect* r = banner ? banner->Get<eng::UiRect>() : nullptr) *rest = {r->anchoredPosition, r->sizeDelta};
 }
@@ -82,10 +82,10 @@ void ActionCamera::RestBanner(eng::SceneObject* banner) {
 
 void ActionCamera::setbullet(eng::SceneObject*, glm::vec3 origin, const eng::RayHit& hit,
                                    glm::vec3 directionArg, bool headshotArg) {
-  Hit = hit;
-  end = hit.point;
-  Direction = directionArg;
-  HeadShot = headshotArg;
+  hit_ = hit;
+  end_ = hit.point;
+  direction_ = directionArg;
+  headShot_ = headshotArg;
   eng::Log("Bullet");
   eng::Clock& c = world().clock;
   c.SetScale(kLaunchScale);
@@ -104,25 +104,25 @@ void ActionCamera::setbullet(eng::SceneObject*, glm::vec3 origin, const eng::Ray
   if (auto* own = spawned->Get<kit::Bullet>()) own->SetEnabled(false);
   bullet = spawned;
 
-  if (eng::SceneObject* t = temptargrt.get()) {
-    t->transform().SetPosition(end);
+  if (eng::SceneObject* t = followMark_.get()) {
+    t->transform().SetPosition(end_);
     t->transform().SetRotation(rotation);
   }
-  spawned->transform().LookAt(end);
-  temp1 = glm::distance(end, spawned->transform().position());
+  spawned->transform().LookAt(end_);
+  flightLength_ = glm::distance(end_, spawned->transform().position());
   target = spawned;
   distance = 0.3f;
   height = 0.03f;
   transform().SetPosition(spawned->transform().position());
   if (Actioncam) Actioncam->SetEnabled(true);
-  shoot = Onetime = ckeckonetime = true;
+  shoot = Onetime = nearSwingDue_ = true;
   held_ = 0;
   sinceShot_ = 0;
   HoldRecovery(true);
   SlowPhysics(c, kFlightScale);
-  X = temp1 > kFarShot ? 80 : 0;
+  X = flightLength_ > kFarShot ? 80 : 0;
   // The remaining way shrinks by e^-closing per second: down to the arrival distance in flightTime.
-  closing_ = std::log(std::max(temp1 / kArrived, 2.0f)) / std::max(flightTime, 0.1f);
+  closing_ = std::log(std::max(flightLength_ / kArrived, 2.0f)) / std::max(flightTime, 0.1f);
 }
 
 bool ActionCamera::TakeWinningShot(glm::vec3 origin, glm::vec3 direction, float damage) {
@@ -190,31 +190,30 @@ void ActionCamera::OnFrame() {
   eng::Transform& bt = b->transform();
   if (target) {
     world().clock.SetScale(kFlightScale);
-    bt.LookAt(end);
+    bt.LookAt(end_);
     float share = std::min(1.0f, closing_ * clock().unscaledDelta);
-    bt.SetPosition(glm::mix(bt.position(), end, share));
-    temp = glm::distance(bt.position(), end);
+    bt.SetPosition(glm::mix(bt.position(), end_, share));
   }
   // The launch swing goes its five frames whatever the flight's pace: a quick flight covers the first
   // metres in fewer.
-  if (temp1 > kFarShot && ckeckonetime && X >= 0) X -= 20;
-  float left = glm::distance(bt.position(), end);
-  if (left >= kArrived && left <= kNear && ckeckonetime) {
-    ckeckonetime = false;
-    X = temp1 > kFarShot ? 0 : 40;
+  if (flightLength_ > kFarShot && nearSwingDue_ && X >= 0) X -= 20;
+  float left = glm::distance(bt.position(), end_);
+  if (left >= kArrived && left <= kNear && nearSwingDue_) {
+    nearSwingDue_ = false;
+    X = flightLength_ > kFarShot ? 0 : 40;
   }
   if (left <= kArrived) Arrive();
 }
 
 void ActionCamera::Arrive() {
-  if (eng::SceneObject* t = temptargrt.get()) {
-    t->transform().LookAt(end);
+  if (eng::SceneObject* t = followMark_.get()) {
+    t->transform().LookAt(end_);
     target = t;
   }
   distance = 1;
   if (!Onetime) return;
-  ShowBanner(HeadShot ? headshot.get() : bodyshot.get());
-  if (particle) Spawn(*particle, Hit.point, eng::Euler(Direction));
+  ShowBanner(headShot_ ? headshot.get() : bodyshot.get());
+  if (particle) Spawn(*particle, hit_.point, eng::Euler(direction_));
   eng::SceneObject* b = bullet.get();
   auto* own = b ? b->Get<kit::Bullet>() : nullptr;
   if (own) eng::SetActive(own->pointLight, false);
@@ -227,7 +226,7 @@ void ActionCamera::Arrive() {
   eng::Log("Bottle = {}", session.level.bulletCamBroke ? "True" : "False");
   // The shot lands now, and the bullet goes: a bullet left at the hit point would hold time frozen.
   if (own)
-    own->Arrive(end);
+    own->Arrive(end_);
   else if (b)
     world().Remove(*b);
 }

@@ -17,29 +17,19 @@ class ActionCamera : public eng::Behaviour {
   static constexpr float kNormalFixedStep = 0.02f;
   static constexpr const char* kBulletCamKey = keys::kBulletCam;
 
+  // --- Designer fields ---
   eng::Ref<eng::Camera> mainCam;
   eng::Ref<eng::Camera> Actioncam;
-  eng::Ref<eng::SceneObject> bullet;
   eng::TemplateRef particle;
   eng::Ref<eng::SceneObject> headshot;
   eng::Ref<eng::SceneObject> bodyshot;
   std::vector<eng::TemplateRef> bullets;
-  bool shoot = false;
-  glm::vec3 end{0};
-  glm::vec3 Direction{0};
-  eng::RayHit Hit;
-  bool Onetime = false;
-  bool ckeckonetime = false;
-  bool HeadShot = false;
-  float temp = 0;
-  float temp1 = 0;
   eng::Ref<eng::SceneObject> target;
   float distance = 10;
   float height = 5;
   float heightDamping = 2;
   float rotationDamping = 3;
   float X = 0;
-  eng::Ref<eng::SceneObject> temptargrt;
   // Real seconds from launch to arrival, whatever the distance: the bullet still closes a share of the
   // remaining way each frame, slowing as it nears, but the share follows from this (the frozen time scale
   // alone would take half a minute or more).
@@ -47,12 +37,16 @@ class ActionCamera : public eng::Behaviour {
   // Real seconds the arrival's banner and slowed break hold before `back`, and a winning flight's dialog.
   float holdTime = 1.5f;
 
+  // --- Set by code ---
+  eng::Ref<eng::SceneObject> bullet;  // the one in flight
+  bool shoot = false;                 // a flight runs
+  bool Onetime = false;               // the flight has not arrived yet
+
+  // --- Operations ---
   void setbullet(eng::SceneObject* bullet_clone, glm::vec3 origin, const eng::RayHit& hit, glm::vec3 directionArg,
                  bool headshot);
   void CameraSwitch(eng::SceneObject* setcam, float setdistance, float setheight);
   void back();
-  // A tap or a key (but the back key, which pauses) ends a flight at once: the shot lands, `back` runs.
-  void Skip();
   // Stages the shot as a flight when it is the level's winning one: it breaks the last target the last
   // objective still needs. True when it took the shot; its hit and damage then land on arrival.
   bool TakeWinningShot(glm::vec3 origin, glm::vec3 direction, float damage);
@@ -65,6 +59,8 @@ class ActionCamera : public eng::Behaviour {
 
  private:
   void Arrive();
+  // A tap or a key (but the back key, which pauses) ends a flight at once: the shot lands, `back` runs.
+  void Skip();
   bool SkipAsked() const;
   void ShowBanner(eng::SceneObject* banner);
   void RestBanner(eng::SceneObject* banner);
@@ -76,6 +72,13 @@ class ActionCamera : public eng::Behaviour {
   };
   Rest headRest_, bodyRest_;  // the banners' rects as the scene has them
   kit::TweenHandle popSize_, popMove_;
+  eng::Ref<eng::SceneObject> followMark_;  // stands at the hit point, facing along the shot
+  eng::RayHit hit_;
+  glm::vec3 end_{0};        // the hit point
+  glm::vec3 direction_{0};  // the shot's, for the hit effect
+  bool headShot_ = false;
+  bool nearSwingDue_ = false;  // the swing as the bullet nears is still to come
+  float flightLength_ = 0;     // from the launch to the hit point
 };
 
 }  // namespace game

@@ -13,29 +13,29 @@
 namespace game {
 
 void LightAnimation::OnCreate() {
-  _transform = &transform();
-  LightIntensity = object().Get<eng::Light>();
-  if (!LightIntensity) eng::LogWarning("{}: LightAnimation: no Light, so nothing flickers", object().Path());
+  transform_ = &transform();
+  light_ = object().Get<eng::Light>();
+  if (!light_) eng::LogWarning("{}: LightAnimation: no Light, so nothing flickers", object().Path());
 }
 
 void LightAnimation::OnStart() {
-  if (LightIntensity) StartRoutine(Flicker());
+  if (light_) StartRoutine(Flicker());
 }
 
 eng::Routine LightAnimation::Flicker() {
-  const glm::vec3 start = _transform->position();
-  StartIntensity = LightIntensity->intensity;
+  const glm::vec3 start = transform_->position();
+  startIntensity_ = light_->intensity;
   for (;;) {
     const glm::vec3 target = start + eng::Random::InsideUnitSphere() * _radius;
-    const float targetIntensity = StartIntensity * eng::Random::Range(1 - _randomIntensity, 1 + _randomIntensity);
-    const glm::vec3 from = _transform->position();
-    eng::Light* light = LightIntensity.get();
+    const float targetIntensity = startIntensity_ * eng::Random::Range(1 - _randomIntensity, 1 + _randomIntensity);
+    const glm::vec3 from = transform_->position();
+    eng::Light* light = light_.get();
     if (!light) co_return;
     const float fromIntensity = light->intensity;
     for (float t = 0; t < 1; t += world().clock.delta * _speed) {
-      light = LightIntensity.get();
+      light = light_.get();
       if (!light) co_return;
-      _transform->SetPosition(glm::mix(from, target, t));
+      transform_->SetPosition(glm::mix(from, target, t));
       light->intensity = glm::mix(fromIntensity, targetIntensity, t);
       co_await eng::WaitFrame();
     }

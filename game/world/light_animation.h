@@ -14,12 +14,9 @@ namespace game {
 class LightAnimation : public eng::Behaviour {
   ENG_CLASS(LightAnimation)
  public:
-  eng::Transform* _transform = nullptr;
-  eng::Ref<eng::Light> LightIntensity;
-  float StartIntensity = 0;
   float _radius = 0.1f;          // metres from the start it may wander
   float _speed = 5;              // hops per second
-  float _randomIntensity = 0.2f;  // the intensity lies in [1 - r, 1 + r] x StartIntensity
+  float _randomIntensity = 0.2f;  // the intensity lies in [1 - r, 1 + r] x the start intensity
 
   void OnCreate() override;
   void OnStart() override;
@@ -27,6 +24,9 @@ class LightAnimation : public eng::Behaviour {
 
  private:
   eng::Routine Flicker();
+  eng::Transform* transform_ = nullptr;
+  eng::Ref<eng::Light> light_;  // this object's, found at creation
+  float startIntensity_ = 0;
 };
 
 }  // namespace game

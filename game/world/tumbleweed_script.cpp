@@ -14,24 +14,24 @@ namespace game {
 
 void TumbleweedScript::OnCreate() {
   const float x = transform().localScale().x;
-  _scale = std::max(eng::Random::Range(x * (1 - 0.3f * SizeRandomize), x * (1 + SizeRandomize)), kMinScale);
-  transform().SetLocalScale(glm::vec3(_scale));
-  PhysicalObj = object().Get<eng::Body>();
-  if (!PhysicalObj) eng::LogWarning("{}: TumbleweedScript: no Body, so it never rolls", object().Path());
+  const float scale = std::max(eng::Random::Range(x * (1 - 0.3f * SizeRandomize), x * (1 + SizeRandomize)), kMinScale);
+  transform().SetLocalScale(glm::vec3(scale));
+  body_ = object().Get<eng::Body>();
+  if (!body_) eng::LogWarning("{}: TumbleweedScript: no Body, so it never rolls", object().Path());
   CallLater("AddForce", 0);
 }
 
 void TumbleweedScript::AddForce() {
   if (WindForce == 0) return;
-  eng::Body* body = PhysicalObj.get();
+  eng::Body* body = body_.get();
   if (!body) return;  // said once at creation; no more gusts
-  _windForce = eng::Random::Range(WindForce * (1 - ForceRandomize), WindForce);
-  _windDirection = eng::Random::Range(WindDirection * (1 - DirectionRandomize), WindDirection);
-  direction = glm::vec3(std::cos(_windDirection), 0.5f, std::sin(_windDirection));
+  const float force = eng::Random::Range(WindForce * (1 - ForceRandomize), WindForce);
+  const float angle = eng::Random::Range(WindDirection * (1 - DirectionRandomize), WindDirection);
+  const glm::vec3 direction(std::cos(angle), 0.5f, std::sin(angle));
   // A randomize above 1 reaches below zero: such a wait means the next frame.
-  _interval = std::max(eng::Random::Range(ForceInterval * (1 - IntervalRandomize), ForceInterval), 0.0f);
-  body->AddForce(direction * _windForce, eng::ForceMode::Acceleration);
-  CallLater("AddForce", _interval);
+  interval_ = std::max(eng::Random::Range(ForceInterval * (1 - IntervalRandomize), ForceInterval), 0.0f);
+  body->AddForce(direction * force, eng::ForceMode::Acceleration);
+  CallLater("AddForce", interval_);
 }
 
 void TumbleweedScript::Reflect(eng::ClassBuilder<TumbleweedScript>& c) {

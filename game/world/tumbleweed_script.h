@@ -25,16 +25,15 @@ class TumbleweedScript : public eng::Behaviour {
   float ForceInterval = 2;          // seconds of game time between gusts, at most
   float IntervalRandomize = 0.5f;
 
-  float _scale = 1;
-  float _windDirection = 0;
-  glm::vec3 direction{0};
-  eng::Ref<eng::Body> PhysicalObj;
-  float _windForce = 0;
-  float _interval = 0;
+  void AddForce();  // one gust, then the next one is scheduled
+  float nextGustIn() const { return interval_; }  // seconds, as the last gust drew it
 
   void OnCreate() override;
-  void AddForce();  // one gust, then the next one is scheduled
   static void Reflect(eng::ClassBuilder<TumbleweedScript>& c);
+
+ private:
+  eng::Ref<eng::Body> body_;  // this object's, found at creation
+  float interval_ = 0;
 };
 
 }  // namespace game

@@ -20,13 +20,14 @@ class HitReceiver : public eng::Behaviour {
   const BulletEdits* edits = nullptr;  // the game's; null: none
 
   virtual void OnHit(const eng::RayHit& hit, Bullet& bullet);
-  void CommonStep(const eng::RayHit& hit);
-
   template <class T>
   static void ReflectReceiver(eng::ClassBuilder<T>& c) {
     c.Field("decayEffect", &HitReceiver::decayEffect);
   }
   static void Reflect(eng::ClassBuilder<HitReceiver>& c) { ReflectReceiver(c); }
+
+ protected:
+  void CommonStep(const eng::RayHit& hit);
 };
 
 // A body or head part of a character: takes the bullet's damage times its multiplier first.
@@ -64,8 +65,6 @@ class Bullet : public eng::Behaviour {
 
   // Flies `distance` metres along its forward axis; on a hit delivers it and removes itself.
   std::optional<eng::RayHit> Advance(float distance);
-  // The hit receiver's reaction, then the damage message to the hit object and its parents.
-  void Deliver(const eng::RayHit& hit);
   // For a flight steered from outside: casts the last stretch to `end` and delivers what it meets, then
   // removes itself either way.
   std::optional<eng::RayHit> Arrive(glm::vec3 end);
@@ -74,6 +73,8 @@ class Bullet : public eng::Behaviour {
   static void Reflect(eng::ClassBuilder<Bullet>& c);
 
  private:
+  // The hit receiver's reaction, then the damage message to the hit object and its parents.
+  void Deliver(const eng::RayHit& hit);
   float travelled_ = 0;
 };
 

@@ -32,8 +32,6 @@ class FpsPlayer : public eng::Behaviour {
   // logged once and ignored.
   void SelectWeapon(int index);
   FpsWeapon* activeWeapon() const;
-  FpsWeapon* WeaponAt(int index) const;  // null for a bad index or an entry without a weapon
-
   // Eases the scale that an interrupted slow motion left behind back to 1, even with bulletTime off,
   // until someone else sets the scale.
   void TakeOverRecovery();
@@ -47,6 +45,7 @@ class FpsPlayer : public eng::Behaviour {
   static void Reflect(eng::ClassBuilder<FpsPlayer>& c);
 
  private:
+  FpsWeapon* WeaponAt(int index) const;  // null for a bad index or an entry without a weapon
   FpsWeapon* Checked(int index);  // WeaponAt, logging a bad index once
   void Recover();
 

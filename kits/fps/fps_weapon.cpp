@@ -176,7 +176,7 @@ void FpsWeapon::BowFrame(FpsInput& in) {
   drawClock += dt;
   double now = drawClock;
   bool drawn = ammo >= 1 && !meleeActive && in.fireHold && now - lastShotTime > fireRate &&
-               now - lastReleaseTime > releaseTime;
+               now - lastReleaseTime_ > releaseTime;
   if (drawn) {
     if (drawTimer == 0) sightDistance_ = 0;
     if (eng::SceneObject* cam = camera_.get())
@@ -268,7 +268,7 @@ void FpsWeapon::LaunchArrow() {
     arrow->Launch(origin + dir * kArrowAhead, away * speed, damage + arrowBonusDamage * holdMultiplier, this);
     ammo -= 1;
     shots += 1;
-    lastShotTime = lastReleaseTime = drawClock;
+    lastShotTime = lastReleaseTime_ = drawClock;
     kick_ = kShotKick;
   }
   drawTimer = 0;

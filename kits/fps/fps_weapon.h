@@ -71,7 +71,6 @@ class FpsWeapon : public eng::Behaviour {
   float holdMultiplier = 0;  // 0..1
   bool meleeActive = false;  // no melee in this game
   double lastShotTime = -1e9;     // a bow's on its draw clock (below)
-  double lastReleaseTime = -1e9;
   double lastRefusalTime = -1e9;  // a release that loosed nothing: the bow was not drawn
   double drawClock = 0;           // a bow's real seconds of running game: slow motion does not stall a draw
   bool reloading = false;
@@ -129,6 +128,7 @@ class FpsWeapon : public eng::Behaviour {
   float kick_ = 0;  // metres the view model is pushed back by shots
   glm::vec3 viewModelRest_{0};
   bool viewModelKnown_ = false;
+  double lastReleaseTime_ = -1e9;  // on the draw clock
 };
 
 }  // namespace kit

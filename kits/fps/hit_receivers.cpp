@@ -54,8 +54,8 @@ void CharacterDamage::Reflect(eng::ClassBuilder<CharacterDamage>& c) {
 }
 
 void HangingFruit::Hit(const eng::RayHit&) {
-  if (dropped) return;
-  dropped = true;
+  if (dropped_) return;
+  dropped_ = true;
   eng::Body* body = object().Get<eng::Body>();
   if (!body) body = object().Add<eng::Body>();
   body->SetKinematic(false);
@@ -66,8 +66,8 @@ void HangingFruit::Hit(const eng::RayHit&) {
 void HangingFruit::Reflect(eng::ClassBuilder<HangingFruit>&) {}
 
 void ExplosiveTarget::ApplyDamage(float) {
-  if (exploded) return;
-  exploded = true;
+  if (exploded_) return;
+  exploded_ = true;
   glm::vec3 centre = transform().position();
   for (eng::Body* b : world().FindAll<eng::Body>()) {
     if (&b->object() == &object() || b->kinematic()) continue;

@@ -27,11 +27,12 @@ class CharacterDamage : public eng::Behaviour {
 class HangingFruit : public eng::Behaviour {
   ENG_CLASS(HangingFruit)
  public:
-  bool dropped = false;
-
   void Hit(const eng::RayHit& hit);
 
   static void Reflect(eng::ClassBuilder<HangingFruit>& c);
+
+ private:
+  bool dropped_ = false;
 };
 
 // A target that explodes once when damaged, pushing the bodies around it away.
@@ -41,11 +42,14 @@ class ExplosiveTarget : public eng::Behaviour {
   float radius = 5;               // designer, metres
   float force = 10;               // designer, impulse at the centre (newton seconds), fading to 0 at the radius
   eng::TemplateRef explosionEffect;  // designer, optional; removed after 2 s
-  bool exploded = false;
 
-  void ApplyDamage(float damage);
+  void ApplyDamage(float damage);  // ignored once exploded
+  bool exploded() const { return exploded_; }
 
   static void Reflect(eng::ClassBuilder<ExplosiveTarget>& c);
+
+ private:
+  bool exploded_ = false;
 };
 
 // The kit's own dispatch: characters take the damage, fruit drops, explosives explode. True when one of

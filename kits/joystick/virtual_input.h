@@ -23,6 +23,8 @@ class VirtualInput {
   static void SetButton(std::string_view name, bool held);
   // Forgets every virtual value (a new scene's controls start from rest).
   static void Reset();
+
+ private:
   // The desktop's mouse and keys count too; off on Android, where only the screen controls do.
   static bool DesktopInput();
 };

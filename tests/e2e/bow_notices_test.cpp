@@ -36,7 +36,7 @@ class BowNoticesTest : public ::testing::Test {
     s.Seconds(0.6);
     s.Tap("UiCanvas/Play");
     s.Seconds(2);
-    EXPECT_TRUE(game::session.scene.objectiveHandler && game::session.scene.objectiveHandler->Started);
+    EXPECT_TRUE(game::session.scene.objectiveHandler && game::session.scene.objectiveHandler->started());
     look = s.Get<SmoothMouseLook>("Player/Camera");
     return s;
   }

@@ -102,7 +102,7 @@ TEST_P(GameplayWinTest, ALevelIsWonTargetByTargetAndNextSaves) {
   s.Tap("UiCanvas/Play");
   EXPECT_EQ(s.world().clock.scale, 1);
   s.Seconds(2);  // the intro
-  ASSERT_TRUE(h.Started);
+  ASSERT_TRUE(h.started());
   int wanted = h.Enemies;
   ASSERT_GT(wanted, 0);
   eng::SceneObject* group = s.world().FindByName("Level Targets");

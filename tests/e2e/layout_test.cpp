@@ -181,7 +181,7 @@ Screen Level(const char* name, bool bow, int gun, std::function<void(GameSession
 
 void StartPlay(GameSession& s) {
   s.Tap("UiCanvas/Play");
-  ASSERT_GE(s.Until([] { return game::session.scene.objectiveHandler && game::session.scene.objectiveHandler->Started; }, 5), 0);
+  ASSERT_GE(s.Until([] { return game::session.scene.objectiveHandler && game::session.scene.objectiveHandler->started(); }, 5), 0);
   s.Frames(2);
 }
 

@@ -55,7 +55,7 @@ Built Read(GameSession& s) {
     b.toShoot = h->Enemies;
   }
   if (TimeController* clock = game::session.scene.timeController) {
-    b.clockEntry = clock->remainder;
+    b.clockEntry = clock->tableRow();
     if (b.clockEntry >= 0 && b.clockEntry < static_cast<int>(clock->timeToCompleteLevels.size()))
       b.clockSeconds = clock->timeToCompleteLevels[b.clockEntry];
     b.stars = clock->LevelStarTimes();

@@ -30,7 +30,7 @@ void Win(GameSession& s, std::optional<float> secondsLeft = {}) {
   s.Seconds(0.6);
   s.Tap("UiCanvas/Play");
   ObjectiveHandler& h = *game::session.scene.objectiveHandler;
-  ASSERT_GE(s.Until([&] { return h.Started; }, 3), 0) << "counting begins after the intro";
+  ASSERT_GE(s.Until([&] { return h.started(); }, 3), 0) << "counting begins after the intro";
   if (secondsLeft) game::session.scene.timeController->timeToCompleteLevel = *secondsLeft;
   eng::SceneObject* group = s.world().FindByName("Level Targets");
   ASSERT_TRUE(group);
@@ -68,7 +68,7 @@ TEST(Stars, EveryLevelGivesAFastWinThreeStarsAndALastSecondWinOne) {
         StarTime times = clock.LevelStarTimes();
         EXPECT_GT(times.three, times.two);
         EXPECT_GT(times.two, 1);
-        EXPECT_LE(times.three, clock.timeToCompleteLevels.at(clock.remainder) / 2)
+        EXPECT_LE(times.three, clock.timeToCompleteLevels.at(clock.tableRow()) / 2)
             << "three stars at half the time or more left";
         Win(*session, fast ? std::nullopt : std::optional<float>(1.0f));
         EXPECT_EQ(clock.StarsEarned(), fast ? 3 : 1) << clock.timeToCompleteLevel << " s left";

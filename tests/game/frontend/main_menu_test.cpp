@@ -203,7 +203,7 @@ TEST_P(MainMenuModeTest, SelectStoresTheModeAndLoadsItsGridWhenTheBarIsFull) {
   ASSERT_TRUE(select->object().activeInHierarchy());
   s.Tap(select->object());
   EXPECT_EQ(s.store().GetInt(keys::kMode, -1), c.mode);
-  auto load = menu().asyncOperation;
+  auto load = menu().pendingLoad();
   ASSERT_TRUE(load);
   EXPECT_EQ(load->name, c.grid);
   EXPECT_TRUE(menu().mySlider->object().activeInHierarchy()) << "select shows the loading bar";
@@ -211,7 +211,7 @@ TEST_P(MainMenuModeTest, SelectStoresTheModeAndLoadsItsGridWhenTheBarIsFull) {
   // A second tap neither starts a second load nor stores again.
   s.store().SetInt(keys::kMode, 7);
   s.Tap(select->object());
-  EXPECT_EQ(menu().asyncOperation, load);
+  EXPECT_EQ(menu().pendingLoad(), load);
   EXPECT_EQ(s.store().GetInt(keys::kMode, -1), 7);
   s.store().SetInt(keys::kMode, c.mode);
 

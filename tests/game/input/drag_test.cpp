@@ -143,7 +143,7 @@ TEST_F(DragTest, AnObjectPressedOnItsColliderIsDraggedFiftyMetresInFront) {
   eng::SceneObject* o = world.Create("Cotton");
   o->transform().SetPosition({0, 0, 10});
   o->Add<eng::BoxCollider>();
-  auto* cotton = o->Add<FingerDrag>();
+  o->Add<FingerDrag>();
 
   input.TouchDown(0, 20, 20);  // a press that misses, moved over it: nothing
   Frame();
@@ -155,12 +155,10 @@ TEST_F(DragTest, AnObjectPressedOnItsColliderIsDraggedFiftyMetresInFront) {
 
   input.TouchDown(0, 640, 360);
   Frame();
-  EXPECT_EQ(cotton->mousePosition, glm::vec3(640, 360, 50));
   EXPECT_NEAR(glm::distance(o->transform().position(), glm::vec3(0, 0, 50)), 0, 1e-3f);
   input.TouchMove(0, 900, 200);
   Frame();
   glm::vec3 expected = camera->ScreenToWorldPoint({900, 200, 50});
-  EXPECT_EQ(cotton->objPosition, expected);
   EXPECT_NEAR(glm::distance(o->transform().position(), expected), 0, 1e-3f);
   EXPECT_GT(expected.x, 0);
   EXPECT_GT(expected.y, 0);

@@ -70,13 +70,14 @@ TEST_F(LookTest, SetUpFindsThePlayerAndOffersItselfToTheWeapons) {
   input.SetCursorVisible(false);
   Wake();
   EXPECT_EQ(controller->look, static_cast<kit::FpsLook*>(look));
-  EXPECT_EQ(look->playerObj, player);
-  EXPECT_EQ(look->InputComponent, fpsInput);
-  EXPECT_EQ(look->myTransform, &camera->transform());
   EXPECT_TRUE(body->freezeRotation());
   EXPECT_LT(AngleBetween(look->originalRotation, eng::Euler({10, 30, 0})), 0.01f);
   EXPECT_EQ(look->sensitivityAmt, 6);
   EXPECT_TRUE(input.cursorVisible());
+  const glm::quat before = camera->transform().rotation();
+  Look(1, 0);
+  EXPECT_EQ(look->rotationX, 6) << "the player's input, found through the camera controller";
+  EXPECT_GT(AngleBetween(camera->transform().rotation(), before), 0.01f);
   world.Remove(*look);
   Frame(world);
   EXPECT_EQ(controller->look, nullptr);  // no dangling look for the weapons
@@ -86,7 +87,6 @@ TEST_F(LookTest, ALookWithoutAPlayerTurnsNothingAndDoesNotFail) {
   controller->playerObj = nullptr;
   Wake();
   Look(1, 1);
-  EXPECT_EQ(look->InputComponent, nullptr);
   EXPECT_EQ(look->rotationX, 0);
   EXPECT_TRUE(look->isActiveAndEnabled());
 }

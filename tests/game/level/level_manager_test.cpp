@@ -173,7 +173,7 @@ TEST_F(LevelSetupTest, TheChosenWeaponModelsShow) {
 TEST_F(LevelSetupTest, LabelsFollowTheCountAndTheGoalShowsTheCelebration) {
   LevelManager& setup = Open(1, keys::kCurrentLevel, 1);
   ObjectiveHandler& h = *game::session.scene.objectiveHandler;
-  EXPECT_FALSE(h.Started);
+  EXPECT_FALSE(h.started());
   EXPECT_EQ(setup.texttarget->text, "3") << "the goal shows before counting begins";
   h.InitObjectiveMech();
   Frames(1);

@@ -59,7 +59,7 @@ class ObjectiveTest : public testing_support::GameplayFixture {
     Seconds(0.6);  // the play controller freezes the level behind Play
     app->world().clock.SetScale(1);
     Seconds(introDelay + 0.1);
-    EXPECT_TRUE(h->Started);
+    EXPECT_TRUE(h->started());
     return *h;
   }
   bool SuccessPending() { return game::session.scene.gameManager && game::session.scene.gameManager->IsCallPending("OnSuccess"); }
@@ -86,12 +86,12 @@ TEST_F(ObjectiveTest, TheFadeSwitchesToTheNextObjectiveDroppingOnlyReportsBefore
   EXPECT_EQ(h.Enemies, 2);
   h.EnemyKilled();
   h.EnemyKilled();
-  EXPECT_TRUE(h.fading && h.fadeIn);
+  EXPECT_TRUE(h.fade() == ObjectiveHandler::Fade::In);
   EXPECT_TRUE(Shown("Canvas/Fade"));
   h.EnemyKilled();  // a late target of the first objective
   EXPECT_TRUE(log.Has("during the fade"));
   Seconds(1.05);  // the image is opaque after a second of scaled time
-  EXPECT_TRUE(h.fadeOut);
+  EXPECT_EQ(h.fade(), ObjectiveHandler::Fade::Out);
   EXPECT_FALSE(Shown("Targets/A"));
   EXPECT_FALSE(Shown("Targets/B"));
   EXPECT_TRUE(Shown("Targets/C")) << "not an object of the objective";
@@ -100,10 +100,10 @@ TEST_F(ObjectiveTest, TheFadeSwitchesToTheNextObjectiveDroppingOnlyReportsBefore
   // The next objective's targets are out while the image fades away: each one broken now counts.
   h.EnemyKilled();
   h.EnemyKilled();
-  EXPECT_TRUE(h.fading && h.fadeOut);
+  EXPECT_TRUE(h.fade() == ObjectiveHandler::Fade::Out);
   EXPECT_EQ(h.Enemies, 2);
   Seconds(1.05);
-  EXPECT_FALSE(h.fading);
+  EXPECT_EQ(h.fade(), ObjectiveHandler::Fade::None);
   EXPECT_FALSE(Shown("Canvas/Fade"));
   h.EnemyKilled();
   EXPECT_FALSE(SuccessPending());
@@ -116,13 +116,13 @@ TEST_F(ObjectiveTest, TheLastTargetBrokenWhileTheImageFadesAwayWinsTheLevel) {
   h.EnemyKilled();
   h.EnemyKilled();
   Seconds(1.05);
-  ASSERT_TRUE(h.fadeOut);
+  ASSERT_EQ(h.fade(), ObjectiveHandler::Fade::Out);
   for (int i = 0; i < 4; ++i) h.EnemyKilled();
   EXPECT_EQ(h.Enemies, 0);
   EXPECT_EQ(h.Progress, 2);
   EXPECT_TRUE(SuccessPending());
   Seconds(1.05);  // the fade still runs out
-  EXPECT_FALSE(h.fading);
+  EXPECT_EQ(h.fade(), ObjectiveHandler::Fade::None);
   EXPECT_FALSE(Shown("Canvas/Fade"));
 }
 
@@ -160,12 +160,12 @@ TEST_F(ObjectiveTest, TheIntroStartsCountingAfterItsDelayAndGoes) {
   Start(Scene(2), {{keys::kMode, "0"}});
   ObjectiveHandler& h = *game::session.scene.objectiveHandler;
   Seconds(0.6);  // frozen behind Play after half a second: the intro waits in scaled time
-  EXPECT_FALSE(h.Started);
+  EXPECT_FALSE(h.started());
   app->world().clock.SetScale(1);
   Seconds(1.3);
-  EXPECT_FALSE(h.Started);
+  EXPECT_FALSE(h.started());
   Seconds(0.3);
-  EXPECT_TRUE(h.Started);
+  EXPECT_TRUE(h.started());
   EXPECT_FALSE(Shown("Canvas/Hint"));
   EXPECT_EQ(Find("Intro")->Get<LevelIntro>(), nullptr);
 }

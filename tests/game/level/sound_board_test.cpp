@@ -52,7 +52,6 @@ class SoundBoardTest : public ::testing::Test {
 
 TEST_F(SoundBoardTest, TheBoardIsTheScenesInstanceUntilItGoes) {
   EXPECT_EQ(game::session.scene.soundBoard, board);
-  EXPECT_EQ(board->MyAudioSource.get(), own);
   EXPECT_EQ(board->AddAudio(true, 0.3f), own);
   app->world().Remove(board->object());
   app->RunFrame();

@@ -81,7 +81,7 @@ TEST_F(TimeControllerTest, TheModesStoredLevelPicksTheTableEntry) {
     SCOPED_TRACE(c.what);
     TimeController& tc =
         Begin({100, 110, 120, 130, 140, 150, 160, 170, 180, 190}, c.mode, json::array(), 0, c.gunLevel, c.bowLevel);
-    EXPECT_EQ(tc.remainder, c.remainder);
+    EXPECT_EQ(tc.tableRow(), c.remainder);
     EXPECT_NEAR(tc.timeToCompleteLevel, 100 + 10 * c.remainder, 0.05f);
   }
   EXPECT_TRUE(log.Has("negative level index -3"));
@@ -106,7 +106,6 @@ TEST_F(TimeControllerTest, ThirtySecondsCountDownToAttackModeAndOneFailure) {
   EXPECT_EQ(Shown(), "00:00");
   EXPECT_TRUE(Shown("Canvas/UpBox"));
   EXPECT_EQ(Find("Canvas/UpBox/Up")->Get<eng::Label>()->text, "Time's Up You Are Late ");
-  EXPECT_EQ(tc.Count, 0);
   EXPECT_TRUE(log.Has("Timeeeee =0"));
 }
 
@@ -115,15 +114,13 @@ TEST_F(TimeControllerTest, TheTextShowsMinutesAndSecondsFromBeforeTheFrame) {
   struct Case {
     float left;
     const char* text;
-    int count;
   };
-  const Case cases[] = {{65.5f, "01:05", 1}, {599, "09:59", 9}, {60, "01:00", 1}, {9.5f, "00:09", 0}, {0.5f, "00:00", 0}};
+  const Case cases[] = {{65.5f, "01:05"}, {599, "09:59"}, {60, "01:00"}, {9.5f, "00:09"}, {0.5f, "00:00"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     tc.timeToCompleteLevel = c.left;
     app->RunFrame();
     EXPECT_EQ(Shown(), c.text);
-    EXPECT_EQ(tc.Count, c.count);
   }
 }
 
@@ -204,7 +201,7 @@ TEST_F(TimeControllerTest, StarsByTheLevelsStarTimesAppearOnePerDelay) {
 
 TEST_F(TimeControllerTest, ShortTablesFallBackAndKeepTheLevelRunning) {
   TimeController& tc = Begin({30, 40}, keys::kGunMode, json::array(), 0, 8);
-  EXPECT_EQ(tc.remainder, 7);
+  EXPECT_EQ(tc.tableRow(), 7);
   EXPECT_NEAR(tc.timeToCompleteLevel, 40, 0.05f);
   EXPECT_TRUE(log.Has("no time for level 7; using the table's last entry"));
   Seconds(1);

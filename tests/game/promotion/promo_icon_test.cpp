@@ -149,6 +149,7 @@ TEST_F(PromoTest, IconsRotateOnRealTimeWhileTheGameIsPaused) {
   GameSession& s = Open({Address("com.maker.alpha"), Address("com.maker.beta")});
   s.world().clock.SetScale(0);
   ASSERT_TRUE(s.UntilReal([&] { return IconShown(); }));
+  const glm::vec2 rest = widget->object().Get<eng::UiRect>()->anchoredPosition;
   std::string first = widget->tempAdPackage;
   std::string second = first == "com.maker.alpha" ? "com.maker.beta" : "com.maker.alpha";
   // The next app is picked at 2 s, the switch comes at 4 s, and the slide takes width / 200 seconds.
@@ -162,8 +163,8 @@ TEST_F(PromoTest, IconsRotateOnRealTimeWhileTheGameIsPaused) {
   EXPECT_NEAR(slideAt, 4, 0.2);
   ASSERT_TRUE(s.UntilReal([&] { return !widget->checkTransition; }));
   EXPECT_EQ(widget->tempAdPackage, second);
-  EXPECT_EQ(widget->miniicon_url, "https://play.google.com/store/apps/details?id=" + second) << "on the desktop";
-  EXPECT_EQ(widget->object().Get<eng::UiRect>()->anchoredPosition, glm::vec2(widget->startMarker));
+  EXPECT_EQ(widget->storeLink(), "https://play.google.com/store/apps/details?id=" + second) << "on the desktop";
+  EXPECT_EQ(widget->object().Get<eng::UiRect>()->anchoredPosition, rest) << "back where it rests";
 }
 
 TEST_F(PromoTest, ASingleAppListTakesTheThirteenthPickAndSlidesItAgain) {
@@ -171,7 +172,7 @@ TEST_F(PromoTest, ASingleAppListTakesTheThirteenthPickAndSlidesItAgain) {
   GameSession& s = Open({Address("com.maker.alpha")});
   ASSERT_TRUE(s.UntilReal([&] { return widget->checkTransition; }, 10));
   EXPECT_EQ(widget->switchTempAdPackage, "com.maker.alpha");
-  EXPECT_EQ(widget->recursivecalls, 0);
+  EXPECT_EQ(widget->picksInARow(), 0);
   EXPECT_EQ(RequestsFor("com.maker.alpha"), 1) << "the second showing comes from the cache";
 }
 

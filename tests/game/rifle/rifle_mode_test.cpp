@@ -55,7 +55,7 @@ struct Rifle {
   void Play() {
     ASSERT_GE(s().Until([this] { return s().Shown("UiCanvas/Play"); }, 15), 0);
     s().Tap("UiCanvas/Play");
-    ASSERT_GE(s().Until([] { return game::session.scene.objectiveHandler && game::session.scene.objectiveHandler->Started; }, 5), 0);
+    ASSERT_GE(s().Until([] { return game::session.scene.objectiveHandler && game::session.scene.objectiveHandler->started(); }, 5), 0);
   }
   kit::SniperGun* gun() { return mode->gun(); }
   eng::SceneObject* Target(int k) { return s().Find("Level Targets/Target " + std::to_string(k)); }

@@ -90,7 +90,6 @@ class SniperControllerTest : public testing_support::GameplayFixture {
 
 TEST_F(SniperControllerTest, StartsUnzoomedWithTheRiflesRoundsCounted) {
   auto& c = Begin();
-  EXPECT_FALSE(c.zoom);
   EXPECT_FALSE(Shown("Canvas/Zoom"));
   EXPECT_EQ(game::session.level.rifleBullets, 8);
   EXPECT_EQ(Count(), "8");
@@ -158,19 +157,21 @@ TEST_F(SniperControllerTest, SliderStepsTheZoomListWithinItsEnds) {
   auto* slider = Find("Canvas/Zoom")->Get<eng::Slider>();
   struct Step {
     float value;
-    int index, lastvalue;
+    int index;
   };
-  const Step steps[] = {{3.7f, 3, 3}, {2.9f, 2, 2}, {5, 4, 5}, {4.2f, 3, 4}, {0, 0, 0}, {0.5f, 0, 0}};
+  // Past the list's end the slider still counts: 4.2 after 5 is one step back from the end.
+  const Step steps[] = {{3.7f, 3}, {2.9f, 2}, {5, 4}, {4.2f, 3}, {0, 0}, {0.5f, 0}};
   for (const Step& s : steps) {
     slider->SetValue(s.value);
     EXPECT_EQ(gun->zoomIndex, s.index) << s.value;
-    EXPECT_EQ(ctl->lastvalue, s.lastvalue) << s.value;
   }
-  // Only an active gun steps.
+  // Only an active gun steps, but the slider's moves still count: back on, 3 to 4 is one step.
   gun->object().SetActive(false);
   slider->SetValue(3);
   EXPECT_EQ(gun->zoomIndex, 0);
-  EXPECT_EQ(ctl->lastvalue, 3);
+  gun->object().SetActive(true);
+  slider->SetValue(4);
+  EXPECT_EQ(gun->zoomIndex, 1);
 }
 
 TEST_F(SniperControllerTest, ZoomPadAndFire2InOneFrameFlipTwice) {
@@ -179,7 +180,6 @@ TEST_F(SniperControllerTest, ZoomPadAndFire2InOneFrameFlipTwice) {
   Frames(2);
   app->input().TouchUp(4, 1200, 100);
   app->RunFrame();  // released on the pad
-  EXPECT_TRUE(ctl->zoom);
   EXPECT_TRUE(kit::GunHolder::zoomed);
   app->RunFrame();
   EXPECT_TRUE(Shown("Canvas/Zoom"));
@@ -189,8 +189,9 @@ TEST_F(SniperControllerTest, ZoomPadAndFire2InOneFrameFlipTwice) {
   app->input().TouchUp(4, 1200, 100);
   app->input().MouseButton(eng::Input::kRightButton, true);
   app->RunFrame();
-  EXPECT_TRUE(ctl->zoom) << "the pad's release and \"Fire2\" in one frame cancel out";
-  EXPECT_TRUE(kit::GunHolder::zoomed);
+  EXPECT_TRUE(kit::GunHolder::zoomed) << "the pad's release and \"Fire2\" in one frame cancel out";
+  app->RunFrame();
+  EXPECT_TRUE(Shown("Canvas/Zoom"));
 }
 
 TEST_F(SniperControllerTest, ActiveButtonEnablesTheSimpleButton) {

@@ -45,16 +45,16 @@ TEST_F(RayhitcheckTest, TheHintShowsWhileTheAimRestsOnAWatermelon) {
   Open(9);
   auto* check = Find("Cam")->Get<MelonAimHint>();
   Aim(0);
-  EXPECT_EQ(check->hit.object, Find("Bottle"));
+  EXPECT_EQ(check->hit().object, Find("Bottle"));
   EXPECT_FALSE(Shown("Canvas/Btn6"));
   Aim(-90);  // the melon 60 metres away is out of reach
-  EXPECT_EQ(check->hit.object, nullptr);
+  EXPECT_EQ(check->hit().object, nullptr);
   EXPECT_FALSE(Shown("Canvas/Btn6"));
   Aim(45);
-  EXPECT_EQ(check->hit.object, Find("Melon"));
+  EXPECT_EQ(check->hit().object, Find("Melon"));
   EXPECT_TRUE(Shown("Canvas/Btn6"));
   Aim(180);  // nothing behind
-  EXPECT_EQ(check->hit.object, nullptr);
+  EXPECT_EQ(check->hit().object, nullptr);
   EXPECT_FALSE(Shown("Canvas/Btn6"));
   Aim(45);
   EXPECT_TRUE(Shown("Canvas/Btn6"));

@@ -72,7 +72,7 @@ TEST_F(ActionCamTest, CreationTakesTheCamerasAndSwitchesItsOwnOff) {
   EXPECT_EQ(cam.mainCam.get(), Find("Main")->Get<eng::Camera>());
   EXPECT_EQ(cam.Actioncam.get(), Find("ActionCam")->Get<eng::Camera>());
   EXPECT_FALSE(cam.Actioncam->enabled());
-  EXPECT_TRUE(cam.temptargrt);
+  EXPECT_TRUE(Find("temptargrt")) << "the mark the flight's camera follows";
   EXPECT_FALSE(cam.target);
   EXPECT_EQ(Find("ActionCam")->transform().position(), glm::vec3(0, 0, -10)) << "no target, no follow";
 }
@@ -152,7 +152,7 @@ TEST_F(ActionCamTest, ArrivalLandsTheShotOnceAndBackEndsIt) {
   EXPECT_TRUE(game::session.level.bulletCamPlaying);
   EXPECT_TRUE(log.Has("Bottle = True"));
   EXPECT_FLOAT_EQ(app->world().clock.scale, 0.2f);
-  EXPECT_EQ(cam.target.get(), cam.temptargrt.get());
+  EXPECT_EQ(cam.target.get(), Find("temptargrt"));
 
   // The bullet has gone, so nothing freezes time again; the arrival happens once.
   int held = 0;
@@ -186,7 +186,7 @@ TEST_F(ActionCamTest, TheSwingReachesItsEndAtEveryDistance) {
     SCOPED_TRACE(::testing::Message() << z << " m");
     auto& cam = Begin(z);
     Fire(cam);
-    bool far = cam.temp1 > 40;
+    bool far = cam.X == 80;  // the launch swing of a long shot
     float lowest = cam.X;
     while (cam.Onetime && cam.bullet) {
       app->RunFrame();

@@ -67,7 +67,6 @@ TEST_F(LightAnimationTest, WandersWithinTheRadiusOfItsStartAndFlickersWithinTheS
   EXPECT_LE(highest, 2 * 1.2f + 1e-5f);
   EXPECT_LT(lowest, 2 * 0.85f);
   EXPECT_GT(highest, 2 * 1.15f);
-  EXPECT_EQ(Find("Torch")->Get<LightAnimation>()->StartIntensity, 2);
 }
 
 TEST_F(LightAnimationTest, HopsAtTheSpeedsRate) {

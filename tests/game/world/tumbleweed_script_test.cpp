@@ -51,7 +51,7 @@ TEST_F(TumbleweedTest, SizeIsDrawnOnceWithinItsRangeOfTheOwnXScale) {
       world.Clear();
       eng::Random::Seed(seed);
       TumbleweedScript* weed = Weed(c.fields, 2);
-      const float s = weed->_scale;
+      const float s = weed->transform().localScale().x;
       EXPECT_EQ(weed->transform().localScale(), glm::vec3(s));
       lowest = std::min(lowest, s / 2);
       highest = std::max(highest, s / 2);
@@ -68,18 +68,18 @@ TEST_F(TumbleweedTest, AHugeSizeRandomizeStillLeavesAPositiveScale) {
     world.Clear();
     eng::Random::Seed(seed);
     TumbleweedScript* weed = Weed(R"(, "SizeRandomize": 5)");
-    EXPECT_GE(weed->_scale, TumbleweedScript::kMinScale);
-    EXPECT_LE(weed->_scale, 6);
+    EXPECT_GE(weed->transform().localScale().x, TumbleweedScript::kMinScale);
+    EXPECT_LE(weed->transform().localScale().x, 6);
   }
 }
 
 TEST_F(TumbleweedTest, WindForceZeroKeepsItsSizeButNeverMoves) {
   eng::Random::Seed(7);
   TumbleweedScript* weed = Weed(R"(, "WindForce": 0)", 1);
-  EXPECT_NE(weed->_scale, 1);
+  EXPECT_NE(weed->transform().localScale().x, 1);
   Ticks(400);
   EXPECT_EQ(weed->transform().position(), glm::vec3(0));
-  EXPECT_EQ(weed->PhysicalObj->velocity(), glm::vec3(0));
+  EXPECT_EQ(weed->object().Get<eng::Body>()->velocity(), glm::vec3(0));
   EXPECT_FALSE(weed->IsCallPending("AddForce"));
 }
 
@@ -92,16 +92,13 @@ TEST_F(TumbleweedTest, GustHeadsAlongTheAngleInRadiansWithHalfItsStrengthUpwards
                             "ForceInterval": 100)",
                          angle));
     Ticks(1);  // the first gust is called on the frame after creation
-    EXPECT_EQ(weed->PhysicalObj->velocity(), glm::vec3(0));
+    EXPECT_EQ(weed->object().Get<eng::Body>()->velocity(), glm::vec3(0));
     Ticks(1);  // and pushes in the next step
     const glm::vec3 heading(std::cos(angle), 0.5f, std::sin(angle));
-    EXPECT_NEAR(weed->direction.x, heading.x, 1e-5f);
-    EXPECT_EQ(weed->direction.y, 0.5f);
-    EXPECT_NEAR(weed->direction.z, heading.z, 1e-5f);
-    const glm::vec3 v = weed->PhysicalObj->velocity();
+    const glm::vec3 v = weed->object().Get<eng::Body>()->velocity();
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], heading[i] * 8 * kTick, 1e-4f);
     Ticks(10);  // one step only: no further gain
-    EXPECT_NEAR(weed->PhysicalObj->velocity().y, 0.5f * 8 * kTick, 1e-4f);
+    EXPECT_NEAR(weed->object().Get<eng::Body>()->velocity().y, 0.5f * 8 * kTick, 1e-4f);
   }
 }
 
@@ -124,8 +121,8 @@ TEST_F(TumbleweedTest, WaitsBetweenGustsLieInTheirRange) {
     float lowest = 1e9f, highest = -1e9f;
     for (int i = 0; i < 400; ++i) {
       weed->AddForce();
-      lowest = std::min(lowest, weed->_interval);
-      highest = std::max(highest, weed->_interval);
+      lowest = std::min(lowest, weed->nextGustIn());
+      highest = std::max(highest, weed->nextGustIn());
     }
     EXPECT_GE(lowest, c.low);
     EXPECT_LE(highest, c.high);
@@ -138,10 +135,10 @@ TEST_F(TumbleweedTest, AZeroWaitRunsTheNextGustOnTheNextFrame) {
   TumbleweedScript* weed = Weed(R"(, "ForceInterval": 0, "DirectionRandomize": 0, "ForceRandomize": 0,
                                     "WindDirection": 0, "WindForce": 2)");
   Ticks(2);
-  float before = weed->PhysicalObj->velocity().y;
+  float before = weed->object().Get<eng::Body>()->velocity().y;
   for (int frame = 0; frame < 30; ++frame) {
     Ticks(1);
-    const float now = weed->PhysicalObj->velocity().y;
+    const float now = weed->object().Get<eng::Body>()->velocity().y;
     EXPECT_NEAR(now - before, 0.5f * 2 * kTick, 1e-5f);  // exactly one gust a frame
     before = now;
   }
@@ -150,7 +147,7 @@ TEST_F(TumbleweedTest, AZeroWaitRunsTheNextGustOnTheNextFrame) {
 TEST_F(TumbleweedTest, WithoutABodyItSaysSoOnceAndNeverPushes) {
   TumbleweedScript* weed = Weed("", 1, false);
   Ticks(200);
-  EXPECT_EQ(weed->PhysicalObj.get(), nullptr);
+  EXPECT_EQ(weed->object().Get<eng::Body>(), nullptr);
   EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
                           [](const std::string& l) { return l.find("TumbleweedScript: no Body") != std::string::npos; }),
             1);

@@ -91,7 +91,7 @@ TEST_F(ReceiverTest, AnExplosiveGoesOffOncePushingBodiesInItsRadius) {
   auto* farBody = far->Add<eng::Body>();
   farBody->SetUseGravity(false);
   world.Notify(*barrel, "ApplyDamage", 1.0f);
-  EXPECT_TRUE(explosive->exploded);
+  EXPECT_TRUE(explosive->exploded());
   EXPECT_FALSE(barrel->activeSelf());
   explosive->ApplyDamage(1);
   Frames(2);  // one physics step
