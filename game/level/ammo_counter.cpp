@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/platform/app.h"
-#include "game/rifle/rifle_mode.h"
+#include "game/progress/mode.h"
 #include "kits/fps/fps_player.h"
 #include "kits/fps/fps_weapon.h"
 
@@ -13,7 +13,7 @@ namespace game {
 
 // The rifle shows its own rounds.
 void AmmoCounter::OnStart() {
-  if (RifleMode::Chosen(app().store())) object().SetActive(false);
+  if (RifleChosen(app().store())) object().SetActive(false);
 }
 
 void AmmoCounter::OnFrame() {

@@ -9,9 +9,9 @@
 #include "game/frontend/level_stars.h"
 #include "game/frontend/main_menu.h"
 #include "game/level/time_controller.h"
-#include "game/weapons/weapon_hooks.h"
 #include "game/progress/keys.h"
 #include "game/progress/mode.h"
+#include "kits/fps/fps_weapon.h"
 
 namespace game {
 

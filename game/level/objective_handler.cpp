@@ -7,7 +7,6 @@
 #include "engine/platform/app.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_manager.h"
-#include "game/weapons/weapon_hooks.h"
 #include "game/progress/mode.h"
 
 namespace game {

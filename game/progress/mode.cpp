@@ -20,6 +20,10 @@ Mode PlayedMode(const eng::Store& store) { return StoredMode(store).value_or(Mod
 
 void StoreMode(eng::Store& store, int mode) { store.SetInt(keys::kMode, mode); }
 
+bool RifleChosen(const eng::Store& store) {
+  return StoredMode(store) == Mode::Gun && store.GetInt(KeysOf(Mode::Gun).weapon, 0) == keys::kRifle;
+}
+
 int CurrentLevel(const eng::Store& store) { return store.GetInt(KeysOf(PlayedMode(store)).currentLevel, 0); }
 
 }  // namespace game

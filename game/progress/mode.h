@@ -27,6 +27,9 @@ Mode PlayedMode(const eng::Store& store);
 
 void StoreMode(eng::Store& store, int mode);
 
+// Gun mode with the scoped rifle chosen: the level plays on the sniper rig.
+bool RifleChosen(const eng::Store& store);
+
 // The level being played, from 1, under the played mode's key; 0 when none is stored.
 int CurrentLevel(const eng::Store& store);
 

@@ -29,10 +29,6 @@ void SetEnabledIf(eng::Behaviour* c, bool on) {
 
 }  // namespace
 
-bool RifleMode::Chosen(eng::Store& store) {
-  return StoredMode(store) == Mode::Gun && store.GetInt(KeysOf(Mode::Gun).weapon, 0) == keys::kRifle;
-}
-
 RiflePads* RifleMode::controller() const {
   eng::SceneObject* r = rig.get();
   return r ? r->Get<RiflePads>() : nullptr;
@@ -45,7 +41,7 @@ kit::SniperGun* RifleMode::gun() const {
 }
 
 void RifleMode::OnStart() {
-  rifle_ = Chosen(app().store());
+  rifle_ = RifleChosen(app().store());
   if (!rifle_) return;
   // The kit's controls go first: the rig's controller then owns mouse-as-touch.
   HoldPlayerOff(false);

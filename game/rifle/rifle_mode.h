@@ -28,8 +28,6 @@ class RifleMode : public eng::Behaviour {
   eng::Ref<eng::Camera> playerCamera;
   eng::SoundName shotSound;  // played from the rig at each round fired
 
-  // Gun mode with the rifle chosen.
-  static bool Chosen(eng::Store& store);
   bool rifle() const { return rifle_; }
   RiflePads* controller() const;
   kit::SniperGun* gun() const;
