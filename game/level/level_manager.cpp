@@ -40,12 +40,8 @@ const Row* LevelManager::FindRow(bool bow, int level) {
 }
 
 int LevelManager::EnvironmentFor(bool bow, int level) {
-  if (level >= 1 && level <= 5) return bow ? 2 : 0;
-  if (level >= 6 && level <= 10) return bow ? 5 : 1;
-  if (level >= 11 && level <= 15) return 2;
-  if (level >= 16 && level <= 20) return bow ? 6 : 3;
-  if (level >= 21 && level <= 24) return bow ? 4 : -1;
-  return -1;
+  const Row* row = FindRow(bow, level);
+  return row ? row->environment : -1;
 }
 
 void LevelManager::OnCreate() {

@@ -64,6 +64,7 @@ class LevelManager : public eng::Behaviour {
     int anchor = 0;     // 0 none, 1..3 pos1..pos3
     int position = 0;   // 0 none, 1 A, 2 B
     bool guide = false; // shown by the row (bow 6..21)
+    int environment = -1;  // index into Environments; -1 none
   };
   static const Row* FindRow(bool bow, int level);  // null outside 1..24
   static int EnvironmentFor(bool bow, int level);  // -1 when none

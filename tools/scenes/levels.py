@@ -33,6 +33,15 @@ class Row:
         self.text = goal.format(self.targets)
         self.gun_group = gun_group if gun_group is not None else not bow
         self.group = level - 1
+        self.environment = environment(bow, level)
+
+
+def environment(bow, level):
+    """The place template (environment_<n>) a level plays in, by bands of five; -1 for none."""
+    gun = {1: 0, 2: 1, 3: 2, 4: 3, 5: -1}
+    bow_places = {1: 2, 2: 5, 3: 2, 4: 6, 5: 4}
+    band = (level - 1) // 5 + 1
+    return (bow_places if bow else gun)[band]
 
 
 def gun_row(level):
@@ -73,12 +82,12 @@ def group_counts(bow):
 def cpp_row(r):
     b = lambda v: "true" if v else "false"  # noqa: E731
     return (f"    {{{r.level}, {b(r.bow)}, {r.group}, {b(r.gun_group)}, \"{r.text}\", {r.sky}, {r.anchor}, "
-            f"{r.position}, {b(r.guide)}}},")
+            f"{r.position}, {b(r.guide)}, {r.environment}}},")
 
 
 def rows_header():
     lines = ["// Written by tools/scenes/gameplay.py from tools/scenes/levels.py; change the level list there.",
-             "// level, bow, group, gunGroup, text, sky, anchor (pos1..3), position (A, B), guide",
+             "// level, bow, group, gunGroup, text, sky, anchor (pos1..3), position (A, B), guide, environment",
              "#pragma once", "", '#include "game/level/level_manager.h"', "", "namespace game::level_rows {", "",
              "inline constexpr LevelManager::Row kGun[] = {"]
     lines += [cpp_row(r) for r in GUN_ROWS]
