@@ -299,7 +299,7 @@ eng::Routine Autoplay::ToLevel(bool bow, int level, Step step) {
       eng::Button* open = nullptr;
       for (eng::Button* b : world().FindAll<eng::Button>())
         for (const eng::Call& c : b->onClick)
-          if (c.method == "SetActive" && c.target.get() == mine.get() && c.arg == eng::Value{true}) open = b;
+          if (c.method == eng::Call::kSetActive && c.target.get() == mine.get() && c.arg == eng::Value{true}) open = b;
       if (!open) {
         failed_ = true;
         reason_ = "no button opens the weapon panel";
@@ -312,7 +312,7 @@ eng::Routine Autoplay::ToLevel(bool bow, int level, Step step) {
       }
       co_await Frames(90);
     }
-    eng::Button* go = FindButton(bow ? "Mode2" : "Mode1");
+    eng::Button* go = FindButton(bow ? MainMenu::kMode2 : MainMenu::kMode1);
     if (!go) {
       failed_ = true;
       reason_ = "no button loads the level grid";
@@ -429,7 +429,7 @@ eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
       if (kit::FpsWeapon* w = p->activeWeapon()) shots_ = w->shots;
   co_await eng::WaitUntil([] { return !session.scene.starEffects || session.scene.starEffects->isEnd; });
   co_await Frames(30);
-  eng::Button* next = FindButton("OnTapNext");
+  eng::Button* next = FindButton(GameManager::kOnTapNext);
   if (!next) {
     failed_ = true;
     reason_ = "no Next button";

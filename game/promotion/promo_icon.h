@@ -73,6 +73,8 @@ class PromoIcon : public eng::Behaviour {
   void OnStart() override;
   void OnImmediateGui() override;
 
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kOnThisObject = "OnthisObject";
   static void Reflect(eng::ClassBuilder<PromoIcon>& c);
 
  private:

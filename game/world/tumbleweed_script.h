@@ -34,6 +34,8 @@ class TumbleweedScript : public eng::Behaviour {
 
   void OnCreate() override;
   void AddForce();  // one gust, then the next one is scheduled
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kAddForce = "AddForce";
   static void Reflect(eng::ClassBuilder<TumbleweedScript>& c);
 };
 
