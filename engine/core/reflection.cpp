@@ -257,7 +257,7 @@ Result<void> Codec<Call>::Load(const Json& j, Call& out, LoadContext& ctx) {
   if (!j.contains("target")) return Error{"a call needs a \"target\" object path"};
   if (auto r = Codec<Ref<SceneObject>>::Load(j["target"], out.target, ctx); !r) return r;
   if (out.component == Call::kObjectCalls) {
-    if (out.method != "SetActive" || !std::holds_alternative<bool>(out.arg))
+    if (out.method != Call::kSetActive || !std::holds_alternative<bool>(out.arg))
       return Error{fmt::format("call \"{}\": a SceneObject call is SetActive with true or false", out.method)};
     return {};
   }

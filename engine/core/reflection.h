@@ -77,6 +77,7 @@ Json ArgToJson(const Value& v);
 // "SceneObject" the one call is SetActive(bool) on the target object itself.
 struct Call {
   static constexpr const char* kObjectCalls = "SceneObject";
+  static constexpr const char* kSetActive = "SetActive";  // the one method an object call may name
   Ref<SceneObject> target;
   std::string component;  // optional: the class to call; empty = the first behaviour that has the method
   std::string method;

@@ -152,7 +152,7 @@ void LevelGrid::ChangeScene(std::string sceneName) {
   world().clock.SetScale(1);
   eng::SetActive(loading, true);
   OnLoading();
-  CallLater("waiting", 10);
+  CallLater(kWaiting, 10);
 }
 
 void LevelGrid::OnLoading() {
@@ -193,7 +193,7 @@ void LevelGrid::ReflectGrid(eng::ClassBuilder<T>& c) {
   c.Field("levelOpen", &LevelGrid::levelOpen).Dumped();
   c.Method("ChangeScene", &LevelGrid::ChangeScene);
   c.Method("OnLoading", &LevelGrid::OnLoading);
-  c.Method("waiting", &LevelGrid::waiting);
+  c.Method(kWaiting, &LevelGrid::waiting);
   c.Method("SecondAnimation", &LevelGrid::SecondAnimation);
   c.Method("FirstAnimation", &LevelGrid::FirstAnimation);
   c.Method("OnBtnBack", &T::OnBtnBack);
@@ -228,7 +228,7 @@ void BowLevelGrid::Mode1() {
 
 void BowLevelGrid::Reflect(eng::ClassBuilder<BowLevelGrid>& c) {
   ReflectGrid(c);
-  c.Method("Mode1", &BowLevelGrid::Mode1);
+  c.Method(kMode1, &BowLevelGrid::Mode1);
 }
 
 }  // namespace game

@@ -47,6 +47,8 @@ class LevelGrid : public eng::Behaviour {
   void OnStart() override;
   void OnFrame() override;
 
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kWaiting = "waiting";
   template <class T>
   static void ReflectGrid(eng::ClassBuilder<T>& c);
 
@@ -78,6 +80,8 @@ class BowLevelGrid : public LevelGrid {
   void OnBtnBack() override;  // the scene before this one, bow panel open
   void Mode1();               // the gun grid, at once
   void OnStart() override;
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kMode1 = "Mode1";
   static void Reflect(eng::ClassBuilder<BowLevelGrid>& c);
 };
 

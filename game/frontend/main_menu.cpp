@@ -174,16 +174,16 @@ void MainMenu::Reflect(eng::ClassBuilder<MainMenu>& c) {
   c.Method("Qualityset", &MainMenu::Qualityset);
   c.Method("ModeSelect", &MainMenu::ModeSelect);
   c.Method("BulletCamera", &MainMenu::BulletCamera);
-  c.Method("Mode1", &MainMenu::Mode1);
-  c.Method("Mode2", &MainMenu::Mode2);
+  c.Method(kMode1, &MainMenu::Mode1);
+  c.Method(kMode2, &MainMenu::Mode2);
   c.Method("Buttons", &MainMenu::Buttons);
   c.Method("Play", &MainMenu::Play);
   c.Method("Continue", &MainMenu::Continue);
-  c.Method("FeedBack", &MainMenu::FeedBack);
-  c.Method("moreapps", &MainMenu::moreapps);
-  c.Method("Exit", &MainMenu::Exit);
-  c.Method("ButtonYes", &MainMenu::ButtonYes);
-  c.Method("ButtonNo", &MainMenu::ButtonNo);
+  c.Method(kFeedBack, &MainMenu::FeedBack);
+  c.Method(kMoreApps, &MainMenu::moreapps);
+  c.Method(kExit, &MainMenu::Exit);
+  c.Method(kButtonYes, &MainMenu::ButtonYes);
+  c.Method(kButtonNo, &MainMenu::ButtonNo);
 }
 
 }  // namespace game

@@ -54,6 +54,14 @@ class MainMenu : public eng::Behaviour {
   void OnCreate() override;
   void OnDestroy() override;
 
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kMode1 = "Mode1";
+  static constexpr const char* kMode2 = "Mode2";
+  static constexpr const char* kFeedBack = "FeedBack";
+  static constexpr const char* kMoreApps = "moreapps";
+  static constexpr const char* kExit = "Exit";
+  static constexpr const char* kButtonYes = "ButtonYes";
+  static constexpr const char* kButtonNo = "ButtonNo";
   static void Reflect(eng::ClassBuilder<MainMenu>& c);
 
  private:

@@ -154,7 +154,7 @@ void WeaponSelection::ReflectSelection(eng::ClassBuilder<T>& c) {
   c.Field("_currentID", &WeaponSelection::_currentID).Dumped();
   c.Field("currID", &WeaponSelection::currID).Dumped();
   c.Field("levelOpen", &WeaponSelection::levelOpen).Dumped();
-  c.Method("ShowNext", &WeaponSelection::ShowNext);
+  c.Method(kShowNext, &WeaponSelection::ShowNext);
   c.Method("ShowPrevious", &WeaponSelection::ShowPrevious);
   c.Method("ButtonNexLevel", &WeaponSelection::ButtonNexLevel);
   c.Method("ShowID", &WeaponSelection::ShowID);

@@ -36,6 +36,8 @@ class WeaponSelection : public eng::Behaviour {
   void OnStart() override;
   void OnFrame() override;
 
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kShowNext = "ShowNext";
   template <class T>
   static void ReflectSelection(eng::ClassBuilder<T>& c);
 

@@ -145,7 +145,7 @@ void GameManager::OnSuccessAfter(std::optional<bool> NoNext) {
   GameDialogs* d = session.scene.gameDialogs;
   if (!NoNext) {
     if (d) eng::SetActive(d->PauseBtn, false);
-    CallLater("OnSuccess", 5);
+    CallLater(kOnSuccess, 5);
     return;
   }
   if (*NoNext) eng::SetActive(ContinueBtn, false);
@@ -153,7 +153,7 @@ void GameManager::OnSuccessAfter(std::optional<bool> NoNext) {
     eng::SetActive(d->mobileControls, false);
     eng::SetActive(d->PauseBtn, false);
   }
-  CallLater("OnSuccess", 1);
+  CallLater(kOnSuccess, 1);
 }
 
 void GameManager::OnSuccess() {
@@ -162,7 +162,7 @@ void GameManager::OnSuccess() {
   if (GameDialogs* d = session.scene.gameDialogs) d->Dia_Success();
 }
 
-void GameManager::OnFailAfter(float time) { CallLater("OnFail", time); }
+void GameManager::OnFailAfter(float time) { CallLater(kOnFail, time); }
 
 void GameManager::OnFail() {
   if (GameDialogs* d = session.scene.gameDialogs) d->Dia_Failed();
@@ -187,14 +187,14 @@ void GameManager::ShowAltAddsAfter() {
   eng::Store& store = app().store();
   int rateSeen = store.GetInt(keys::kRateSeen, 0);
   int rated = store.GetInt(keys::kRated, 0);
-  const char* chosen = "ShowAltAdds";
+  const char* chosen = kShowAltAdds;
   if (addcall == 2 && rateSeen < 2 && rated != 1) {
     eng::Log("rateShow");
-    chosen = "OnSuccessRate";
+    chosen = kOnSuccessRate;
   } else if (addcall == 2 && rateSeen < 2 && rated == 1) {
-    chosen = "ShowAltAdds";
+    chosen = kShowAltAdds;
   } else if (addcall == 5 && rateSeen <= 1 && rated != 1) {
-    chosen = "OnSuccessRate";
+    chosen = kOnSuccessRate;
   }
   CallLater(chosen, 5);
 }
@@ -232,17 +232,17 @@ void GameManager::Reflect(eng::ClassBuilder<GameManager>& c) {
   c.Method("OnTapPause", &GameManager::OnTapPause);
   c.Method("OnTapResume", &GameManager::OnTapResume);
   c.Method("OnTapRestart", &GameManager::OnTapRestart);
-  c.Method("OnTapMain", &GameManager::OnTapMain);
-  c.Method("OnTapNext", &GameManager::OnTapNext);
+  c.Method(kOnTapMain, &GameManager::OnTapMain);
+  c.Method(kOnTapNext, &GameManager::OnTapNext);
   c.Method("OnSuccessAfter", &GameManager::OnSuccessAfter);
-  c.Method("OnSuccess", &GameManager::OnSuccess);
+  c.Method(kOnSuccess, &GameManager::OnSuccess);
   c.Method("OnFailAfter", &GameManager::OnFailAfter);
-  c.Method("OnFail", &GameManager::OnFail);
+  c.Method(kOnFail, &GameManager::OnFail);
   c.Method("HideAttempts", &GameManager::HideAttempts);
   c.Method("closeCAdds", &GameManager::closeCAdds);
   c.Method("ShowAltAddsAfter", &GameManager::ShowAltAddsAfter);
-  c.Method("ShowAltAdds", &GameManager::ShowAltAdds);
-  c.Method("OnSuccessRate", &GameManager::OnSuccessRate);
+  c.Method(kShowAltAdds, &GameManager::ShowAltAdds);
+  c.Method(kOnSuccessRate, &GameManager::OnSuccessRate);
   c.Method("OnRated", &GameManager::OnRated);
   c.Method("OnLater", &GameManager::OnLater);
 }
@@ -485,8 +485,8 @@ void GameDialogs::Reflect(eng::ClassBuilder<GameDialogs>& c) {
   c.Method("Dia_CommercialBreak", &GameDialogs::Dia_CommercialBreak);
   c.Method("Btn_Main", &GameDialogs::Btn_Main);
   c.Method("Btn_Restart", &GameDialogs::Btn_Restart);
-  c.Method("Btn_Next", &GameDialogs::Btn_Next);
-  c.Method("resetLevel", &GameDialogs::resetLevel);
+  c.Method(kBtnNext, &GameDialogs::Btn_Next);
+  c.Method(kResetLevel, &GameDialogs::resetLevel);
 }
 
 }  // namespace game

@@ -54,6 +54,13 @@ class GameManager : public eng::Behaviour {
   void OnQuit() override;
   void OnDestroy() override;
 
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kOnTapMain = "OnTapMain";
+  static constexpr const char* kOnTapNext = "OnTapNext";
+  static constexpr const char* kOnSuccess = "OnSuccess";
+  static constexpr const char* kOnFail = "OnFail";
+  static constexpr const char* kShowAltAdds = "ShowAltAdds";
+  static constexpr const char* kOnSuccessRate = "OnSuccessRate";
   static void Reflect(eng::ClassBuilder<GameManager>& c);
 
  private:
@@ -103,6 +110,9 @@ class GameDialogs : public eng::Behaviour {
   void OnStart() override;
   void OnDestroy() override;
 
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kBtnNext = "Btn_Next";
+  static constexpr const char* kResetLevel = "resetLevel";
   static void Reflect(eng::ClassBuilder<GameDialogs>& c);
 
  private:

@@ -61,7 +61,7 @@ void ObjectiveHandler::InitObjectiveMech() {
 }
 
 void ObjectiveHandler::EnemyKilled() {
-  CallLater("setcheck", 3);
+  CallLater(kSetCheck, 3);
   if (!started_) {
     ++pendingReports_;
     eng::Log("ObjectiveHandler: a report before counting began; it counts once counting does");
@@ -144,14 +144,14 @@ void ObjectiveHandler::SwitchObjective() {
 
 void ObjectiveHandler::checklastobjective(std::string text) {
   if (eng::Label* l = lastCheckpointText.get()) l->SetText(std::move(text));
-  CallLater("on_highlightedtext", 3);
-  CallLater("off_highlightedtext", 15);
+  CallLater(kShowHighlightedText, 3);
+  CallLater(kHideHighlightedText, 15);
 }
 
 void ObjectiveHandler::settextontext(std::optional<std::string> settext) {
   if (eng::Label* l = lastCheckpointText.get()) l->SetText(settext.value_or(""));
-  CallLater("on_highlightedtext", 0.1f);
-  CallLater("off_highlightedtext", 5);
+  CallLater(kShowHighlightedText, 0.1f);
+  CallLater(kHideHighlightedText, 5);
 }
 
 void ObjectiveHandler::ShowHighlightedText() {
@@ -179,9 +179,9 @@ void ObjectiveHandler::Reflect(eng::ClassBuilder<ObjectiveHandler>& c) {
   c.Method("Progressed", &ObjectiveHandler::Progressed);
   c.Method("checklastobjective", &ObjectiveHandler::checklastobjective);
   c.Method("settextontext", &ObjectiveHandler::settextontext);
-  c.Method("on_highlightedtext", &ObjectiveHandler::ShowHighlightedText);
-  c.Method("off_highlightedtext", &ObjectiveHandler::HideHighlightedText);
-  c.Method("setcheck", &ObjectiveHandler::SetCheck);
+  c.Method(kShowHighlightedText, &ObjectiveHandler::ShowHighlightedText);
+  c.Method(kHideHighlightedText, &ObjectiveHandler::HideHighlightedText);
+  c.Method(kSetCheck, &ObjectiveHandler::SetCheck);
 }
 
 // --- LevelIntro ---
@@ -191,7 +191,7 @@ void LevelIntro::OnEnable() {
     if (eng::Camera* cam = Cam.get()) cam->transform().SetRotation(dummy->transform().rotation());
   for (auto& o : ToEnable)
     if (o) o->SetActive(true);
-  CallLater("EndIt", delay);
+  CallLater(kEndIt, delay);
 }
 
 void LevelIntro::EndIt() {
@@ -210,7 +210,7 @@ void LevelIntro::Reflect(eng::ClassBuilder<LevelIntro>& c) {
   c.Field("CamDummie", &LevelIntro::camDummy);
   c.Field("DontRotate", &LevelIntro::DontRotate);
   c.Field("delay", &LevelIntro::delay);
-  c.Method("EndIt", &LevelIntro::EndIt);
+  c.Method(kEndIt, &LevelIntro::EndIt);
 }
 
 // --- ReachZone ---

@@ -67,6 +67,10 @@ class ObjectiveHandler : public eng::Behaviour {
   void OnFrame() override;
   void OnDestroy() override;
 
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kSetCheck = "setcheck";
+  static constexpr const char* kShowHighlightedText = "on_highlightedtext";
+  static constexpr const char* kHideHighlightedText = "off_highlightedtext";
   static void Reflect(eng::ClassBuilder<ObjectiveHandler>& c);
 
  private:
@@ -92,6 +96,8 @@ class LevelIntro : public eng::Behaviour {
 
   void EndIt();
   void OnEnable() override;
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kEndIt = "EndIt";
   static void Reflect(eng::ClassBuilder<LevelIntro>& c);
 };
 

@@ -79,9 +79,9 @@ void SoundBoard::Reflect(eng::ClassBuilder<SoundBoard>& c) {
   c.Field("clapSound", &SoundBoard::clapSound);
   c.Field("GirlKilled", &SoundBoard::GirlKilled);
   c.Field("appreciationSond", &SoundBoard::appreciationSound).Dumped();
-  c.Method("PlayPlayerBreathSound", &SoundBoard::PlayPlayerBreathSound);
-  c.Method("PlayWindSound", &SoundBoard::PlayWindSound);
-  c.Method("ApplySoundClipOnPlayer", &SoundBoard::ApplySoundClipOnPlayer);
+  c.Method(kPlayPlayerBreathSound, &SoundBoard::PlayPlayerBreathSound);
+  c.Method(kPlayWindSound, &SoundBoard::PlayWindSound);
+  c.Method(kApplySoundClipOnPlayer, &SoundBoard::ApplySoundClipOnPlayer);
   c.Method("AppreciataSound", &SoundBoard::AppreciataSound);
   c.Method("GirlKilledFunction", &SoundBoard::GirlKilledFunction);
   c.Method("ClapFunction", &SoundBoard::ClapFunction);

@@ -38,6 +38,10 @@ class SoundBoard : public eng::Behaviour {
   void OnCreate() override;
   void OnDestroy() override;
 
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kPlayPlayerBreathSound = "PlayPlayerBreathSound";
+  static constexpr const char* kPlayWindSound = "PlayWindSound";
+  static constexpr const char* kApplySoundClipOnPlayer = "ApplySoundClipOnPlayer";
   static void Reflect(eng::ClassBuilder<SoundBoard>& c);
 
  private:

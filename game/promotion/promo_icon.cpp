@@ -320,7 +320,7 @@ void PromoIcon::OnMiniaddicon() {
 void PromoIcon::OnCrossbtn() {
   if (!object().activeInHierarchy()) return;
   Deactivate();
-  CallLater("OnthisObject", kCloseSeconds);
+  CallLater(kOnThisObject, kCloseSeconds);
 }
 
 void PromoIcon::OnThisObject() { object().SetActive(true); }
@@ -335,7 +335,7 @@ void PromoIcon::Reflect(eng::ClassBuilder<PromoIcon>& c) {
   c.Field("checktransition", &PromoIcon::checkTransition).Dumped();
   c.Method("OnMiniaddicon", &PromoIcon::OnMiniaddicon);
   c.Method("OnCrossbtn", &PromoIcon::OnCrossbtn);
-  c.Method("OnthisObject", &PromoIcon::OnThisObject);
+  c.Method(kOnThisObject, &PromoIcon::OnThisObject);
 }
 
 }  // namespace game

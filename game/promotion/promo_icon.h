@@ -62,6 +62,9 @@ class PromoIcon : public eng::Behaviour {
   void OnDisable() override;
   void OnStart() override;
   void OnImmediateGui() override;
+
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kOnThisObject = "OnthisObject";
   static void Reflect(eng::ClassBuilder<PromoIcon>& c);
 
  private:

@@ -98,7 +98,7 @@ void RifleMode::OnFrame() {
   bool dry = g && g->bulletsLeft < 1 && g->bulletsReserve < 1 && !g->reloading();
   if (dry && EnemiesLeft() != 0 && !flying && !dryCalled_) {
     dryCalled_ = true;
-    CallLater("RifleDry", kDryDelay);
+    CallLater(kRifleDry, kDryDelay);
   }
 }
 
@@ -129,7 +129,7 @@ void RifleMode::Reflect(eng::ClassBuilder<RifleMode>& c) {
   c.Field("look", &RifleMode::look);
   c.Field("playerCamera", &RifleMode::playerCamera);
   c.Field("shotSound", &RifleMode::shotSound);
-  c.Method("RifleDry", &RifleMode::RifleDry);
+  c.Method(kRifleDry, &RifleMode::RifleDry);
 }
 
 }  // namespace game

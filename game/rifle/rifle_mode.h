@@ -37,6 +37,8 @@ class RifleMode : public eng::Behaviour {
   void OnStart() override;
   void OnFrame() override;
   void OnDisable() override;
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kRifleDry = "RifleDry";
   static void Reflect(eng::ClassBuilder<RifleMode>& c);
 
  private:

@@ -101,7 +101,7 @@ void RiflePads::OnFrame() {
       eng::Log("Dont shoot ");
       if (eng::Label* label = showBullet.get()) label->object().SetActive(false);
       eng::SetActive(NoBullet, true);
-      CallLater("SetFalse", 2);
+      CallLater(kSetFalse, 2);
     } else {
       if (gunHanddle) gunHanddle->Shoot();
       ShowCount();
@@ -177,7 +177,7 @@ void RiflePads::Reflect(eng::ClassBuilder<RiflePads>& c) {
   c.Field("canvas", &RiflePads::canvas);
   c.Method("changeZoom", &RiflePads::changeZoom);
   c.Method("ActiveButton", &RiflePads::ActiveButton);
-  c.Method("SetFalse", &RiflePads::SetFalse);
+  c.Method(kSetFalse, &RiflePads::SetFalse);
 }
 
 }  // namespace game

@@ -44,6 +44,8 @@ class RiflePads : public eng::Behaviour {
   void OnFrame() override;
   void OnImmediateGui() override;
   void OnDisable() override;
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kSetFalse = "SetFalse";
   static void Reflect(eng::ClassBuilder<RiflePads>& c);
 
  private:

@@ -15,6 +15,7 @@
 #include "engine/render/drawables.h"
 #include "game/level/objective_handler.h"
 #include "game/level/sound_board.h"
+#include "kits/bulletcam/bullet.h"
 
 namespace game {
 
@@ -71,7 +72,7 @@ void BreakableObject::ApplyDamage(float damage) {
 void BreakableObject::Reflect(eng::ClassBuilder<BreakableObject>& c) {
   c.Field("hitPoints", &BreakableObject::hitPoints);
   c.Field("breakParticles", &BreakableObject::breakParticles);
-  c.Method("ApplyDamage", &BreakableObject::ApplyDamage);
+  c.Method(kit::Bullet::kApplyDamage, &BreakableObject::ApplyDamage);
 }
 
 // --- BreakObjects ---
@@ -146,7 +147,7 @@ void BreakObjects::Crushing() {
     model->SetActive(false);
   }
 
-  if (DestroyAftertime) CallLater("DestructObject", time);
+  if (DestroyAftertime) CallLater(kDestructObject, time);
 }
 
 void BreakObjects::DestructObject() { Remove(object()); }
@@ -164,9 +165,9 @@ void BreakObjects::Reflect(eng::ClassBuilder<BreakObjects>& c) {
   c.Field("ChunksRotation", &BreakObjects::ChunksRotation);
   c.Field("time", &BreakObjects::time);
   c.Field("DestroyAftertime", &BreakObjects::DestroyAftertime);
-  c.Method("DestructObject", &BreakObjects::DestructObject);
-  c.Method("Destroy", &BreakObjects::Destroy);
-  c.Method("LevelSelection", &BreakObjects::LevelSelection);
+  c.Method(kDestructObject, &BreakObjects::DestructObject);
+  c.Method(kDestroy, &BreakObjects::Destroy);
+  c.Method(kLevelSelection, &BreakObjects::LevelSelection);
 }
 
 // --- DestroyByTime ---

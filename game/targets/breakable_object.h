@@ -45,6 +45,10 @@ class BreakObjects : public eng::Behaviour {
 
   void OnStart() override;
   void OnDestroy() override;
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kDestructObject = "DestructObject";
+  static constexpr const char* kDestroy = "Destroy";
+  static constexpr const char* kLevelSelection = "LevelSelection";
   static void Reflect(eng::ClassBuilder<BreakObjects>& c);
 };
 

@@ -258,8 +258,8 @@ void ActionCamera::back() {
   // A dialog that stopped time meanwhile keeps it stopped.
   if (c.scale > 0) c.SetScale(1);
   // A winning flight has shown the win: its dialog comes now, not after the usual wait.
-  if (GameManager* gm = session.scene.gameManager; gm && gm->IsCallPending("OnSuccess")) {
-    gm->CancelCalls("OnSuccess");
+  if (GameManager* gm = session.scene.gameManager; gm && gm->IsCallPending(GameManager::kOnSuccess)) {
+    gm->CancelCalls(GameManager::kOnSuccess);
     gm->OnSuccess();
   }
 }

@@ -29,7 +29,7 @@ void TimeManager::DoSlowmotion() { world().clock.SetScale(slowdownFactor); }
 void TimeManager::Reflect(eng::ClassBuilder<TimeManager>& c) {
   c.Field("SlowdownFactore", &TimeManager::slowdownFactor);
   c.Field("SlowdownLenght", &TimeManager::slowdownLength);
-  c.Method("DoSlowmotion", &TimeManager::DoSlowmotion);
+  c.Method(kDoSlowmotion, &TimeManager::DoSlowmotion);
 }
 
 }  // namespace game

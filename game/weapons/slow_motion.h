@@ -28,6 +28,8 @@ class TimeManager : public eng::Behaviour {
   float slowdownLength = 2;  // unused
 
   void DoSlowmotion();
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kDoSlowmotion = "DoSlowmotion";
   static void Reflect(eng::ClassBuilder<TimeManager>& c);
 };
 

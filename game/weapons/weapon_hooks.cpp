@@ -56,10 +56,10 @@ bool OutOfShots(const kit::FpsWeapon& w, std::optional<Mode> mode) {
 // Out of shots with targets left fails the level; one call waits at a time, however long time stands still.
 void CheckAmmunition(kit::FpsWeapon& w) {
   bool dry = EnemiesLeft() != 0 && OutOfShots(w, StoredMode(w.app().store()));
-  if (dry && !w.IsCallPending("finaldie")) {
-    w.CallLater("finaldie", 0.1f);
-  } else if (!dry && w.IsCallPending("finaldie")) {
-    w.CancelCalls("finaldie");  // the last arrow broke the last target meanwhile
+  if (dry && !w.IsCallPending(kit::FpsWeapon::kFinalDie)) {
+    w.CallLater(kit::FpsWeapon::kFinalDie, 0.1f);
+  } else if (!dry && w.IsCallPending(kit::FpsWeapon::kFinalDie)) {
+    w.CancelCalls(kit::FpsWeapon::kFinalDie);  // the last arrow broke the last target meanwhile
   }
 }
 
@@ -185,7 +185,7 @@ const kit::FpsEdits& WeaponKitEdits() {
     e.gunHit = GunHit;
     e.arrowHit = ArrowHit;
     e.arrowLaunchBegin = [](kit::FpsArrow& a) { a.StartCamEffect(); };
-    e.arrowLaunchEnd = [](kit::FpsArrow& a) { a.CallLater("Destroyy", 2); };
+    e.arrowLaunchEnd = [](kit::FpsArrow& a) { a.CallLater(kit::FpsArrow::kRetire, 2); };
     e.beforeDeath = [](kit::CharacterDamage&, bool ragdoll) {
       eng::Log("{}", ragdoll ? "Enemy killedddddd222222222222" : "Enemy killedddddd");
     };

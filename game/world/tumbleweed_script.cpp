@@ -18,7 +18,7 @@ void TumbleweedScript::OnCreate() {
   transform().SetLocalScale(glm::vec3(scale));
   body_ = object().Get<eng::Body>();
   if (!body_) eng::LogWarning("{}: TumbleweedScript: no Body, so it never rolls", object().Path());
-  CallLater("AddForce", 0);
+  CallLater(kAddForce, 0);
 }
 
 void TumbleweedScript::AddForce() {
@@ -31,7 +31,7 @@ void TumbleweedScript::AddForce() {
   // A randomize above 1 reaches below zero: such a wait means the next frame.
   interval_ = std::max(eng::Random::Range(ForceInterval * (1 - IntervalRandomize), ForceInterval), 0.0f);
   body->AddForce(direction * force, eng::ForceMode::Acceleration);
-  CallLater("AddForce", interval_);
+  CallLater(kAddForce, interval_);
 }
 
 void TumbleweedScript::Reflect(eng::ClassBuilder<TumbleweedScript>& c) {
@@ -42,7 +42,7 @@ void TumbleweedScript::Reflect(eng::ClassBuilder<TumbleweedScript>& c) {
   c.Field("ForceRandomize", &TumbleweedScript::ForceRandomize);
   c.Field("ForceInterval", &TumbleweedScript::ForceInterval);
   c.Field("IntervalRandomize", &TumbleweedScript::IntervalRandomize);
-  c.Method("AddForce", &TumbleweedScript::AddForce);
+  c.Method(kAddForce, &TumbleweedScript::AddForce);
 }
 
 }  // namespace game

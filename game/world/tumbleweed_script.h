@@ -29,6 +29,8 @@ class TumbleweedScript : public eng::Behaviour {
   float nextGustIn() const { return interval_; }  // seconds, as the last gust drew it
 
   void OnCreate() override;
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kAddForce = "AddForce";
   static void Reflect(eng::ClassBuilder<TumbleweedScript>& c);
 
  private:

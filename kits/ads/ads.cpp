@@ -228,7 +228,7 @@ void Ads::Reflect(eng::ClassBuilder<Ads>& c) {
   c.Field("promoListAsset", &Ads::promoListAsset);
   c.Method("Rate", &Ads::Rate);
   c.Method("MoreApps", &Ads::MoreApps);
-  c.Method("HideBanner", &Ads::HideBanner);
+  c.Method(kHideBanner, &Ads::HideBanner);
   c.Method("ShowBanner", &Ads::ShowBanner);
 }
 
@@ -317,7 +317,7 @@ bool InterstitialSpot::showing() const {
 
 void InterstitialSpot::Reflect(eng::ClassBuilder<InterstitialSpot>& c) {
   c.Field("message", &InterstitialSpot::message);
-  c.Method("Show", &InterstitialSpot::Show);
+  c.Method(kShow, &InterstitialSpot::Show);
   c.Method("Close", &InterstitialSpot::Close);
 }
 
@@ -381,7 +381,7 @@ void ConsentScreen::Reflect(eng::ClassBuilder<ConsentScreen>& c) {
   c.Field("panel", &ConsentScreen::panel);
   c.Field("acceptButton", &ConsentScreen::acceptButton);
   c.Field("declineButton", &ConsentScreen::declineButton);
-  c.Method("Accept", &ConsentScreen::Accept);
+  c.Method(kAccept, &ConsentScreen::Accept);
   c.Method("Decline", &ConsentScreen::Decline);
 }
 

@@ -63,6 +63,8 @@ class Ads : public eng::Behaviour {
   void OnFrame() override;
   void OnImmediateGui() override;
 
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kHideBanner = "HideBanner";
   static void Reflect(eng::ClassBuilder<Ads>& c);
 
  private:
@@ -110,6 +112,8 @@ class InterstitialSpot : public eng::Behaviour {
 
   void OnCreate() override;
 
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kShow = "Show";
   static void Reflect(eng::ClassBuilder<InterstitialSpot>& c);
 
  private:
@@ -136,6 +140,8 @@ class ConsentScreen : public eng::Behaviour {
 
   void OnCreate() override;
 
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kAccept = "Accept";
   static void Reflect(eng::ClassBuilder<ConsentScreen>& c);
 
  private:

@@ -60,7 +60,7 @@ class Bullet : public eng::Behaviour {
   float speed = 300;   // metres per second of scaled time; 0 hits at once (hit-scan)
   float damage = 1;
   float range = 1000;  // metres; the bullet is removed once it has flown that far
-  std::string damageMessage = "ApplyDamage";
+  std::string damageMessage = kApplyDamage;
   eng::Ref<eng::SceneObject> pointLight;  // designer: the glow that travels with it; optional
 
   // Flies `distance` metres along its forward axis; on a hit delivers it and removes itself.
@@ -70,6 +70,8 @@ class Bullet : public eng::Behaviour {
   std::optional<eng::RayHit> Arrive(glm::vec3 end);
 
   void OnFrame() override;
+  // The damage message sent by name to a hit object and its parents; every damage receiver binds it.
+  static constexpr const char* kApplyDamage = "ApplyDamage";
   static void Reflect(eng::ClassBuilder<Bullet>& c);
 
  private:

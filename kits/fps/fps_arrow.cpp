@@ -27,7 +27,7 @@ void FpsArrow::Launch(glm::vec3 origin, glm::vec3 startVelocity, float arrowDama
   if (const FpsEdits* bows = from ? from->edits() : nullptr) edits = bows;
   if (auto* begin = EditOf(edits, &FpsEdits::arrowLaunchBegin)) (*begin)(*this);
   // A removal call left over from this arrow's last flight would cut the new one short.
-  CancelCalls("Destroyy");
+  CancelCalls(kRetire);
   transform().SetPosition(origin);
   velocity = startVelocity;
   if (glm::length(velocity) > 0) transform().SetRotation(eng::LookRotation(velocity));
@@ -134,8 +134,8 @@ void FpsArrow::OnDisable() {
 
 void FpsArrow::Reflect(eng::ClassBuilder<FpsArrow>& c) {
   c.Field("lifetime", &FpsArrow::lifetime);
-  c.Method("Destroyy", &FpsArrow::Retire);
-  c.Method("cameffect", &FpsArrow::StartCamEffect);
+  c.Method(kRetire, &FpsArrow::Retire);
+  c.Method(kStartCamEffect, &FpsArrow::StartCamEffect);
 }
 
 }  // namespace kit

@@ -34,6 +34,9 @@ class FpsArrow : public eng::Behaviour {
   void OnFrame() override;
   void OnDisable() override;
 
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kRetire = "Destroyy";
+  static constexpr const char* kStartCamEffect = "cameffect";
   static void Reflect(eng::ClassBuilder<FpsArrow>& c);
 
  private:

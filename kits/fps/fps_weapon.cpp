@@ -377,7 +377,7 @@ void FpsWeapon::Reflect(eng::ClassBuilder<FpsWeapon>& c) {
   c.Field("hitMarker", &FpsWeapon::hitMarker);
   c.Field("viewModel", &FpsWeapon::viewModel);
   c.Field("variants", &FpsWeapon::variants);
-  c.Method("finaldie", &FpsWeapon::FinalDie);
+  c.Method(kFinalDie, &FpsWeapon::FinalDie);
   c.Method("UseVariant", &FpsWeapon::UseVariant);
   c.Method("ShowHitMarker", &FpsWeapon::ShowHitMarker);
 }

@@ -97,6 +97,8 @@ class FpsWeapon : public eng::Behaviour {
   void OnDestroy() override;
   void OnFrame() override;
 
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kFinalDie = "finaldie";
   static void Reflect(eng::ClassBuilder<FpsWeapon>& c);
 
  private:

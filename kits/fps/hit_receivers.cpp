@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
+#include "kits/bulletcam/bullet.h"
 #include "kits/fps/fps_edits.h"
 #include "kits/fps/fps_player.h"
 
@@ -50,7 +51,7 @@ void CharacterDamage::Die() {
 void CharacterDamage::Reflect(eng::ClassBuilder<CharacterDamage>& c) {
   c.Field("hitPoints", &CharacterDamage::hitPoints);
   c.Field("ragdoll", &CharacterDamage::ragdoll);
-  c.Method("ApplyDamage", &CharacterDamage::ApplyDamage);
+  c.Method(Bullet::kApplyDamage, &CharacterDamage::ApplyDamage);
 }
 
 void HangingFruit::Hit(const eng::RayHit&) {
@@ -88,7 +89,7 @@ void ExplosiveTarget::Reflect(eng::ClassBuilder<ExplosiveTarget>& c) {
   c.Field("radius", &ExplosiveTarget::radius);
   c.Field("force", &ExplosiveTarget::force);
   c.Field("explosionEffect", &ExplosiveTarget::explosionEffect);
-  c.Method("ApplyDamage", &ExplosiveTarget::ApplyDamage);
+  c.Method(Bullet::kApplyDamage, &ExplosiveTarget::ApplyDamage);
 }
 
 bool DispatchHit(const eng::RayHit& hit, float damage) {

@@ -48,7 +48,7 @@ void SlowMotionController::TryStartNext() {
   if (delay <= 0)
     StartSlowMotion();
   else
-    CallLater("StartSlowMotion", delay);
+    CallLater(kStartSlowMotion, delay);
 }
 
 void SlowMotionController::StartSlowMotion() {
@@ -76,7 +76,7 @@ eng::Routine SlowMotionController::RunSlowMotion() {
 }
 
 void SlowMotionController::Reflect(eng::ClassBuilder<SlowMotionController>& c) {
-  c.Method("StartSlowMotion", &SlowMotionController::StartSlowMotion);
+  c.Method(kStartSlowMotion, &SlowMotionController::StartSlowMotion);
 }
 
 void RegisterSlowMotionTypes() { eng::Types::Register<SlowMotionController>(); }

@@ -36,6 +36,8 @@ class SlowMotionController : public eng::Behaviour {
   void OnCreate() override;
   void OnDestroy() override;
 
+  // Method names called by text (CallLater, buttons, messages), in the scenes' spelling.
+  static constexpr const char* kStartSlowMotion = "StartSlowMotion";
   static void Reflect(eng::ClassBuilder<SlowMotionController>& c);
 
  private:

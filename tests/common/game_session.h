@@ -117,7 +117,7 @@ class GameSession {
   }
   // One that shows (or hides) `target` through an object call.
   eng::Button* ButtonSetting(const eng::SceneObject* target, bool active) {
-    return ButtonCalling("SetActive", [&](const eng::Call& c) {
+    return ButtonCalling(eng::Call::kSetActive, [&](const eng::Call& c) {
       return c.target.get() == target && c.arg == eng::Value{active};
     });
   }

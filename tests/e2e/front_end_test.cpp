@@ -41,7 +41,7 @@ TEST(FrontEnd, AFreshInstallAsksOnceThenGoesFromTheSplashToALevel) {
     ASSERT_TRUE(menu);
     s.Tap(s.ButtonSetting(menu->GunPanel.get(), true)->object());
     s.Seconds(1.5);
-    s.Tap(s.ButtonCalling("Mode1")->object());
+    s.Tap(s.ButtonCalling(game::MainMenu::kMode1)->object());
     EXPECT_EQ(s.store().GetInt(game::keys::kMode, -1), game::keys::kGunMode);
     EXPECT_EQ(s.store().GetInt(game::keys::kGun, -1), 0);
     double loaded = s.Until([&] { return s.scene() == "Mission 2"; }, 8);
@@ -70,7 +70,7 @@ TEST(FrontEnd, TheBowModeLoadsTheBowGrid) {
   ASSERT_TRUE(menu);
   s.Tap(s.ButtonSetting(menu->BowPanel.get(), true)->object());
   s.Seconds(1.5);
-  s.Tap(s.ButtonCalling("Mode2")->object());
+  s.Tap(s.ButtonCalling(game::MainMenu::kMode2)->object());
   EXPECT_EQ(s.store().GetInt(game::keys::kMode, -1), game::keys::kBowMode);
   s.Until([&] { return s.scene() == "Mission 1"; }, 8);
   EXPECT_EQ(s.scene(), "Mission 1");

@@ -14,6 +14,7 @@
 #include "game/level/objective_handler.h"
 #include "game/level/time_controller.h"
 #include "game/progress/keys.h"
+#include "kits/bulletcam/bullet.h"
 #include "tests/common/game_session.h"
 
 namespace game {
@@ -109,7 +110,7 @@ TEST_P(GameplayWinTest, ALevelIsWonTargetByTargetAndNextSaves) {
   for (int k = 1; k <= wanted; ++k) {
     eng::SceneObject* t = group->Find("Target " + std::to_string(k));
     ASSERT_TRUE(t);
-    s.world().Notify(*t, "ApplyDamage", eng::Value{1.0f});
+    s.world().Notify(*t, kit::Bullet::kApplyDamage, eng::Value{1.0f});
     s.Frames(10);
     EXPECT_EQ(h.Enemies, wanted - k);
   }

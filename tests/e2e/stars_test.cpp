@@ -10,6 +10,7 @@
 #include "game/level/objective_handler.h"
 #include "game/level/time_controller.h"
 #include "game/progress/keys.h"
+#include "kits/bulletcam/bullet.h"
 #include "tests/common/game_session.h"
 
 namespace game {
@@ -37,7 +38,7 @@ void Win(GameSession& s, std::optional<float> secondsLeft = {}) {
   for (int k = 1, wanted = h.Enemies; k <= wanted; ++k) {
     eng::SceneObject* t = group->Find("Target " + std::to_string(k));
     ASSERT_TRUE(t) << "Target " << k;
-    s.world().Notify(*t, "ApplyDamage", eng::Value{100.0f});
+    s.world().Notify(*t, kit::Bullet::kApplyDamage, eng::Value{100.0f});
     s.Frames(1);
   }
   ASSERT_EQ(h.Enemies, 0);

@@ -215,7 +215,7 @@ TEST_F(LevelGridTest, TheBowGridSwitchesToTheGunGridAsTheGunMode) {
   eng::SceneObject* gunMode = nullptr;
   for (eng::Button* b : s.world().FindAll<eng::Button>())
     for (auto& call : b->onClick)
-      if (call.method == "Mode1") gunMode = &b->object();
+      if (call.method == BowLevelGrid::kMode1) gunMode = &b->object();
   ASSERT_TRUE(gunMode) << "the bow grid has a gun mode button";
   s.Tap(*gunMode);
   s.Frames(2);

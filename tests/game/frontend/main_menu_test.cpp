@@ -111,7 +111,7 @@ TEST_F(MainMenuTest, TheBulletCameraToggleStoresItsChoice) {
 
 TEST_F(MainMenuTest, TheExitDialogDimsTheMainButtonsUntilNo) {
   GameSession& s = Open();
-  eng::Button* exit = s.ButtonCalling("Exit");
+  eng::Button* exit = s.ButtonCalling(MainMenu::kExit);
   ASSERT_TRUE(exit);
   auto mainShown = [&] {
     return menu().play->activeSelf() && menu().feedback->activeSelf() && menu().exitbt->activeSelf();
@@ -128,7 +128,7 @@ TEST_F(MainMenuTest, TheExitDialogDimsTheMainButtonsUntilNo) {
   }
   s.Tap(exit->object());
   EXPECT_TRUE(menu().exitDialog->activeSelf()) << "a press on the dimmed menu does nothing";
-  s.Tap(s.ButtonCalling("ButtonNo")->object());
+  s.Tap(s.ButtonCalling(MainMenu::kButtonNo)->object());
   EXPECT_FALSE(menu().exitDialog->activeSelf());
   EXPECT_TRUE(mainShown());
 
@@ -140,7 +140,7 @@ TEST_F(MainMenuTest, TheExitDialogDimsTheMainButtonsUntilNo) {
   EXPECT_TRUE(mainShown());
 
   s.Tap(exit->object());
-  s.Tap(s.ButtonCalling("ButtonYes")->object());
+  s.Tap(s.ButtonCalling(MainMenu::kButtonYes)->object());
   EXPECT_TRUE(s.app().quitting());
 }
 
@@ -198,7 +198,7 @@ TEST_P(MainMenuModeTest, SelectStoresTheModeAndLoadsItsGridWhenTheBarIsFull) {
   s.Seconds(1.5);
   ASSERT_TRUE(panel->activeInHierarchy());
 
-  eng::Button* select = s.ButtonCalling(c.gun ? "Mode1" : "Mode2");
+  eng::Button* select = s.ButtonCalling(c.gun ? MainMenu::kMode1 : MainMenu::kMode2);
   ASSERT_TRUE(select);
   ASSERT_TRUE(select->object().activeInHierarchy());
   s.Tap(select->object());
@@ -239,8 +239,8 @@ TEST_F(MainMenuTest, ABarThatStopsShortOfOneStillReleasesTheLoad) {
 
 TEST_F(MainMenuTest, RateAndMoreGamesOpenTheStorePages) {
   GameSession& s = Open();
-  s.Tap(s.ButtonCalling("FeedBack")->object());
-  s.Tap(s.ButtonCalling("moreapps")->object());
+  s.Tap(s.ButtonCalling(MainMenu::kFeedBack)->object());
+  s.Tap(s.ButtonCalling(MainMenu::kMoreApps)->object());
   const auto& links = s.app().openedLinks();
   ASSERT_EQ(links.size(), 2u);
   kit::Ads* ads = kit::Ads::Instance();

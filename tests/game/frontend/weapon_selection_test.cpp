@@ -83,7 +83,7 @@ TEST_F(WeaponSelectionTest, EachModesOpenLevelPicksTheFirstWeaponAndItsLocks) {
 TEST_F(WeaponSelectionTest, BrowsingWrapsAndTheArrowsAndKeysStepTogether) {
   WeaponSelection& w = Open(true, {{keys::kLevelOpen1, "11"}});
   ASSERT_EQ(w._currentID, 2);
-  eng::Button* next = session->ButtonCalling("ShowNext", [&](const eng::Call& c) { return c.target.get() == &w.object(); });
+  eng::Button* next = session->ButtonCalling(WeaponSelection::kShowNext, [&](const eng::Call& c) { return c.target.get() == &w.object(); });
   ASSERT_TRUE(next);
   session->Tap(next->object());
   EXPECT_EQ(w._currentID, 3);

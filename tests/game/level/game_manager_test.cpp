@@ -204,7 +204,7 @@ TEST_F(PlayFlowTest, NextAdvancesTheModesLevelAndGoesToTheGridOrTheMenu) {
     Start({{keys::kMode, c.mode}, {levelKey, c.level}, {openKey, c.open}});
     StartPlaying();
     int builtBefore = LoadCounter::built;
-    InFrame(Manager(), "OnTapNext");
+    InFrame(Manager(), GameManager::kOnTapNext);
     EXPECT_EQ(Key(levelKey), c.levelAfter);
     EXPECT_EQ(Key(openKey), c.openAfter);
     EXPECT_EQ(Scene(), c.scene ? c.scene : "GamePlay 7");
@@ -233,7 +233,7 @@ TEST_F(PlayFlowTest, NextTappedTwiceAdvancesAndLoadsOnce) {
   Start({{keys::kMode, 1}, {keys::kCurrentLevel, 7}, {keys::kLevelOpen, 7}});
   StartPlaying();
   int builtBefore = LoadCounter::built;
-  InFrame(Dialogs(), "Btn_Next", 2);
+  InFrame(Dialogs(), GameDialogs::kBtnNext, 2);
   EXPECT_EQ(Key(keys::kCurrentLevel), 8);
   EXPECT_EQ(Key(keys::kLevelOpen), 8);
   EXPECT_EQ(LoadCounter::built - builtBefore, 1);
@@ -386,7 +386,7 @@ TEST_F(PlayFlowTest, RestartReloadsThePlaySceneOnceHoweverOftenItIsTapped) {
 TEST_F(PlayFlowTest, ResetLevelReloadsTheActivePlayScene) {
   Start();
   StartPlaying();
-  InFrame(Dialogs(), "resetLevel");
+  InFrame(Dialogs(), GameDialogs::kResetLevel);
   EXPECT_TRUE(log.Has("Restet"));
   EXPECT_EQ(LogLines("scene: GamePlay 7 (4)"), 2);
   EXPECT_EQ(Scene(), "GamePlay 7");
@@ -397,7 +397,7 @@ TEST_F(PlayFlowTest, MainMenuClearsBothPanelFlagsAndLoadsIndexOne) {
   StartPlaying();
   Manager()->OnTapPause();
   game::session.handover.openGunPanel = game::session.handover.openBowPanel = true;
-  InFrame(Manager(), "OnTapMain");
+  InFrame(Manager(), GameManager::kOnTapMain);
   EXPECT_EQ(app->scenes().activeIndex(), 1);
   EXPECT_EQ(Scene(), "MainMenu");
   EXPECT_FALSE(game::session.handover.openGunPanel);

@@ -62,7 +62,7 @@ class ObjectiveTest : public testing_support::GameplayFixture {
     EXPECT_TRUE(h->started());
     return *h;
   }
-  bool SuccessPending() { return game::session.scene.gameManager && game::session.scene.gameManager->IsCallPending("OnSuccess"); }
+  bool SuccessPending() { return game::session.scene.gameManager && game::session.scene.gameManager->IsCallPending(game::GameManager::kOnSuccess); }
 };
 
 TEST_F(ObjectiveTest, ThreeReportsCountDownAndAskForSuccess) {

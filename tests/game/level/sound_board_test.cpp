@@ -80,10 +80,10 @@ TEST_F(SoundBoardTest, LoopsStartOnTheirSources) {
     bool loops;
   };
   const Case cases[] = {
-      {"breath", "PlayPlayerBreathSound", true, true, true},
-      {"wind", "PlayWindSound", true, false, true},
-      {"breath on \"Player\"", "ApplySoundClipOnPlayer", true, true, true},
-      {"breath on \"Player\", board disabled", "ApplySoundClipOnPlayer", false, true, false},
+      {"breath", SoundBoard::kPlayPlayerBreathSound, true, true, true},
+      {"wind", SoundBoard::kPlayWindSound, true, false, true},
+      {"breath on \"Player\"", SoundBoard::kApplySoundClipOnPlayer, true, true, true},
+      {"breath on \"Player\", board disabled", SoundBoard::kApplySoundClipOnPlayer, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -51,7 +51,7 @@ class TimeControllerTest : public testing_support::GameplayFixture {
     return *game::session.scene.timeController;
   }
   std::string Shown() { return Find("Canvas/Counter")->Get<eng::Label>()->text; }
-  bool FailPending() { return game::session.scene.gameManager && game::session.scene.gameManager->IsCallPending("OnFail"); }
+  bool FailPending() { return game::session.scene.gameManager && game::session.scene.gameManager->IsCallPending(game::GameManager::kOnFail); }
   // Frames of `seconds`, counting those after which a failure dialog was requested.
   int FailRequestsDuring(double seconds) {
     int n = 0;

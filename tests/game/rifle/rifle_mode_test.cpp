@@ -156,7 +156,7 @@ TEST(RifleMode, RunningDryWithTargetsLeftFailsOnceAndAReloadDoesNot) {
     // Time stands still behind the dialog: nothing waits to fail the level again.
     EXPECT_EQ(s.world().clock.scale, 0);
     s.Frames(120);
-    EXPECT_FALSE(r.mode->IsCallPending("RifleDry"));
+    EXPECT_FALSE(r.mode->IsCallPending(RifleMode::kRifleDry));
     EXPECT_EQ(s.store().GetInt(keys::kOnfail, 0), 1);
   }
 }

@@ -120,7 +120,7 @@ TEST_F(SniperControllerTest, RefusedShotsShowTheSignForTwoSecondsEach) {
   EXPECT_TRUE(Shown("Canvas/Count")) << "the counter comes back with the sign's end";
   Seconds(1);  // the second one finds it hidden
   EXPECT_FALSE(Shown("Canvas/NoBullet"));
-  EXPECT_FALSE(ctl->IsCallPending("SetFalse"));
+  EXPECT_FALSE(ctl->IsCallPending(RiflePads::kSetFalse));
 
   // The fire pad does not ask the counter; the counter never shows below 0.
   TapFirePad();

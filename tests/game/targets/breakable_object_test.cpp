@@ -18,6 +18,7 @@
 #include "game/level/sound_board.h"
 #include "game/progress/keys.h"
 #include "game/register.h"
+#include "kits/bulletcam/bullet.h"
 #include "tests/common/support.h"
 
 namespace game {
@@ -145,7 +146,7 @@ TEST_F(BreakableTest, ABrokenTargetIgnoresFurtherDamage) {
   Target t = MakeTarget("Bottle");
   app->RunFrame();
   t.breakable->ApplyDamage(1);
-  EXPECT_EQ(app->world().Notify(*t.object, "ApplyDamage", 1.0f), 1);  // the damage message, by name
+  EXPECT_EQ(app->world().Notify(*t.object, kit::Bullet::kApplyDamage, 1.0f), 1);  // the damage message, by name
   t.breakable->ApplyDamage(5);
   EXPECT_EQ(Reports(), 1);
   EXPECT_EQ(Cheers(), 1);
@@ -387,8 +388,8 @@ TEST_F(BreakableTest, ScenesAndCallsByNameReachTheOperations) {
   Target t = MakeTarget("Plate", 2);
   eng::Ref<eng::SceneObject> first(t.chunks[0]);
   app->RunFrame();
-  EXPECT_TRUE(t.breaker->Call("LevelSelection"));
-  EXPECT_TRUE(t.breaker->Call("Destroy"));
+  EXPECT_TRUE(t.breaker->Call(BreakObjects::kLevelSelection));
+  EXPECT_TRUE(t.breaker->Call(BreakObjects::kDestroy));
   app->RunFrame();
   EXPECT_FALSE(first.get());
   EXPECT_TRUE(t.chunks[1]->activeInHierarchy());

@@ -115,7 +115,7 @@ TEST_F(SlowMotionSceneTest, TimeManagerDoSlowmotionSetsItsFactor) {
     world.clock.SetScale(1);
     Load(R"({"name": "Time", "components": [{"type": "TimeManager")" + c.fields + "}]}");
     auto* manager = world.FindByName("Time")->Get<TimeManager>();
-    ASSERT_TRUE(manager->Call("DoSlowmotion"));
+    ASSERT_TRUE(manager->Call(TimeManager::kDoSlowmotion));
     EXPECT_EQ(world.clock.scale, c.expected);
     Frames(world, 30, kStep);
     EXPECT_EQ(world.clock.scale, c.expected);  // nothing puts it back

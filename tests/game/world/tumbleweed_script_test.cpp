@@ -80,7 +80,7 @@ TEST_F(TumbleweedTest, WindForceZeroKeepsItsSizeButNeverMoves) {
   Ticks(400);
   EXPECT_EQ(weed->transform().position(), glm::vec3(0));
   EXPECT_EQ(weed->object().Get<eng::Body>()->velocity(), glm::vec3(0));
-  EXPECT_FALSE(weed->IsCallPending("AddForce"));
+  EXPECT_FALSE(weed->IsCallPending(TumbleweedScript::kAddForce));
 }
 
 TEST_F(TumbleweedTest, GustHeadsAlongTheAngleInRadiansWithHalfItsStrengthUpwards) {
@@ -151,7 +151,7 @@ TEST_F(TumbleweedTest, WithoutABodyItSaysSoOnceAndNeverPushes) {
   EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
                           [](const std::string& l) { return l.find("TumbleweedScript: no Body") != std::string::npos; }),
             1);
-  EXPECT_FALSE(weed->IsCallPending("AddForce"));
+  EXPECT_FALSE(weed->IsCallPending(TumbleweedScript::kAddForce));
 }
 
 }  // namespace

@@ -286,7 +286,7 @@ TEST_F(AdsTest, BannerFollowsItsObjectAndHideBannerByName) {
   EXPECT_TRUE(ads->bannerVisible());
   EXPECT_TRUE(spot->stripShown());
 
-  ASSERT_TRUE(ads->Call("HideBanner"));
+  ASSERT_TRUE(ads->Call(kit::Ads::kHideBanner));
   app->RunFrame();
   EXPECT_FALSE(spot->stripShown());
   EXPECT_EQ(spot->strip()->Get<eng::UiGroup>()->alpha, 0.0f) << "the strip is not drawn";
@@ -298,7 +298,7 @@ TEST_F(AdsTest, InterstitialShowsAndItsCloseButtonHidesIt) {
   Start();
   auto* spot = app->world().Create("Canvas")->Add<kit::InterstitialSpot>();
   EXPECT_FALSE(spot->showing());
-  ASSERT_TRUE(spot->Call("Show"));
+  ASSERT_TRUE(spot->Call(kit::InterstitialSpot::kShow));
   EXPECT_TRUE(spot->showing());
   EXPECT_NE(spot->panel()->GetInChildren<eng::Label>(), nullptr);
   spot->closeButton()->Click();
@@ -354,7 +354,7 @@ TEST_F(AdsTest, ConsentAnswersByNameOnADesignerPanel) {
   root->SetActive(true);
   EXPECT_TRUE(panel->activeInHierarchy());
   EXPECT_EQ(panel->ChildCount(), 0u) << "nothing is built on a designer panel";
-  ASSERT_TRUE(designed->Call("Accept"));
+  ASSERT_TRUE(designed->Call(kit::ConsentScreen::kAccept));
   EXPECT_FALSE(panel->activeInHierarchy());
   EXPECT_EQ(app->store().GetInt(kit::ConsentScreen::kKey, -1), 1);
 }

@@ -174,7 +174,7 @@ TEST_F(ArrowTest, DeactivatesItselfAfterItsLifetime) {
 }
 
 TEST_F(ArrowTest, ARelaunchDropsTheRemovalCallOfItsLastFlight) {
-  edits.arrowLaunchEnd = [](kit::FpsArrow& a) { a.CallLater("Destroyy", 2); };
+  edits.arrowLaunchEnd = [](kit::FpsArrow& a) { a.CallLater(kit::FpsArrow::kRetire, 2); };
   kit::FpsArrow& arrow = Arrow();
   arrow.Launch({0, 5, 0}, {0, 0, 1}, 1, nullptr);
   Frames(64);  // one second
@@ -189,7 +189,7 @@ TEST_F(ArrowTest, ARelaunchDropsTheRemovalCallOfItsLastFlight) {
 TEST_F(ArrowTest, DestroyyIsCallableByName) {
   kit::FpsArrow& arrow = Arrow();
   arrow.Launch({0, 5, 0}, {0, 0, 1}, 1, nullptr);
-  EXPECT_TRUE(arrow.Call("Destroyy"));
+  EXPECT_TRUE(arrow.Call(kit::FpsArrow::kRetire));
   EXPECT_FALSE(arrow.object().activeSelf());
 }
 

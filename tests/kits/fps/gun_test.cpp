@@ -289,10 +289,10 @@ TEST_F(GunTest, FinaldieIsCallableByNameAndReachesTheGame) {
   int calls = 0;
   edits.FinalDie = [&](kit::FpsWeapon&) { ++calls; };
   kit::FpsWeapon& gun = Gun();
-  gun.CallLater("finaldie", 0.1f);
+  gun.CallLater(kit::FpsWeapon::kFinalDie, 0.1f);
   Frames(8);
   EXPECT_EQ(calls, 1);
-  EXPECT_TRUE(gun.Call("finaldie"));
+  EXPECT_TRUE(gun.Call(kit::FpsWeapon::kFinalDie));
   EXPECT_EQ(calls, 2);
 }
 

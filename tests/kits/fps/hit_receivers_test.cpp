@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kits/bulletcam/bullet.h"
 #include "tests/kits/fps/fps_fixture.h"
 
 namespace {
@@ -39,8 +40,8 @@ TEST_P(CharacterDeathTest, DiesOnceWithTheGamesStepsAroundTheDeath) {
   };
   character->ApplyDamage(60);
   EXPECT_TRUE(steps.empty());
-  world.Notify(*enemy, "ApplyDamage", 60.0f);  // by name, as damage messages arrive
-  world.Notify(*enemy, "ApplyDamage", 60.0f);
+  world.Notify(*enemy, kit::Bullet::kApplyDamage, 60.0f);  // by name, as damage messages arrive
+  world.Notify(*enemy, kit::Bullet::kApplyDamage, 60.0f);
   character->ApplyDamage(5);
   std::string kind = c.ragdoll ? "ragdoll" : "simple";
   std::string after = c.ragdoll ? "" : " k";  // only a rag doll lets its limbs go
@@ -90,7 +91,7 @@ TEST_F(ReceiverTest, AnExplosiveGoesOffOncePushingBodiesInItsRadius) {
   eng::SceneObject* far = Box("Far", {0, 0, 9});
   auto* farBody = far->Add<eng::Body>();
   farBody->SetUseGravity(false);
-  world.Notify(*barrel, "ApplyDamage", 1.0f);
+  world.Notify(*barrel, kit::Bullet::kApplyDamage, 1.0f);
   EXPECT_TRUE(explosive->exploded());
   EXPECT_FALSE(barrel->activeSelf());
   explosive->ApplyDamage(1);

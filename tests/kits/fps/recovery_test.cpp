@@ -109,7 +109,7 @@ TEST_F(RecoveryTest, TheArrowsSlowMotionRunsFiveSecondsOfGameTime) {
   Frames(2);
   EXPECT_FALSE(arrow.camEffectRunning());
   EXPECT_EQ(scale(), 1);  // the routine's last step
-  EXPECT_TRUE(arrow.Call("cameffect"));  // callable by name
+  EXPECT_TRUE(arrow.Call(kit::FpsArrow::kStartCamEffect));  // callable by name
   EXPECT_EQ(scale(), 0.001f);
 }
 
