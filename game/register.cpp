@@ -1,6 +1,7 @@
 // The game's classes and persistent key types.
 #include "game/register.h"
 
+#include "engine/core/read_file.h"
 #include "engine/scene/loader.h"
 #include "game/autoplay/autoplay.h"
 #include "game/frontend/back_key.h"
@@ -130,7 +131,7 @@ void Register(eng::Setup& setup) {
   setup.options.push_back({"--promo-list", true,
                            "a JSON array of promoted icon addresses instead of the built-in (empty) list",
                            [](const std::string& file) -> eng::Result<void> {
-                             auto text = eng::ReadTextFile(file);
+                             auto text = eng::ReadWholeFile(file, eng::kListFileCap);
                              if (!text) return eng::Error{"--promo-list: " + text.error()};
                              auto list = kit::ParsePromoList(*text, file);
                              if (!list) return eng::Error{"--promo-list: " + list.error()};

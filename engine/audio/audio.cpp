@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/audio/sound_source.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/core/read_file.h"
 #include "engine/core/transform.h"
 
 namespace eng {
@@ -83,14 +82,12 @@ Result<int> Audio::LoadClipsFrom(const std::string& folder) {
       LogWarning("audio: {}: another file already gave the sound '{}'; skipped", path.string(), name);
       continue;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-      LogWarning("audio: cannot read {}", path.string());
+    auto bytes = ReadWholeFile(path.string(), kSoundFileCap);
+    if (!bytes) {
+      LogWarning("audio: {}", bytes.error());
       continue;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    auto clip = DecodeSound(bytes.view(), name);
+    auto clip = DecodeSound(*bytes, name);
     if (!clip) {
       LogWarning("audio: {} is skipped: {}", path.string(), clip.error());
       continue;

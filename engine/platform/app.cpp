@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/read_file.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/quality.h"
 #include "engine/scene/dump.h"
@@ -80,8 +81,8 @@ Result<void> App::Start(const std::map<std::string, Store::Type, std::less<>>& p
   }
   for (auto& e : prefs) ApplyPref(*store_, e);
   if (!options_.inputScript.empty()) {
-    auto text = ReadTextFile(options_.inputScript);
-    if (!text) return Error{text.error()};
+    auto text = ReadWholeFile(options_.inputScript, kInputScriptCap);
+    if (!text) return Error{"--input-script: " + text.error()};
     auto script = ParseInputScript(*text);
     if (!script) return Error{options_.inputScript + ": " + script.error()};
     script_ = std::move(*script);

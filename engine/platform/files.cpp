@@ -83,27 +83,7 @@ bool Files::Exists(std::string_view name) const {
 
 Result<std::string> Files::Read(std::string_view name) const {
   if (!IsSafeName(name)) return Error{fmt::format("refusing to read unsafe file name '{}'", name)};
-  std::string path = PathOf(name);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Error{fmt::format("cannot read {}: {}", path, ErrnoText(errno))};
-  FdCloser closer(fd);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return Error{fmt::format("cannot read {}: {}", path, ErrnoText(errno))};
-  if (!S_ISREG(st.st_mode)) return Error{fmt::format("cannot read {}: not a regular file", path)};
-
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(st.st_size));
-  char buffer[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Error{fmt::format("cannot read {}: {}", path, ErrnoText(errno))};
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  return bytes;
+  return ReadWholeFile(PathOf(name), kDataFileCap);
 }
 
 Result<void> Files::Write(std::string_view name, std::string_view bytes) {

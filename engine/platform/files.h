@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/read_file.h"
 #include "engine/core/result.h"
 
 namespace eng {
@@ -17,7 +18,7 @@ class Files {
 
   // True for an existing regular file; false for unsafe names.
   bool Exists(std::string_view name) const;
-  // Raw bytes; an error naming the file for unsafe names, missing files or read failures.
+  // Raw bytes (at most kDataFileCap); an error naming the file for unsafe names, missing files or read failures.
   Result<std::string> Read(std::string_view name) const;
   // Atomic: a temp file in the same folder is written, fsynced and renamed over the target,
   // so readers see either the old or the new bytes, never a mix.

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/core/read_file.h"
 #include "engine/core/reflection.h"
 #include "engine/render/shapes.h"
 #include "engine/scene/loader.h"
@@ -33,7 +34,7 @@ std::optional<std::string> ReadAsset(const std::string& assetsDir, const char* f
   std::string path = assetsDir + "/" + folder + "/" + std::string(name) + ext;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  auto text = ReadTextFile(path);
+  auto text = ReadWholeFile(path, kSceneFileCap);
   if (!text) return std::nullopt;
   return std::move(*text);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/read_file.h"
 
 namespace eng {
 
@@ -151,14 +152,6 @@ Result<Json> ParseJson(const std::string& file, std::string_view text) {
   }
 }
 
-Result<std::string> ReadTextFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{path + ": cannot be read"};
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 SceneLoader::SceneLoader(World& world, std::string assetsDir) : world_(world), assetsDir_(std::move(assetsDir)) {}
 
 SceneLoader::~SceneLoader() {
@@ -177,7 +170,7 @@ bool SceneLoader::IsSafeAssetName(std::string_view name) {
 Result<ObjectList> SceneLoader::LoadScene(const std::string& name) {
   if (!IsSafeAssetName(name)) return Error{"\"" + name + "\" is not a scene name"};
   std::string file = "scenes/" + name + ".json";
-  auto text = ReadTextFile(assetsDir_ + "/" + file);
+  auto text = ReadWholeFile(assetsDir_ + "/" + file, kSceneFileCap);
   if (!text) return Error{file + ": no such scene"};
   return LoadSceneText(file, *text);
 }
@@ -204,7 +197,7 @@ Result<TemplateRef> SceneLoader::LoadTemplate(const std::string& name) {
   if (auto it = templates_.find(name); it != templates_.end()) return TemplateRef(it->second);
   if (!IsSafeAssetName(name)) return Error{"\"" + name + "\" is not a template name"};
   std::string file = "templates/" + name + ".json";
-  auto text = ReadTextFile(assetsDir_ + "/" + file);
+  auto text = ReadWholeFile(assetsDir_ + "/" + file, kSceneFileCap);
   if (!text) return Error{file + ": no such template"};
   return LoadTemplateText(name, *text);
 }

@@ -42,7 +42,6 @@ class SceneLoader {
   std::map<std::string, std::shared_ptr<Template>, std::less<>> templates_;
 };
 
-Result<std::string> ReadTextFile(const std::string& path);
 Result<Json> ParseJson(const std::string& fileLabel, std::string_view text);
 
 }  // namespace eng

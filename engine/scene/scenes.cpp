@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/read_file.h"
 
 namespace eng {
 
@@ -12,7 +13,7 @@ Scenes::Scenes(World& world, std::string assetsDir) : world_(world), loader_(wor
 
 Result<void> Scenes::LoadBuildOrder() {
   std::string file = "scenes/build.json";
-  auto text = ReadTextFile(loader_.assetsDir() + "/" + file);
+  auto text = ReadWholeFile(loader_.assetsDir() + "/" + file, kSceneFileCap);
   if (!text) return Error{text.error()};
   auto parsed = ParseJson(file, *text);
   if (!parsed) return Error{parsed.error()};

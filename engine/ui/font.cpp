@@ -4,9 +4,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
+
+#include "engine/core/read_file.h"
 
 // The library's own code is not held to our warnings; static so no other file's copy can clash.
 #pragma GCC diagnostic push
@@ -47,11 +47,9 @@ const Font::Glyph* Font::Face::Find(uint32_t codepoint) const {
 Result<std::shared_ptr<Font>> Font::Load(const std::string& path) {
   static std::map<std::string, std::shared_ptr<Font>> loaded;
   if (auto it = loaded.find(path); it != loaded.end()) return it->second;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{fmt::format("cannot read font {}", path)};
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  auto font = FromBytes(std::move(bytes).str(), path);
+  auto bytes = ReadWholeFile(path, kFontFileCap);
+  if (!bytes) return Error{fmt::format("cannot read font {}: {}", path, bytes.error())};
+  auto font = FromBytes(std::move(*bytes), path);
   if (font) loaded[path] = *font;
   return font;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/read_file.h"
 #include "engine/scene/loader.h"
 #include "engine/ui/shapes.h"
 
@@ -80,7 +81,7 @@ void Ui::AddSprite(const std::string& name, std::shared_ptr<const Texture> textu
 void Ui::SetSpriteFolder(const std::string& dir) {
   spriteLoader = [dir](const std::string& name) -> std::shared_ptr<const Texture> {
     if (!SceneLoader::IsSafeAssetName(name)) return nullptr;
-    auto bytes = ReadTextFile(dir + "/" + name + ".png");
+    auto bytes = ReadWholeFile(dir + "/" + name + ".png", kImageFileCap);
     if (!bytes) return nullptr;
     auto t = DecodeTexture(*bytes, name);
     if (!t) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/core/read_file.h"
 #include "engine/core/random.h"
 #include "engine/platform/app.h"
 #include "engine/scene/loader.h"
@@ -214,7 +215,7 @@ eng::Result<void> Ads::LoadPromoList() {
   };
   if (!eng::SceneLoader::IsSafeAssetName(file)) return fail(file + ": not an asset name");
   if (!world().app) return fail(file + ": no application to read it from");
-  auto text = eng::ReadTextFile(app().options().assetsDir + "/" + file);
+  auto text = eng::ReadWholeFile(app().options().assetsDir + "/" + file, eng::kListFileCap);
   if (!text) return fail(file + ": cannot be read");
   auto list = ParsePromoList(*text, file);
   if (!list) return fail(list.error());
