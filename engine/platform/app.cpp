@@ -31,6 +31,18 @@ const char* PlatformName(PlatformKind kind) {
   return "?";
 }
 
+namespace {
+
+// Checked at start, so a mistyped folder fails at once rather than after the whole run.
+Result<void> CheckOutputFolder(const char* option, const std::string& file) {
+  std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  std::error_code ec;
+  if (file.empty() || folder.empty() || std::filesystem::is_directory(folder, ec)) return {};
+  return Error{fmt::format("{} {}: the folder {} does not exist", option, file, folder.string())};
+}
+
+}  // namespace
+
 bool MouseMode(const World& world) {
   bool desktop = !world.app || world.app->platform() == PlatformKind::Desktop;
   return desktop && !(world.input && world.input->touchScreenSeen());
@@ -54,6 +66,8 @@ App::~App() {
 }
 
 Result<void> App::Start(const std::map<std::string, Store::Type, std::less<>>& prefTypes) {
+  if (auto r = CheckOutputFolder("--screenshot", options_.screenshot); !r) return r;
+  if (auto r = CheckOutputFolder("--dump-scene", options_.dumpScene); !r) return r;
   dataDir_ = options_.dataDir;
   if (dataDir_.empty()) {
     char* pref = SDL_GetPrefPath("TargetRange", "TargetRange");
@@ -143,7 +157,10 @@ void App::RunFrame() {
     window_->Present();
   }
   if (!options_.screenshot.empty() && static_cast<int64_t>(world_.clock.frame) == options_.atFrame) {
-    if (auto r = renderer_->Screenshot(options_.screenshot); !r) LogWarning("{}", r.error());
+    if (auto r = renderer_->Screenshot(options_.screenshot); !r) {
+      LogError("{}", r.error());
+      exitStatus = 1;
+    }
     Quit();
   }
   // Script names are plain checked .png names, so joining them to the data folder is safe.
@@ -153,7 +170,10 @@ void App::RunFrame() {
   if (!options_.dumpScene.empty() && static_cast<int64_t>(world_.clock.frame) == options_.atFrame) {
     std::ofstream out(options_.dumpScene);
     out << DumpScene(world_, scenes_->activeName()).dump(1) << "\n";
-    if (!out) LogWarning("cannot write {}", options_.dumpScene);
+    if (!out) {
+      LogError("cannot write {}", options_.dumpScene);
+      exitStatus = 1;
+    }
   }
   if (store_->HasPendingWrites())
     if (auto r = store_->Flush(); !r) LogWarning("{}", r.error());
@@ -300,6 +320,25 @@ void App::ApplyPref(Store& store, const Store::Entry& e) {
   }
 }
 
+namespace {
+
+// Backslash escapes for control bytes, so a key or value holding a newline or NUL stays on its own line.
+std::string EscapedForLine(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (byte < 0x20 || byte == 0x7f) out += fmt::format("\\x{:02x}", byte);
+    else out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string App::FormatPrefs(const Store& store) {
   std::string out;
   for (auto& e : store.All()) {
@@ -310,9 +349,9 @@ std::string App::FormatPrefs(const Store& store) {
         v = fmt::format("{}", e.floatValue);
         if (v.find_first_of(".eEin") == std::string::npos) v += ".0";
         break;
-      case Store::Type::String: v = e.stringValue; break;
+      case Store::Type::String: v = EscapedForLine(e.stringValue); break;
     }
-    out += e.key + "=" + v + "\n";
+    out += EscapedForLine(e.key) + "=" + v + "\n";
   }
   return out;
 }

@@ -32,14 +32,16 @@ void Print(const std::string& line) {
 
 eng::Result<AutoplayPlan> ParseAutoplay(const std::string& value) {
   std::string modes = value, level;
+  bool levelGiven = false;
   if (auto colon = value.find(':'); colon != std::string::npos) {
     modes = value.substr(0, colon);
     level = value.substr(colon + 1);
+    levelGiven = true;
   }
   if (modes != "gun" && modes != "bow" && modes != "all")
     return eng::Error{"--autoplay: expected gun, bow or all, optionally :LEVEL, not \"" + value + "\""};
   int only = 0;
-  if (!level.empty()) {
+  if (levelGiven) {
     char* end = nullptr;
     long n = std::strtol(level.c_str(), &end, 10);
     if (*end || n < 1 || n > kLastLevel) return eng::Error{"--autoplay: the level must be 1 to 20, not \"" + level + "\""};

@@ -98,7 +98,7 @@ TEST(Autoplay, ThePlanReadsModesAndOneLevel) {
     EXPECT_EQ(plan->steps[0].bow, c.firstBow) << c.value;
     EXPECT_EQ(plan->steps[0].level, c.firstLevel) << c.value;
   }
-  for (const char* bad : {"", "sword", "gun:0", "gun:21", "gun:x", "bow:7x"}) EXPECT_FALSE(game::ParseAutoplay(bad)) << bad;
+  for (const char* bad : {"", "sword", "gun:", "all:", "gun:0", "gun:21", "gun:x", "bow:7x"}) EXPECT_FALSE(game::ParseAutoplay(bad)) << bad;
   testing_support::TempDir data;
   EXPECT_TRUE(RunGameIn(data.path(), {"--autoplay", "sword"}).ExitedWith(2));
 }

@@ -1,5 +1,6 @@
 // End-to-end runs of the game binary: its options, the stored preferences, scene dumps and a damaged store.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,22 @@ TEST(CliPrefs, DumpIsOneLineAKeySortedBytewise) {
                              "Coins=1", "--set-pref", "alpha=x", "--set-pref", "Coins=5", "--dump-prefs"});
   ASSERT_TRUE(run.ExitedWith(0)) << run.Describe();
   EXPECT_EQ(run.out, "Coins=5\nMode=1\nalpha=x\nquality=3.0\nzeta=1\n") << run.Describe();
+}
+
+// A key or text holding a line break or NUL prints escaped, so one line is still one key.
+TEST(CliPrefs, DumpEscapesControlBytesInKeysAndTexts) {
+  TempDir dir;
+  {
+    auto store = eng::Store::Open(dir.path());
+    ASSERT_TRUE(store) << store.error();
+    (*store)->SetString(std::string("two\nlines"), "a\\b");
+    (*store)->SetInt(std::string("nul\0key", 7), 3);
+    (*store)->SetString("tab", std::string("x\ty\x01", 4));
+    ASSERT_TRUE((*store)->Flush());
+  }
+  GameRun run = RunGameIn(dir.path(), {"--dump-prefs"});
+  ASSERT_TRUE(run.ExitedWith(0)) << run.Describe();
+  EXPECT_EQ(run.out, "nul\\x00key=3\ntab=x\\ty\\x01\ntwo\\nlines=a\\\\b\n") << run.Describe();
 }
 
 TEST(CliPrefs, DumpOfAnEmptyStorePrintsNothing) {
@@ -278,13 +295,55 @@ TEST(CliDump, FrameNeverReachedWritesNoFile) {
   EXPECT_FALSE(fs::exists(file));
 }
 
-TEST(CliDump, UnwritableDumpIsLoggedAndTheRunGoesOn) {
+// --- Files the command line names that cannot be used ---
+
+// Each is refused before the run starts, with the file named; a read never waits on a FIFO or grows without end.
+TEST(CliErrors, UnusableFilesFailNamingThemBeforeTheRun) {
+  struct Row {
+    const char* option;
+    std::string (*make)(const TempDir& dir);  // the file to hand the option
+    int status;
+    const char* said;
+  };
+  const Row rows[] = {
+      {"--input-script", [](const TempDir& d) { return d.path(); }, 1, "it is a folder"},
+      {"--input-script", [](const TempDir&) { return std::string("/dev/zero"); }, 1, "it is a device"},
+      {"--input-script",
+       [](const TempDir& d) {
+         ::mkfifo(d.File("pipe").c_str(), 0600);
+         return d.File("pipe");
+       },
+       1, "it is a FIFO"},
+      {"--input-script",
+       [](const TempDir& d) {
+         std::ofstream(d.File("huge.txt"));
+         fs::resize_file(d.File("huge.txt"), (size_t{16} << 20) + 1);
+         return d.File("huge.txt");
+       },
+       1, "larger than 16 MB"},
+      {"--promo-list", [](const TempDir& d) { return d.path(); }, 2, "it is a folder"},
+      {"--promo-list", [](const TempDir&) { return std::string("/dev/zero"); }, 2, "it is a device"},
+      {"--screenshot", [](const TempDir& d) { return d.File("no/such/shot.png"); }, 1, "does not exist"},
+      {"--dump-scene", [](const TempDir& d) { return d.File("no/such/scene.json"); }, 1, "does not exist"},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    std::string file = row.make(dir);
+    GameRun run = RunGameIn(dir.path(), {row.option, file, "--frames", "2"});
+    SCOPED_TRACE(run.Describe());
+    EXPECT_TRUE(run.ExitedWith(row.status));
+    EXPECT_TRUE(Contains(run.err, file));
+    EXPECT_TRUE(Contains(run.err, row.said));
+    EXPECT_FALSE(HasLine(run.err, kSceneLine)) << "no scene starts";
+  }
+}
+
+TEST(CliErrors, AutoplayWithAnEmptyLevelIsRefused) {
   TempDir dir;
-  std::string file = dir.path() + "/no/such/folder/scene.json";
-  GameRun run = RunGameIn(dir.path(), {"--dump-scene", file, "--frames", "2"});
-  ASSERT_TRUE(run.ExitedWith(0)) << run.Describe();
-  EXPECT_TRUE(Contains(run.err, file)) << run.Describe();
-  EXPECT_FALSE(fs::exists(file));
+  GameRun run = RunGameIn(dir.path(), {"--autoplay", "gun:"});
+  ASSERT_TRUE(run.ExitedWith(2)) << run.Describe();
+  EXPECT_TRUE(Contains(run.err, "--autoplay: the level must be 1 to 20")) << run.Describe();
+  EXPECT_FALSE(fs::exists(dir.path() + "/prefs.db")) << "a refused command line opened the store";
 }
 
 // --- A damaged store ---
