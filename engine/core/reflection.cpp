@@ -170,7 +170,7 @@ SceneObject* ResolveLatePath(const LatePath& late) {
   });
   if (!found && !late.reported) {
     late.reported = true;
-    LogWarning("late reference \"*/{}\" matches no object", late.path);
+    LogWarning("late reference {} matches no object", Quoted("*/" + late.path));
   }
   return found;
 }
