@@ -8,8 +8,8 @@
 namespace eng {
 
 // A piece of input in quotes for an error message, cut short so a huge token never floods the log.
+inline constexpr size_t kMaxQuoted = 80;
 inline std::string Quoted(std::string_view text) {
-  constexpr size_t kMaxQuoted = 80;
   if (text.size() <= kMaxQuoted) return "\"" + std::string(text) + "\"";
   size_t cut = kMaxQuoted;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 letter

@@ -40,6 +40,8 @@ class FileContext final : public LoadContext {
       name = j["name"].get<std::string>();
     }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    // Only a path's head is ever quoted; all of it would cost each level every name above it.
+    if (path.size() > kMaxQuoted) path.resize(kMaxQuoted + 1);
     std::string where = "object " + Quoted(path);
     where_ = where;
     auto o = world_.NewDetached(name);
