@@ -135,6 +135,32 @@ void LoadScene1000(benchmark::State& state) {
   state.counters["text_bytes"] = static_cast<double>(text.size());
 }
 
+// --- load_scene_flat ---
+
+// `objects` roots side by side, each with one behaviour: loaded, joined to the world and destroyed again,
+// which must all stay linear in the count (compare the two sizes).
+void LoadSceneFlat(benchmark::State& state) {
+  Setup();
+  const auto count = static_cast<int>(state.range(0));
+  std::string objects;
+  for (int i = 0; i < count; ++i)
+    objects += (i ? ", " : "") + std::string("{\"name\": \"Prop ") + std::to_string(i) +
+               "\", \"position\": [1, 0, 2], \"components\": [{\"type\": \"BenchTarget\", \"health\": 2}]}";
+  const std::string text = "{\"objects\": [" + objects + "]}";
+  eng::World world;
+  eng::SceneLoader loader(world, "/nonexistent");
+  for (auto _ : state) {
+    auto roots = loader.LoadSceneText("scenes/bench.json", text);
+    if (!roots) {
+      state.SkipWithError(roots.error().c_str());
+      return;
+    }
+    world.ReplaceScene(std::move(*roots));
+    world.Clear();
+  }
+  state.counters["objects"] = count;
+}
+
 // --- store_set_flush ---
 
 void StoreSetFlush(benchmark::State& state) {
@@ -202,6 +228,7 @@ void IdleFrame1000(benchmark::State& state) {
 
 BENCHMARK(SpawnFree1000)->Name("spawn_free_1000")->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadScene1000)->Name("load_scene_1000")->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadSceneFlat)->Name("load_scene_flat")->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreSetFlush)->Name("store_set_flush")->Unit(benchmark::kMillisecond);
 BENCHMARK(IdleFrame1000)->Name("idle_frame_1000")->Unit(benchmark::kMicrosecond);
 

@@ -153,7 +153,7 @@ Json DumpRef(SceneObject* target, const LatePath* late) {
 }
 
 std::string ComponentMissing(const SceneObject& object, const char* className) {
-  return fmt::format("object \"{}\" has no {}", object.Path(), className);
+  return fmt::format("object {} has no {}", Quoted(object.Path()), className);
 }
 
 SceneObject* ResolveLatePath(const LatePath& late) {
@@ -170,7 +170,7 @@ SceneObject* ResolveLatePath(const LatePath& late) {
   });
   if (!found && !late.reported) {
     late.reported = true;
-    LogWarning("late reference \"*/{}\" matches no object", late.path);
+    LogWarning("late reference {} matches no object", Quoted("*/" + late.path));
   }
   return found;
 }
@@ -188,8 +188,8 @@ Result<void> LoadFields(const FieldList& fields, void* owner, const Json& object
   for (auto& [key, value] : object.items()) {
     if (!skip.empty() && key == skip) continue;
     const FieldInfo* f = FindField(fields, key);
-    if (!f) return Error{fmt::format("field \"{}\": unknown field", key)};
-    if (auto r = f->Load(owner, value, ctx); !r) return Error{fmt::format("field \"{}\": {}", key, r.error())};
+    if (!f) return Error{fmt::format("field {}: unknown field", Quoted(key))};
+    if (auto r = f->Load(owner, value, ctx); !r) return Error{fmt::format("field {}: {}", Quoted(key), r.error())};
   }
   return {};
 }
@@ -238,7 +238,7 @@ Result<void> Codec<Call>::Load(const Json& j, Call& out, LoadContext& ctx) {
   if (!j.is_object()) return Error{"expected a call {\"target\": path, \"method\": name}"};
   for (auto& [key, value] : j.items())
     if (key != "target" && key != "method" && key != "arg" && key != "object" && key != "component")
-      return Error{fmt::format("unknown key \"{}\" in a call", key)};
+      return Error{fmt::format("unknown key {} in a call", Quoted(key))};
   if (!j.contains("method") || !j["method"].is_string()) return Error{"a call needs a \"method\" name"};
   out.method = j["method"].get<std::string>();
   if (j.contains("component")) {
@@ -258,7 +258,7 @@ Result<void> Codec<Call>::Load(const Json& j, Call& out, LoadContext& ctx) {
   if (auto r = Codec<Ref<SceneObject>>::Load(j["target"], out.target, ctx); !r) return r;
   if (out.component == Call::kObjectCalls) {
     if (out.method != Call::kSetActive || !std::holds_alternative<bool>(out.arg))
-      return Error{fmt::format("call \"{}\": a SceneObject call is SetActive with true or false", out.method)};
+      return Error{fmt::format("call {}: a SceneObject call is SetActive with true or false", Quoted(out.method))};
     return {};
   }
   Call* call = &out;
@@ -269,10 +269,10 @@ Result<void> Codec<Call>::Load(const Json& j, Call& out, LoadContext& ctx) {
     Component* owner = nullptr;
     const MethodInfo* m = FindBound(*target, call->component, call->method, &owner);
     if (!m)
-      return Error{fmt::format("call \"{}\": no {} on \"{}\" has this method", call->method,
-                               call->component.empty() ? "behaviour" : call->component, target->Path())};
+      return Error{fmt::format("call {}: no {} on {} has this method", Quoted(call->method),
+                               call->component.empty() ? "behaviour" : Quoted(call->component), Quoted(target->Path()))};
     if (!m->Accepts(call->arg))
-      return Error{fmt::format("call \"{}\": takes {}{}, given {}", call->method, ArgKindName(m->arg),
+      return Error{fmt::format("call {}: takes {}{}, given {}", Quoted(call->method), ArgKindName(m->arg),
                                m->optional ? " or nothing" : "", ArgKindName(KindOf(call->arg)))};
     return {};
   });

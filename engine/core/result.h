@@ -2,9 +2,19 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace eng {
+
+// A piece of input in quotes for an error message, cut short so a huge token never floods the log.
+inline constexpr size_t kMaxQuoted = 80;
+inline std::string Quoted(std::string_view text) {
+  if (text.size() <= kMaxQuoted) return "\"" + std::string(text) + "\"";
+  size_t cut = kMaxQuoted;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 letter
+  return "\"" + std::string(text.substr(0, cut)) + "\"...";
+}
 
 struct Error {
   std::string message;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 
@@ -197,8 +198,7 @@ void World::ReplaceScene(std::vector<std::unique_ptr<SceneObject>> roots, const 
     if (!r->kept_) old.emplace_back(r.get());
   for (auto& o : old)
     if (SceneObject* p = o.get()) HooksForDestroy(*p);
-  for (auto& o : old)
-    if (SceneObject* p = o.get()) DestroyObject(*p);
+  DestroyRoots(old);
   CompactLists();
   if (between) between();
   AddRoots(std::move(roots));
@@ -209,8 +209,7 @@ void World::Clear() {
   for (auto& r : roots_) all.emplace_back(r.get());
   for (auto& o : all)
     if (SceneObject* p = o.get()) HooksForDestroy(*p);
-  for (auto& o : all)
-    if (SceneObject* p = o.get()) DestroyObject(*p);
+  DestroyRoots(all);
   roots_.clear();
   CompactLists();
 }
@@ -457,6 +456,28 @@ void World::DestroyObject(SceneObject& o) {
   auto& siblings = o.parent_ ? o.parent_->children_ : roots_;
   auto it = std::find_if(siblings.begin(), siblings.end(), [&o](auto& p) { return p.get() == &o; });
   if (it != siblings.end()) siblings.erase(it);  // frees the subtree
+}
+
+// One pass over the roots: erasing a whole scene's roots one by one is quadratic in their count.
+void World::DestroyRoots(const std::vector<Ref<SceneObject>>& objects) {
+  std::unordered_set<const SceneObject*> doomed;
+  for (auto& o : objects) {
+    SceneObject* p = o.get();
+    if (!p) continue;
+    if (p->parent_) {  // a hook moved it under another object
+      DestroyObject(*p);
+      continue;
+    }
+    Forget(*p);
+    doomed.insert(p);
+  }
+  // Out of the root list first, so the list is whole while their destructors run.
+  std::vector<std::unique_ptr<SceneObject>> gone;
+  gone.reserve(doomed.size());
+  for (auto& r : roots_)
+    if (doomed.count(r.get())) gone.push_back(std::move(r));
+  std::erase(roots_, nullptr);
+  gone.clear();
 }
 
 void World::DestroyComponent(Component& c) {

@@ -138,6 +138,7 @@ class World {
   bool Resume(RoutineSlot& slot);
   void RunCalls();
   void DestroyObject(SceneObject& o);
+  void DestroyRoots(const std::vector<Ref<SceneObject>>& objects);
   void DestroyComponent(Component& c);
   void HooksForDestroy(SceneObject& o);
   void Forget(SceneObject& o);

@@ -32,15 +32,18 @@ class FileContext final : public LoadContext {
     return Error{where.empty() ? file_ + ": " + problem : file_ + ": " + where + ": " + problem};
   }
 
-  Result<std::unique_ptr<SceneObject>> BuildObject(const Json& j, const std::string& parentPath) {
-    if (!j.is_object()) return Fail(parentPath.empty() ? "" : "object \"" + parentPath + "\"", "an object is a JSON object");
+  // `depth` counts the levels above; the cap keeps every tree walk of the world off a stack overflow.
+  Result<std::unique_ptr<SceneObject>> BuildObject(const Json& j, const std::string& parentPath, int depth = 0) {
+    if (!j.is_object()) return Fail(parentPath.empty() ? "" : "object " + Quoted(parentPath), "an object is a JSON object");
     std::string name = "Object";
     if (j.contains("name")) {
       if (!j["name"].is_string()) return Fail("", "an object's \"name\" is a string");
       name = j["name"].get<std::string>();
     }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    std::string where = "object \"" + path + "\"";
+    // Only a path's head is ever quoted; all of it would cost each level every name above it.
+    if (path.size() > kMaxQuoted) path.resize(kMaxQuoted + 1);
+    std::string where = "object " + Quoted(path);
     where_ = where;
     auto o = world_.NewDetached(name);
     Transform& t = o->transform();
@@ -75,7 +78,7 @@ class FileContext final : public LoadContext {
       } else {
         r = Error{"unknown key"};
       }
-      if (!r) return Fail(where, "\"" + key + "\": " + r.error());
+      if (!r) return Fail(where, Quoted(key) + ": " + r.error());
     }
     if (j.contains("components")) {
       const Json& list = j["components"];
@@ -86,14 +89,14 @@ class FileContext final : public LoadContext {
           return Fail(where, "a component is an object with a \"type\"");
         std::string type = cj["type"].get<std::string>();
         const ClassInfo* info = Types::Find(type);
-        if (!info || !info->create) return Fail(where, "unknown component \"" + type + "\"");
+        if (!info || !info->create) return Fail(where, "unknown component " + Quoted(type));
         auto c = info->create();
         Component* raw = c.get();
         o->AddComponent(std::move(c));
-        std::string cwhere = where + ": component \"" + type + "\"";
+        std::string cwhere = where + ": component " + Quoted(type);
         for (auto& [key, value] : cj.items()) {
           if (key == "type") continue;
-          where_ = cwhere + ": field \"" + key + "\"";
+          where_ = cwhere + ": field " + Quoted(key);
           if (key == "enabled" && info->isBehaviour && !info->FindField("enabled")) {
             bool enabled = true;
             if (auto r = Codec<bool>::Load(value, enabled, *this); !r) return Fail(where_, r.error());
@@ -109,8 +112,10 @@ class FileContext final : public LoadContext {
     if (j.contains("children")) {
       const Json& list = j["children"];
       if (!list.is_array()) return Fail(where, "\"children\" is a list");
+      if (!list.empty() && depth + 1 >= SceneLoader::kMaxDepth)
+        return Fail(where, fmt::format("children nested deeper than {} levels", SceneLoader::kMaxDepth));
       for (const Json& cj : list) {
-        auto child = BuildObject(cj, path);
+        auto child = BuildObject(cj, path, depth + 1);
         if (!child) return Error{child.error()};
         o->AddChild(std::move(*child));
       }
@@ -122,7 +127,7 @@ class FileContext final : public LoadContext {
   Result<void> Finish(const ObjectList& roots) {
     for (auto& ref : refs_) {
       SceneObject* target = FindByPath(roots, ref.path);
-      if (!target) return Fail(ref.where, "no object \"" + ref.path + "\"");
+      if (!target) return Fail(ref.where, "no object " + Quoted(ref.path));
       if (auto r = ref.assign(target); !r) return Fail(ref.where, r.error());
     }
     for (auto& [where, check] : checks_)
@@ -148,7 +153,7 @@ Result<Json> ParseJson(const std::string& file, std::string_view text) {
   } catch (const Json::parse_error& e) {
     return Error{fmt::format("{}: bad JSON at byte {}", file, e.byte)};
   } catch (const Json::exception& e) {
-    return Error{fmt::format("{}: bad JSON: {}", file, e.what())};
+    return Error{fmt::format("{}: bad JSON: {}", file, Quoted(e.what()))};
   }
 }
 
@@ -168,7 +173,7 @@ bool SceneLoader::IsSafeAssetName(std::string_view name) {
 }
 
 Result<ObjectList> SceneLoader::LoadScene(const std::string& name) {
-  if (!IsSafeAssetName(name)) return Error{"\"" + name + "\" is not a scene name"};
+  if (!IsSafeAssetName(name)) return Error{Quoted(name) + " is not a scene name"};
   std::string file = "scenes/" + name + ".json";
   auto text = ReadWholeFile(assetsDir_ + "/" + file, kSceneFileCap);
   if (!text) return Error{file + ": no such scene"};
@@ -180,7 +185,7 @@ Result<ObjectList> SceneLoader::LoadSceneText(const std::string& fileLabel, std:
   if (!j) return Error{j.error()};
   if (!j->is_object()) return Error{fileLabel + ": a scene is an object with \"objects\""};
   for (auto& [key, value] : j->items())
-    if (key != "objects") return Error{fileLabel + ": unknown key \"" + key + "\""};
+    if (key != "objects") return Error{fileLabel + ": unknown key " + Quoted(key)};
   if (!j->contains("objects") || !(*j)["objects"].is_array()) return Error{fileLabel + ": \"objects\" is a list"};
   FileContext ctx(*this, world_, fileLabel);
   ObjectList roots;
@@ -195,7 +200,7 @@ Result<ObjectList> SceneLoader::LoadSceneText(const std::string& fileLabel, std:
 
 Result<TemplateRef> SceneLoader::LoadTemplate(const std::string& name) {
   if (auto it = templates_.find(name); it != templates_.end()) return TemplateRef(it->second);
-  if (!IsSafeAssetName(name)) return Error{"\"" + name + "\" is not a template name"};
+  if (!IsSafeAssetName(name)) return Error{Quoted(name) + " is not a template name"};
   std::string file = "templates/" + name + ".json";
   auto text = ReadWholeFile(assetsDir_ + "/" + file, kSceneFileCap);
   if (!text) return Error{file + ": no such template"};

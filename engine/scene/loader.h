@@ -33,6 +33,9 @@ class SceneLoader {
   Result<TemplateRef> LoadTemplate(const std::string& name);
   Result<TemplateRef> LoadTemplateText(const std::string& name, std::string_view text);
 
+  // Levels of objects a file may nest (a root is level 1); deeper files fail to load.
+  static constexpr int kMaxDepth = 256;
+
   const std::string& assetsDir() const { return assetsDir_; }
   static bool IsSafeAssetName(std::string_view name);
 

@@ -266,3 +266,75 @@ TEST_F(LoaderTest, DumpListsObjectsInTreeOrderWithDumpedFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// One object per level, each the only child of the one above.
+std::string Chain(int levels) {
+  std::string text;
+  for (int i = 1; i < levels; ++i) text += R"({"name": "L", "children": [)";
+  text += R"({"name": "L"})";
+  for (int i = 1; i < levels; ++i) text += "]}";
+  return text;
+}
+
+TEST_F(LoaderTest, NestingIsCappedWithAClearErrorAndTheCapLoads) {
+  for (int levels : {eng::SceneLoader::kMaxDepth + 1, 10000}) {
+    SCOPED_TRACE(levels);
+    auto scene = Load(R"({"objects": [)" + Chain(levels) + "]}");
+    ASSERT_FALSE(scene);
+    EXPECT_EQ(scene.error().rfind("scenes/t.json: object \"L/L/L", 0), 0u) << scene.error();
+    EXPECT_NE(scene.error().find("children nested deeper than 256 levels"), std::string::npos) << scene.error();
+    auto tpl = loader.LoadTemplateText("Deep", Chain(levels));
+    ASSERT_FALSE(tpl);
+    EXPECT_NE(tpl.error().find("templates/Deep.json: object"), std::string::npos) << tpl.error();
+  }
+
+  const int cap = eng::SceneLoader::kMaxDepth;
+  Activate(R"({"objects": [)" + Chain(cap) + "]}");
+  eng::Json dump = eng::DumpScene(world, "Deep");
+  ASSERT_EQ(dump["objects"].size(), static_cast<size_t>(cap));
+  EXPECT_EQ(dump["objects"].back()["path"].get<std::string>().size(), static_cast<size_t>(cap * 2 - 1));
+  auto tpl = loader.LoadTemplateText("Deep", Chain(cap));
+  ASSERT_TRUE(tpl) << tpl.error();
+  for (int i = 0; i < 3; ++i) world.Remove(*world.Spawn(**tpl, {}, {1, 0, 0, 0}));
+  testing_support::Frame(world);
+  EXPECT_EQ(eng::DumpScene(world, "Deep")["objects"].size(), static_cast<size_t>(cap));
+}
+
+TEST_F(LoaderTest, ErrorsQuoteAHugeTokenShort) {
+  struct HugeRow {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const std::string huge(1 << 20, 'x');
+  const HugeRow rows[] = {
+      {"unknown top key", R"({"objects": [], ")" + huge + R"(": 1})", "unknown key \"xxx"},
+      {"object name", R"({"objects": [{"name": ")" + huge + R"(", "colour": 1}]})", "object \"xxx"},
+      {"unknown object key", R"({"objects": [{"name": "A", ")" + huge + R"(": 1}]})", "unknown key"},
+      {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": ")" + huge + R"("}]}]})",
+       "unknown component \"xxx"},
+      {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", ")" + huge + R"(": 1}]}]})",
+       "field \"xxx"},
+      {"dangling path", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": ")" + huge + R"("}]}]})",
+       "no object \"xxx"},
+      {"unknown method",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onClick": {"target": "A", "method": ")" + huge +
+           R"("}}]}]})",
+       "call \"xxx"},
+      {"number too large", R"({"objects": [1e)" + std::string(1 << 20, '9') + "]}", "bad JSON"},
+  };
+  for (const HugeRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto r = Load(row.text);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find(row.message), std::string::npos) << r.error().substr(0, 300);
+    EXPECT_LT(r.error().size(), 400u) << r.error().substr(0, 300);
+  }
+  auto name = loader.LoadScene(huge);
+  ASSERT_FALSE(name);
+  EXPECT_LT(name.error().size(), 200u);
+}
+
+}  // namespace
