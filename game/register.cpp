@@ -1,6 +1,8 @@
 // The game's classes and persistent key types.
 #include "game/register.h"
 
+#include <limits>
+
 #include "engine/core/read_file.h"
 #include "engine/scene/loader.h"
 #include "game/autoplay/autoplay.h"
@@ -32,6 +34,7 @@
 #include "game/rifle/rifle_pads.h"
 #include "game/rifle/rifle_sprites.h"
 #include "game/progress/keys.h"
+#include "game/progress/mode.h"
 #include "game/progress/wallet.h"
 #include "game/promotion/promo_icon.h"
 #include "game/promotion/store_links.h"
@@ -117,15 +120,26 @@ void RegisterTypes() {
 void Register(eng::Setup& setup) {
   RegisterTypes();
   using T = eng::Store::Type;
-  for (const char* key : {keys::kMode, keys::kCurrentLevel1, keys::kLevelOpen1, keys::kCurrentLevel, keys::kLevelOpen,
-                          keys::kGun, keys::kBow, keys::kSelectedHorse, keys::kPlayerselect1, keys::kRateSeen,
-                          keys::kRated, keys::kInventoryStoredToLoad, keys::kCashin, keys::kOnfail, keys::kCoins,
-                          keys::kDiamonds, keys::kGems})
-    setup.prefTypes[key] = T::Int;
-  setup.prefTypes[kit::ConsentScreen::kKey] = T::Int;
+  using Range = eng::Store::Range;
+  constexpr int kMax = std::numeric_limits<int>::max();
+  // Ints hold what the game can make of them; a hand-edited store out of range reads clamped.
+  // "Mode" keeps any number (neither mode plays bow levels); the currencies take the whole int range.
+  for (Mode mode : {Mode::Gun, Mode::Bow}) {
+    const ModeKeys& k = KeysOf(mode);
+    setup.prefTypes[k.currentLevel] = {T::Int, Range{0, kHighestLevelNumber}};
+    setup.prefTypes[k.levelOpen] = {T::Int, Range{1, k.lastLevel}};
+    setup.prefTypes[k.weapon] = {T::Int, Range{0, 3}};
+  }
+  for (const char* key : {keys::kMode, keys::kCoins, keys::kDiamonds, keys::kGems}) setup.prefTypes[key] = T::Int;
+  setup.prefTypes[keys::kSelectedHorse] = {T::Int, Range{0, 3}};
+  setup.prefTypes[keys::kPlayerselect1] = {T::Int, Range{0, 3}};
+  setup.prefTypes[keys::kRateSeen] = {T::Int, Range{0, kMax}};
+  setup.prefTypes[keys::kCashin] = {T::Int, Range{0, kMax}};
+  setup.prefTypes[keys::kOnfail] = {T::Int, Range{0, 4}};
+  for (const char* key : {keys::kRated, keys::kInventoryStoredToLoad, keys::kBulletCam, kit::ConsentScreen::kKey})
+    setup.prefTypes[key] = {T::Int, Range{0, 1}};
   setup.prefTypes[keys::kQuality] = T::Float;
   setup.prefTypes[keys::kSound] = T::Float;
-  setup.prefTypes[keys::kBulletCam] = T::Int;
   setup.prefTypes[keys::kStarsGun] = T::String;
   setup.prefTypes[keys::kStarsBow] = T::String;
   setup.options.push_back({"--promo-list", true,

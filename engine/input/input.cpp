@@ -68,6 +68,12 @@ void Input::Down(int finger, glm::vec2 p, bool simulated) {
     r->latest = p;
     return;
   }
+  // Bounds the per-event lookups: no hand has this many fingers, a flood of events does.
+  if (records_.size() >= kMaxTouches) {
+    if (!touchLimitLogged_) LogWarning("input: more than {} touches at once; the others are ignored", kMaxTouches);
+    touchLimitLogged_ = true;
+    return;
+  }
   TouchRecord r;
   r.finger = finger;
   r.downPosition = r.latest = r.shown = p;

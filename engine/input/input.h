@@ -33,11 +33,12 @@ class Input {
   static constexpr int kMiddleButton = 2;
   static constexpr int kMouseButtons = 3;
   static constexpr int kMouseTouchFinger = 0;   // finger id of the touch the left mouse button drives
+  static constexpr int kMaxTouches = 32;        // touches kept at once (a lifted one until it shows); more are ignored
   static constexpr float kMouseAxisScale = 0.1f;  // axis units per pixel of pointer movement
   static constexpr float kKeyAxisSpeed = 3;       // axis units per second of unscaled time
 
   // --- Events ---
-  void TouchDown(int finger, float x, float y);
+  void TouchDown(int finger, float x, float y);  // beyond kMaxTouches at once: ignored, logged once
   void TouchMove(int finger, float x, float y);  // unknown or lifted fingers are ignored
   void TouchUp(int finger, float x, float y);
   void MouseMove(float x, float y);    // pointer position; the first one only places the pointer
@@ -145,6 +146,7 @@ class Input {
   float vertical_ = 0;
   bool mouseAsTouch_ = true;
   bool realTouchSeen_ = false;
+  bool touchLimitLogged_ = false;
   bool cursorLocked_ = false;
   bool relativeMouse_ = false;
   bool cursorVisible_ = true;

@@ -65,7 +65,7 @@ App::~App() {
   SetLogFile("");
 }
 
-Result<void> App::Start(const std::map<std::string, Store::Type, std::less<>>& prefTypes) {
+Result<void> App::Start(const std::map<std::string, Store::Key, std::less<>>& prefTypes) {
   if (auto r = CheckOutputFolder("--screenshot", options_.screenshot); !r) return r;
   if (auto r = CheckOutputFolder("--dump-scene", options_.dumpScene); !r) return r;
   dataDir_ = options_.dataDir;
@@ -82,6 +82,8 @@ Result<void> App::Start(const std::map<std::string, Store::Type, std::less<>>& p
   auto store = Store::Open(dataDir_);
   if (!store) return Error{store.error()};
   store_ = std::move(*store);
+  for (auto& [key, rule] : prefTypes)
+    if (rule.range) store_->SetRange(key, *rule.range);
 
   Random::Seed(options_.seedGiven || options_.headless
                    ? options_.seed
@@ -293,13 +295,13 @@ bool ParseFloat(const std::string& s, float& out) {
 }
 }  // namespace
 
-Result<Store::Entry> App::ParsePref(const std::map<std::string, Store::Type, std::less<>>& types,
+Result<Store::Entry> App::ParsePref(const std::map<std::string, Store::Key, std::less<>>& types,
                                     const std::string& key, const std::string& value) {
   if (key.empty()) return Error{"--set-pref needs KEY=VALUE"};
   Store::Entry e{key, Store::Type::String, 0, 0, value};
   auto it = types.find(key);
   if (it != types.end()) {
-    e.type = it->second;
+    e.type = it->second.type;
     if (e.type == Store::Type::Int && !ParseInt(value, e.intValue))
       return Error{fmt::format("--set-pref {}: \"{}\" is not an integer", key, value)};
     if (e.type == Store::Type::Float && !ParseFloat(value, e.floatValue))

@@ -63,7 +63,7 @@ class App {
   App& operator=(const App&) = delete;
 
   // Opens the store and the build order, applies --set-pref. Errors name the file or key.
-  Result<void> Start(const std::map<std::string, Store::Type, std::less<>>& prefTypes = {});
+  Result<void> Start(const std::map<std::string, Store::Key, std::less<>>& prefTypes = {});
   Result<void> LoadFirstScene();
   void RunFrame();
   int Run();  // frames until quit or the end of --frames; the exit status
@@ -98,7 +98,7 @@ class App {
   int exitStatus = 0;  // what Run returns; a built-in player sets it to report a failed run
 
   // A --set-pref value: the key table decides the type, else the text's own form does.
-  static Result<Store::Entry> ParsePref(const std::map<std::string, Store::Type, std::less<>>& types,
+  static Result<Store::Entry> ParsePref(const std::map<std::string, Store::Key, std::less<>>& types,
                                         const std::string& key, const std::string& value);
   static void ApplyPref(Store& store, const Store::Entry& entry);
   static std::string FormatPrefs(const Store& store);  // "key=value" lines, sorted

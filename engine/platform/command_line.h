@@ -17,7 +17,7 @@ struct Setup {
     std::string help;
     std::function<Result<void>(const std::string& value)> apply;
   };
-  std::map<std::string, Store::Type, std::less<>> prefTypes;  // the game's key table
+  std::map<std::string, Store::Key, std::less<>> prefTypes;  // the game's key table: types, and ranges of ints
   std::vector<Option> options;
   std::function<void(App&)> onStart;  // after the store opens, before the first scene loads
 };

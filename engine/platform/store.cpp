@@ -239,11 +239,19 @@ Store::~Store() {
   if (auto flushed = Flush(); !flushed) LogWarning("prefs: unsaved changes lost: {}", flushed.error());
 }
 
+void Store::SetRange(const std::string& key, Range range) { ranges_[key] = range; }
+
 int Store::GetInt(const std::string& key, int defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
   const int* v = std::get_if<int>(&it->second);
-  return v ? *v : defaultValue;
+  if (!v) return defaultValue;
+  auto range = ranges_.find(key);
+  if (range == ranges_.end()) return *v;
+  int clamped = std::clamp(*v, range->second.min, range->second.max);
+  if (clamped != *v && clampLogged_.insert(key).second)
+    LogWarning("prefs: \"{}\" holds {}, out of range: read as {}", key, *v, clamped);
+  return clamped;
 }
 
 float Store::GetFloat(const std::string& key, float defaultValue) const {

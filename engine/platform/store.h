@@ -22,6 +22,15 @@ class Store {
     float floatValue = 0;
     std::string stringValue;
   };
+  struct Range {
+    int min, max;
+  };
+  // A key of the game's table: its type and, for an int, the values the game can make of it.
+  struct Key {
+    Key(Type t = Type::String, std::optional<Range> r = std::nullopt) : type(t), range(r) {}  // NOLINT: from a bare Type
+    Type type;
+    std::optional<Range> range;
+  };
 
   // Opens or creates <dataDir>/prefs.db (making the folder if needed). A file that is corrupt or not a
   // database is renamed aside to prefs.db.corrupt-<unix seconds> (with its -wal/-shm companions), a log
@@ -31,6 +40,9 @@ class Store {
   ~Store();  // flushes pending writes; a failure is logged
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
+
+  // A stored int outside `range` reads as its nearest end (logged once per key); the value stays stored.
+  void SetRange(const std::string& key, Range range);
 
   // The default when the key is absent or holds another type.
   int GetInt(const std::string& key, int defaultValue = 0) const;
@@ -67,6 +79,8 @@ class Store {
   std::map<std::string, Value> values_;  // source of truth for reads
   std::set<std::string> pendingKeys_;    // written (or deleted, when absent from values_) on Flush
   bool pendingDeleteAll_ = false;
+  std::map<std::string, Range> ranges_;
+  mutable std::set<std::string> clampLogged_;
 };
 
 }  // namespace eng

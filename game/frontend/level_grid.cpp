@@ -201,7 +201,7 @@ void LevelGrid::ReflectGrid(eng::ClassBuilder<T>& c) {
 }
 
 GunLevelGrid::GunLevelGrid()
-    : LevelGrid(Mode::Gun, 20) {}
+    : LevelGrid(Mode::Gun, KeysOf(Mode::Gun).lastLevel) {}
 
 void GunLevelGrid::OnBtnBack() {
   if (auto r = app().scenes().Load("MainMenu"); !r) eng::Log("{}", r.error());
@@ -212,7 +212,7 @@ void GunLevelGrid::OnBtnBack() {
 void GunLevelGrid::Reflect(eng::ClassBuilder<GunLevelGrid>& c) { ReflectGrid(c); }
 
 BowLevelGrid::BowLevelGrid()
-    : LevelGrid(Mode::Bow, 24) {}
+    : LevelGrid(Mode::Bow, KeysOf(Mode::Bow).lastLevel) {}
 
 void BowLevelGrid::OnBtnBack() {
   eng::Scenes& scenes = app().scenes();

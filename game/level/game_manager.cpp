@@ -1,10 +1,12 @@
 // The play controller and the in-game dialogs of the gameplay scene.
 #include "game/level/game_manager.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/platform/app.h"
 #include "game/frontend/level_stars.h"
 #include "game/frontend/main_menu.h"
@@ -213,7 +215,7 @@ void GameManager::OnRated() {
 
 void GameManager::OnLater() {
   eng::Store& store = app().store();
-  store.SetInt(keys::kRateSeen, store.GetInt(keys::kRateSeen, 0) + 1);
+  store.SetInt(keys::kRateSeen, eng::SaturatingAdd(store.GetInt(keys::kRateSeen, 0), 1));
 }
 
 void GameManager::Reflect(eng::ClassBuilder<GameManager>& c) {
@@ -317,7 +319,7 @@ void GameDialogs::Dia_Success() {
   eng::Store& store = app().store();
   store.SetInt(keys::kInventoryStoredToLoad, 0);
   eng::Log("misionsucess");
-  store.SetInt(keys::kCashin, store.GetInt(keys::kCashin, 0) + kCoinsPerWin);
+  store.SetInt(keys::kCashin, eng::SaturatingAdd(store.GetInt(keys::kCashin, 0), kCoinsPerWin));
   eng::Log("Tank2{}", store.GetInt(keys::kCashin, 0));
   eng::Log("CurrLevelIndex{}", CurrentLevel(store) - 1);
 
@@ -406,7 +408,7 @@ void GameDialogs::Advance() {
   std::optional<Mode> mode = StoredMode(store);
   if (!mode) return;
   const ModeKeys& k = KeysOf(*mode);
-  int level = store.GetInt(k.currentLevel, 0) + 1;
+  int level = std::min(store.GetInt(k.currentLevel, 0), kHighestLevelNumber - 1) + 1;
   store.SetInt(k.currentLevel, level);
   Flush(store);
   eng::Log("Next Press");

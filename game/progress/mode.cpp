@@ -4,8 +4,8 @@
 namespace game {
 
 const ModeKeys& KeysOf(Mode mode) {
-  static constexpr ModeKeys kGun{keys::kCurrentLevel1, keys::kLevelOpen1, keys::kStarsGun, keys::kGun};
-  static constexpr ModeKeys kBow{keys::kCurrentLevel, keys::kLevelOpen, keys::kStarsBow, keys::kBow};
+  static constexpr ModeKeys kGun{keys::kCurrentLevel1, keys::kLevelOpen1, keys::kStarsGun, keys::kGun, 20};
+  static constexpr ModeKeys kBow{keys::kCurrentLevel, keys::kLevelOpen, keys::kStarsBow, keys::kBow, 24};
   return mode == Mode::Bow ? kBow : kGun;
 }
 

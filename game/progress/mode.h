@@ -15,7 +15,11 @@ struct ModeKeys {
   const char* levelOpen;     // int: the highest open level
   const char* stars;         // string: best stars per level
   const char* weapon;        // int: the chosen gun or bow, 0..3
+  int lastLevel;             // the highest level the mode's grid opens
 };
+
+// The highest level number a grid stores when asked (only rows that exist load); bounds the current level.
+inline constexpr int kHighestLevelNumber = 99;
 
 const ModeKeys& KeysOf(Mode mode);
 

@@ -1,9 +1,8 @@
 // Currency counters kept under "Coins", "Diamonds" and "Gems".
 #include "game/progress/wallet.h"
 
-#include <limits>
-
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/platform/app.h"
 #include "game/progress/keys.h"
 
@@ -45,9 +44,7 @@ void Wallet::OnDestroy() {
 
 void Wallet::Add(const char* key, int amount) {
   eng::Store& store = app().store();
-  int64_t total = static_cast<int64_t>(store.GetInt(key, 0)) + amount;
-  total = std::clamp<int64_t>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-  store.SetInt(key, static_cast<int>(total));
+  store.SetInt(key, eng::SaturatingAdd(store.GetInt(key, 0), amount));
 }
 
 void Wallet::SetGameCoins(int coins) { Add(keys::kCoins, coins); }

@@ -64,13 +64,19 @@ void PromoIcon::Deactivate() { object().SetActive(false); }
 
 // --- Lifecycle ---
 
-// An address that names no package is never fetched, cached or linked; each is said once.
+// An address that names no package is never fetched, cached or linked; one line counts them, once.
 void PromoIcon::OnEnable() {
-  for (const std::string& a : kit::Ads::Of(world()).promotedIcons())
-    if (!IconPackageId(a) && std::find(loggedSkips_.begin(), loggedSkips_.end(), a) == loggedSkips_.end()) {
-      eng::LogWarning("MiniADdIcon_script: skipped \"{}\": not an http(s) address naming a package", a);
-      loggedSkips_.push_back(a);
+  if (!skipsLogged_) {
+    const std::vector<std::string>& all = kit::Ads::Of(world()).promotedIcons();
+    auto bad = std::find_if(all.begin(), all.end(), [](const std::string& a) { return !IconPackageId(a); });
+    if (bad != all.end()) {
+      auto count = std::count_if(bad, all.end(), [](const std::string& a) { return !IconPackageId(a); });
+      constexpr size_t kShown = 80;  // of the first, enough to recognise it
+      eng::LogWarning("MiniADdIcon_script: skipped {} of {} addresses, not http(s) naming a package; the first \"{}{}\"",
+                      count, all.size(), bad->substr(0, kShown), bad->size() > kShown ? "..." : "");
+      skipsLogged_ = true;
     }
+  }
   // Nothing to promote: off on every platform, so no timer runs and nothing is sent.
   if (Addresses().empty()) {
     Deactivate();

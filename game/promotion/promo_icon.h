@@ -90,7 +90,7 @@ class PromoIcon : public eng::Behaviour {
   std::vector<std::shared_ptr<const eng::HttpRequest>> requests_;  // stopped when the widget goes
   bool iconShown_ = false;   // a tap opens a page only once an icon is on screen
   int failedFetches_ = 0;    // in a row, for the next icon's back-off
-  std::vector<std::string> loggedSkips_;
+  bool skipsLogged_ = false;
   std::string url_;
   std::string miniicon_url_;
   std::string switchurl_;

@@ -105,6 +105,39 @@ TEST(TouchTest, TwoFingersKeepTheirOwnPhasesInTheOrderTheyBegan) {
   EXPECT_EQ(input.GetTouch(0).fingerId, 0);
 }
 
+// A flood of fingers: the first kMaxTouches are tracked as ever, the rest ignored with one line.
+TEST(TouchTest, FingersPastTheLimitAreIgnoredAndTheTrackedOnesStayCorrect) {
+  testing_support::LogCapture log;
+  Input input;
+  const int flood = Input::kMaxTouches * 100;
+  for (int f = 0; f < flood; ++f) input.TouchDown(f, static_cast<float>(f), 0);
+  input.BeginFrame(kFrame);
+  ASSERT_EQ(input.touchCount(), Input::kMaxTouches);
+  for (int i = 0; i < Input::kMaxTouches; ++i) {
+    EXPECT_EQ(input.GetTouch(i).fingerId, i);
+    EXPECT_EQ(input.GetTouch(i).phase, eng::TouchPhase::Began);
+  }
+  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_TRUE(log.Has("more than 32 touches at once"));
+
+  // Moves and lifts of ignored fingers change nothing; the tracked ones move and lift as ever.
+  for (int f = 0; f < flood; ++f) input.TouchMove(f, static_cast<float>(f), 5);
+  input.TouchUp(3, 3, 5);
+  input.BeginFrame(kFrame);
+  ASSERT_EQ(input.touchCount(), Input::kMaxTouches);
+  EXPECT_EQ(input.GetTouch(0).phase, eng::TouchPhase::Moved);
+  EXPECT_EQ(input.GetTouch(3).phase, eng::TouchPhase::Ended);
+  input.BeginFrame(kFrame);
+  EXPECT_EQ(input.touchCount(), Input::kMaxTouches - 1);
+
+  // A freed place takes a new finger.
+  input.TouchDown(flood, 1, 1);
+  input.BeginFrame(kFrame);
+  ASSERT_EQ(input.touchCount(), Input::kMaxTouches);
+  EXPECT_EQ(input.GetTouch(Input::kMaxTouches - 1).fingerId, flood);
+  EXPECT_EQ(log.lines.size(), 1u);
+}
+
 TEST(TouchTest, AnIndexOutOfRangeLogsOnceAndReadsAsNoFinger) {
   testing_support::LogCapture log;
   Input input;

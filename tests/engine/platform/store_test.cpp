@@ -121,6 +121,33 @@ TEST(StoreTest, ReadsGiveStoredValueOrDefault) {
   for (const Case& c : cases) check(c);
 }
 
+// A range bounds what a stored int reads as, never the default nor what is kept, and logs once per key.
+TEST(StoreTest, ARangeClampsStoredIntsOnRead) {
+  LogCapture log;
+  TempFolder dir;
+  auto store = OpenOrFail(dir.path());
+  ASSERT_TRUE(store);
+  store->SetRange("level", {1, 20});
+  EXPECT_EQ(store->GetInt("level", -5), -5) << "absent: the default as given";
+  store->SetString("level", "x");
+  EXPECT_EQ(store->GetInt("level", 99), 99) << "another type: the default";
+  store->SetInt("level", INT_MIN);
+  EXPECT_EQ(store->GetInt("level"), 1);
+  store->SetInt("level", 500);
+  EXPECT_EQ(store->GetInt("level"), 20);
+  store->SetInt("level", 20);
+  EXPECT_EQ(store->GetInt("level"), 20);
+  store->SetInt("other", 500);
+  EXPECT_EQ(store->GetInt("other"), 500) << "no range";
+  EXPECT_EQ(log.CountContaining("out of range"), 1);
+  EXPECT_EQ(log.CountContaining("\"level\" holds -2147483648, out of range: read as 1"), 1);
+  store->SetInt("level", 500);
+  auto all = store->All();
+  auto kept = std::find_if(all.begin(), all.end(), [](const Store::Entry& e) { return e.key == "level"; });
+  ASSERT_NE(kept, all.end());
+  EXPECT_EQ(kept->intValue, 500) << "the stored value is kept as it is";
+}
+
 TEST(StoreTest, HasTypeOfAndDeletes) {
   TempFolder dir;
   {

@@ -173,7 +173,8 @@ TEST_F(LevelGridTest, TextThatIsNoWholeNumberOrOutOfRangeStartsNothing) {
 
 TEST_F(LevelGridTest, TheBowGridLogsItsStartAndHidesItsBackButtonWhileLoading) {
   GameSession& s = Open(kBowGrid, {{keys::kLevelOpen, "30"}});
-  for (const char* line : {"CurrLevel = 0", "LevelOpen = 30", "Levlssss30", "24"})
+  for (const char* line :
+       {"CurrLevel = 0", "\"LevelOpen\" holds 30, out of range: read as 24", "LevelOpen = 24", "Levlssss24"})
     EXPECT_TRUE(log.Has(line)) << line;
   s.Seconds(3);
   s.Tap(Button(2));

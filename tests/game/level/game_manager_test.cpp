@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/level/time_controller.h"
 #include "game/progress/keys.h"
+#include "game/progress/mode.h"
 #include "game/register.h"
 #include "tests/common/support.h"
 
@@ -290,6 +292,24 @@ TEST_F(PlayFlowTest, AWinPaysFiftyOnceAndShowsTheSuccessDialogAfterFiveSeconds) 
   Manager()->OnSuccessAfter(false);
   Seconds(1.1);
   EXPECT_EQ(Key(keys::kCashin), 130);
+}
+
+// Counters at the top of their range stay there: a win, a rating put off and Next never wrap them round.
+TEST_F(PlayFlowTest, CountersAtTheTopOfTheirRangeStayThere) {
+  Start({{keys::kCashin, INT_MAX},
+         {keys::kRateSeen, INT_MAX},
+         {keys::kMode, 1},
+         {keys::kCurrentLevel, INT_MAX},
+         {keys::kLevelOpen, INT_MAX}});
+  StartPlaying();
+  Manager()->OnSuccessAfter(false);
+  Seconds(1.1);
+  EXPECT_EQ(Key(keys::kCashin), INT_MAX);
+  Manager()->OnLater();
+  EXPECT_EQ(Key(keys::kRateSeen), INT_MAX);
+  InFrame(Dialogs(), GameDialogs::kBtnNext);
+  EXPECT_EQ(Key(keys::kCurrentLevel), kHighestLevelNumber);
+  EXPECT_EQ(Key(keys::kLevelOpen), KeysOf(Mode::Bow).lastLevel);
 }
 
 TEST_F(PlayFlowTest, TheBoundSuccessFormHidesTheControlsAndWaitsOneSecond) {

@@ -159,9 +159,10 @@ TEST_F(LevelSetupTest, EachRowBuildsItsPlace) {
 TEST_F(LevelSetupTest, TheChosenWeaponModelsShow) {
   struct Case {
     int gun, bow;
-    int gunShown, bowShown;  // -1: none
+    int gunShown, bowShown;
   };
-  for (const Case& c : {Case{2, 1, 2, 1}, Case{0, 3, 0, 3}, Case{7, -1, -1, -1}}) {
+  // A hand-edited choice out of range reads as the nearest weapon.
+  for (const Case& c : {Case{2, 1, 2, 1}, Case{0, 3, 0, 3}, Case{7, -1, 3, 0}}) {
     Open(0, keys::kCurrentLevel1, 1, c.gun, c.bow);
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(Shown("Guns/G" + std::to_string(i)), i == c.gunShown) << "gun " << c.gun << " model " << i;

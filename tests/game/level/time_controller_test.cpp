@@ -75,7 +75,7 @@ TEST_F(TimeControllerTest, TheModesStoredLevelPicksTheTableEntry) {
       {"bow 14", keys::kBowMode, 14, 8, 3},
       {"gun 8", keys::kGunMode, 14, 8, 7},
       {"gun 21", keys::kGunMode, 6, 21, 0},
-      {"gun -2", keys::kGunMode, 1, -2, 7},
+      {"gun -2 reads as 0", keys::kGunMode, 1, -2, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -84,7 +84,7 @@ TEST_F(TimeControllerTest, TheModesStoredLevelPicksTheTableEntry) {
     EXPECT_EQ(tc.tableRow(), c.remainder);
     EXPECT_NEAR(tc.timeToCompleteLevel, 100 + 10 * c.remainder, 0.05f);
   }
-  EXPECT_TRUE(log.Has("negative level index -3"));
+  EXPECT_TRUE(log.Has("negative level index -1"));
 }
 
 TEST_F(TimeControllerTest, ThirtySecondsCountDownToAttackModeAndOneFailure) {

@@ -277,6 +277,22 @@ TEST_F(PromoTest, ATapOpensTheShownAppsStorePageOnlyOnceItIsShown) {
   EXPECT_TRUE(log.Has("Count-1"));
 }
 
+// A list of many unusable addresses costs one pass and one line, however often the widget is enabled.
+TEST_F(PromoTest, ManyUnusableAddressesAreCountedInOneLine) {
+  std::vector<std::string> list(40000, "../../evil");
+  list.push_back(Address("com.maker.alpha"));
+  GameSession& s = Open(list);
+  for (int i = 0; i < 3; ++i) {
+    widget->object().SetActive(false);
+    widget->object().SetActive(true);
+    s.Frames(2);
+  }
+  int lines = 0;
+  for (auto& l : log.lines) lines += l.find("MiniADdIcon_script: skipped") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+  EXPECT_TRUE(log.Has("skipped 40000 of 40001 addresses"));
+}
+
 TEST_F(PromoTest, AnEmptyOrUnusableListSwitchesTheWidgetOffOnEveryPlatformAndEnabling) {
   for (auto platform : {eng::PlatformKind::Android, eng::PlatformKind::Desktop}) {
     for (const std::vector<std::string>& list :
@@ -291,7 +307,7 @@ TEST_F(PromoTest, AnEmptyOrUnusableListSwitchesTheWidgetOffOnEveryPlatformAndEna
       EXPECT_EQ(server.TotalRequests(), 0);
     }
   }
-  EXPECT_TRUE(log.Has("skipped \"../../evil\""));
+  EXPECT_TRUE(log.Has("skipped 2 of 2 addresses, not http(s) naming a package; the first \"../../evil\""));
 }
 
 }  // namespace
