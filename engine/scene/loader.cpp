@@ -1,8 +1,6 @@
 // Scene and template files: parse, build detached objects, then resolve references and check bindings.
 #include "engine/scene/loader.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/read_file.h"

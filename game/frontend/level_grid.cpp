@@ -50,7 +50,7 @@ void LevelGrid::OnStart() {
   if (!store.Has(keys.currentLevel)) store.SetInt(keys.currentLevel, 1);
   int open = store.GetInt(keys.levelOpen, 0);
   if (open <= 0) open = 1;
-  if (open > maxOpen_) open = maxOpen_;
+  if (open > keys.lastLevel) open = keys.lastLevel;
   store.SetInt(keys.levelOpen, open);
   levelOpen = open;
   ShowStars();
@@ -200,8 +200,7 @@ void LevelGrid::ReflectGrid(eng::ClassBuilder<T>& c) {
   c.Method("ModeSelect", &LevelGrid::ModeSelect);
 }
 
-GunLevelGrid::GunLevelGrid()
-    : LevelGrid(Mode::Gun, KeysOf(Mode::Gun).lastLevel) {}
+GunLevelGrid::GunLevelGrid() : LevelGrid(Mode::Gun) {}
 
 void GunLevelGrid::OnBtnBack() {
   if (auto r = app().scenes().Load("MainMenu"); !r) eng::Log("{}", r.error());
@@ -211,8 +210,7 @@ void GunLevelGrid::OnBtnBack() {
 
 void GunLevelGrid::Reflect(eng::ClassBuilder<GunLevelGrid>& c) { ReflectGrid(c); }
 
-BowLevelGrid::BowLevelGrid()
-    : LevelGrid(Mode::Bow, KeysOf(Mode::Bow).lastLevel) {}
+BowLevelGrid::BowLevelGrid() : LevelGrid(Mode::Bow) {}
 
 void BowLevelGrid::OnBtnBack() {
   eng::Scenes& scenes = app().scenes();

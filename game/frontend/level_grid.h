@@ -53,8 +53,8 @@ class LevelGrid : public eng::Behaviour {
   static void ReflectGrid(eng::ClassBuilder<T>& c);
 
  protected:
-  // The open-level key is normalised to 1..maxOpen.
-  LevelGrid(Mode mode, int maxOpen) : mode_(mode), maxOpen_(maxOpen) {}
+  // The open-level key is normalised to 1..the mode's last level.
+  explicit LevelGrid(Mode mode) : mode_(mode) {}
 
  private:
   eng::Routine SlideIn(int first, int last);
@@ -62,7 +62,6 @@ class LevelGrid : public eng::Behaviour {
   void ShowStars();
   int LastButton() const { return static_cast<int>(levelsContent.size()) - 1; }
   Mode mode_;
-  int maxOpen_;
 };
 
 class GunLevelGrid : public LevelGrid {
