@@ -1,4 +1,5 @@
-// SDL events to Input events: keys by key code, touches in window pixels, mouse without SDL's touch copies.
+// SDL events to Input events: keys by key code, touches and mouse positions in drawable pixels, mouse without
+// SDL's touch copies.
 #include "engine/input/sdl_input.h"
 
 #include <SDL.h>
@@ -64,6 +65,12 @@ int SdlInputPump::SmallFinger(int64_t sdlFinger, bool down) {
   return id;
 }
 
+void SdlInputPump::SetWindowSize(glm::vec2 points, glm::vec2 pixels) {
+  if (points.x <= 0 || points.y <= 0 || pixels.x <= 0 || pixels.y <= 0) return;  // minimised: keep the last
+  pixels_ = pixels;
+  pixelsPerPoint_ = pixels / points;
+}
+
 void SdlInputPump::Feed(Input& input, const SDL_Event& e) {
   switch (e.type) {
     case SDL_FINGERDOWN:
@@ -72,7 +79,7 @@ void SdlInputPump::Feed(Input& input, const SDL_Event& e) {
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // SDL's copy of a mouse event
       int finger = SmallFinger(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
       if (finger < 0) return;
-      float x = e.tfinger.x * windowSize.x, y = e.tfinger.y * windowSize.y;
+      float x = e.tfinger.x * pixels_.x, y = e.tfinger.y * pixels_.y;
       if (e.type == SDL_FINGERDOWN) input.TouchDown(finger, x, y);
       if (e.type == SDL_FINGERMOTION) input.TouchMove(finger, x, y);
       if (e.type == SDL_FINGERUP) {
@@ -83,10 +90,12 @@ void SdlInputPump::Feed(Input& input, const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // SDL's copy of a touch
+      // Movement stays in points, so a look turns as far for the same hand on any screen.
       if (input.relativeMouse()) {
         input.MouseDelta(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
       } else {
-        input.MouseMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        glm::vec2 at = ToPixels(e.motion.x, e.motion.y);
+        input.MouseMove(at.x, at.y);
       }
       return;
     case SDL_MOUSEBUTTONDOWN:
@@ -96,7 +105,10 @@ void SdlInputPump::Feed(Input& input, const SDL_Event& e) {
                    : e.button.button == SDL_BUTTON_RIGHT ? Input::kRightButton
                    : e.button.button == SDL_BUTTON_MIDDLE ? Input::kMiddleButton
                                                           : -1;
-      if (!input.relativeMouse()) input.MouseMove(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      if (!input.relativeMouse()) {
+        glm::vec2 at = ToPixels(e.button.x, e.button.y);
+        input.MouseMove(at.x, at.y);
+      }
       input.MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
       return;
     }
@@ -110,8 +122,6 @@ void SdlInputPump::Feed(Input& input, const SDL_Event& e) {
       if (auto code = KeyFromSdl(e.key.keysym.sym)) input.Key(*code, e.type == SDL_KEYDOWN);
       return;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        windowSize = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         input.ReleaseAll();
         fingers_.clear();

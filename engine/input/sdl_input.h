@@ -17,8 +17,10 @@ std::optional<KeyCode> KeyFromSdl(int32_t sdlKey);
 
 class SdlInputPump {
  public:
-  // Window size in the pixels of mouse positions; SDL gives touches from 0 to 1. Resize events update it.
-  glm::vec2 windowSize{1, 1};
+  // The window's size in points (what SDL gives mouse positions in) and in drawable pixels (what the
+  // interface is laid out in; larger on high-density screens). SDL gives touches from 0 to 1 of the window.
+  // The owner sets both from the window before feeding, as no event reports them for a window never resized.
+  void SetWindowSize(glm::vec2 points, glm::vec2 pixels);
 
   // Feeds one event; events that are not input (quit, lifecycle, ...) are left to the caller.
   // Losing the window's focus lets go of everything, so no key stays held.
@@ -28,6 +30,10 @@ class SdlInputPump {
 
  private:
   int SmallFinger(int64_t sdlFinger, bool down);
+  glm::vec2 ToPixels(int x, int y) const { return glm::vec2(x, y) * pixelsPerPoint_; }
+
+  glm::vec2 pixels_{1, 1};
+  glm::vec2 pixelsPerPoint_{1, 1};
 
   std::map<int64_t, int> fingers_;  // SDL's finger ids are large numbers; behaviours see 0, 1, 2, ...
   std::optional<bool> appliedLocked_;

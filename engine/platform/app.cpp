@@ -213,6 +213,8 @@ Result<void> App::OpenRenderer() {
 
 void App::PumpEvents() {
   if (!window_) return;
+  // A window never resized gets no size event, so its size is read here rather than waited for.
+  pump_.SetWindowSize(window_->size(), window_->drawableSize());
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) Quit();
@@ -224,6 +226,7 @@ void App::PumpEvents() {
         SetFocused(false);
       if (w == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocused(true);
     }
+    if (e.type == SDL_WINDOWEVENT) pump_.SetWindowSize(window_->size(), window_->drawableSize());
     pump_.Feed(input_, e);
   }
   renderer_->SetOutputSize(window_->drawableSize());

@@ -29,13 +29,16 @@ class GameSession {
   // Starts a fresh process state; `dataDir` keeps the store, so a second session there is a restart.
   // `prepare` runs after the process-wide state is reset and before the first scene loads.
   GameSession(const std::string& dataDir, const std::string& scene, const Prefs& prefs = {},
-              const std::function<void()>& prepare = {}) {
+              const std::function<void()>& prepare = {})
+      : GameSession(eng::AppOptions{.headless = true, .scene = scene, .dataDir = dataDir, .setPrefs = prefs},
+                    prepare) {}
+  // The same with options of its own, e.g. a hidden window.
+  explicit GameSession(eng::AppOptions options, const std::function<void()>& prepare = {}) {
     eng::Setup setup;
     game::Register(setup);
     game::ResetSession();
     if (prepare) prepare();
-    app_ = std::make_unique<eng::App>(
-        eng::AppOptions{.headless = true, .scene = scene, .dataDir = dataDir, .setPrefs = prefs});
+    app_ = std::make_unique<eng::App>(std::move(options));
     auto started = app_->Start(setup.prefTypes);
     EXPECT_TRUE(started) << started.error();
     if (setup.onStart) setup.onStart(*app_);

@@ -73,7 +73,7 @@ TEST(SdlInputTest, KeyCodesMapToEngineKeyNames) {
 TEST(SdlInputTest, TouchesGetSmallFingerIdsAndWindowPixels) {
   Input input;
   eng::SdlInputPump pump;
-  pump.windowSize = {200, 100};
+  pump.SetWindowSize({200, 100}, {200, 100});
   pump.Feed(input, FingerEvent(SDL_FINGERDOWN, 9001, 0.5f, 0.5f));
   pump.Feed(input, FingerEvent(SDL_FINGERDOWN, 4242, 0.25f, 1.0f));
   pump.Feed(input, FingerEvent(SDL_FINGERDOWN, 7, 0.1f, 0.1f, SDL_MOUSE_TOUCHID));  // SDL's copy of the mouse
@@ -89,6 +89,55 @@ TEST(SdlInputTest, TouchesGetSmallFingerIdsAndWindowPixels) {
   pump.Feed(input, FingerEvent(SDL_FINGERDOWN, 5, 0, 0));
   input.BeginFrame(1.0f / 60);
   EXPECT_EQ(DescribeTouches(input), "1 Stationary 100,100 d 0,0; 0 Began 0,0 d 0,0");
+}
+
+// The interface is laid out in drawable pixels: touches (fractions of the window) and mouse positions
+// (points) land there on any pixel ratio; relative movement stays in points.
+TEST(SdlInputTest, TouchesAndMousePositionsLandInDrawablePixels) {
+  struct Case {
+    const char* name;
+    glm::vec2 points, pixels;
+    glm::vec2 finger, mouse, look;
+  };
+  const Case cases[] = {
+      {"ratio 1", {640, 360}, {640, 360}, {320, 270}, {100, 50}, {0.4f, -0.2f}},
+      {"ratio 2", {640, 360}, {1280, 720}, {640, 540}, {200, 100}, {0.4f, -0.2f}},
+      {"ratio 1.5", {800, 600}, {1200, 900}, {600, 675}, {150, 75}, {0.4f, -0.2f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input input;
+    eng::SdlInputPump pump;
+    pump.SetWindowSize(c.points, c.pixels);
+    pump.Feed(input, FingerEvent(SDL_FINGERDOWN, 3, 0.5f, 0.75f));
+    pump.Feed(input, MotionEvent(100, 50, 0, 0));
+    input.BeginFrame(1.0f / 60);
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).position, c.finger);
+    EXPECT_EQ(input.mousePosition(), c.mouse);
+
+    pump.Feed(input, ButtonEvent(true, SDL_BUTTON_LEFT, 100, 50));
+    input.BeginFrame(1.0f / 60);
+    EXPECT_EQ(input.mousePosition(), c.mouse);
+
+    input.SetRelativeMouse(true);
+    pump.Feed(input, MotionEvent(0, 0, 4, 2));
+    input.BeginFrame(1.0f / 60);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), c.look.x);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse Y"), c.look.y);
+  }
+}
+
+TEST(SdlInputTest, AMinimisedWindowKeepsTheLastSize) {
+  Input input;
+  eng::SdlInputPump pump;
+  pump.SetWindowSize({640, 360}, {1280, 720});
+  pump.SetWindowSize({0, 0}, {0, 0});
+  pump.Feed(input, FingerEvent(SDL_FINGERDOWN, 3, 0.5f, 0.5f));
+  pump.Feed(input, MotionEvent(10, 20, 0, 0));
+  input.BeginFrame(1.0f / 60);
+  EXPECT_EQ(input.GetTouch(0).position, glm::vec2(640, 360));
+  EXPECT_EQ(input.mousePosition(), glm::vec2(20, 40));
 }
 
 TEST(SdlInputTest, MouseEventsSkipSdlsTouchCopiesAndFollowTheLock) {
