@@ -55,7 +55,11 @@ App::App(AppOptions options) : options_(std::move(options)) {
   ui_ = std::make_unique<Ui>(world_);
   RegisterEngineTypes();
   world_.MakeActive();
-  if (options_.assetsDir.empty()) options_.assetsDir = TR_ASSETS_DIR;
+  if (options_.assetsDir.empty()) {
+    char* base = SDL_GetBasePath();  // the binary's folder, links resolved; null when unknown
+    options_.assetsDir = FindAssetsFolder(base ? base : "");
+    SDL_free(base);
+  }
   scenes_ = std::make_unique<Scenes>(world_, options_.assetsDir);
 }
 
@@ -78,6 +82,7 @@ Result<void> App::Start(const std::map<std::string, Store::Key, std::less<>>& pr
   }
   if (auto r = MakeDirectories(dataDir_); !r) return r;
   if (!SetLogFile(dataDir_ + "/log.txt")) LogWarning("cannot write the log file in {}", dataDir_);
+  Log("assets from {}", options_.assetsDir);
   files_ = std::make_unique<Files>(dataDir_);
   auto store = Store::Open(dataDir_);
   if (!store) return Error{store.error()};

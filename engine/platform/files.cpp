@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace eng {
 namespace {
@@ -136,6 +137,20 @@ Result<void> MakeDirectories(const std::string& path) {
     return Error{fmt::format("cannot make folder {}: a file is in the way", path)};
   }
   return {};
+}
+
+std::string FindAssetsFolder(const std::string& binaryDir) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> folders;
+  if (!binaryDir.empty()) {
+    folders.push_back(fs::path(binaryDir) / "assets");
+    folders.push_back((fs::path(binaryDir) / TR_ASSETS_FROM_BINARY).lexically_normal());
+  }
+  folders.emplace_back(TR_ASSETS_DIR);
+  std::error_code ec;
+  for (const fs::path& folder : folders)
+    if (fs::is_regular_file(folder / "scenes" / "build.json", ec)) return folder.string();
+  return TR_ASSETS_DIR;
 }
 
 }  // namespace eng

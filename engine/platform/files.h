@@ -37,4 +37,9 @@ class Files {
 // Makes the folder (and parents) if missing; an error with the path when impossible.
 Result<void> MakeDirectories(const std::string& path);
 
+// The game's assets, the first folder of these that holds a build order (scenes/build.json): "assets" beside
+// the binary, the installed one reached from the binary through the install prefix (so an unpacked package
+// works wherever it lies), the source tree's. None: the source tree's, whose loading then names what is missing.
+std::string FindAssetsFolder(const std::string& binaryDir);
+
 }  // namespace eng

@@ -150,5 +150,30 @@ TEST(MakeDirectoriesTest, MakesNestedFoldersOrExplainsWhyNot) {
   EXPECT_FALSE(MakeDirectories("").ok());
 }
 
+// A build runs beside its source tree, a copied folder with "assets" beside the binary, an unpacked or installed
+// package from the share folder its binary reaches; a folder without a build order does not count.
+TEST(FindAssetsFolderTest, BesideTheBinaryThenTheInstalledShareThenTheSourceTree) {
+  TempFolder root;
+  auto makeAssets = [](const fs::path& folder) {
+    fs::create_directories(folder / "scenes");
+    std::ofstream(folder / "scenes" / "build.json") << "[]";
+  };
+  const fs::path bin = fs::path(root.path()) / "usr" / "games";
+  const fs::path installed = (bin / TR_ASSETS_FROM_BINARY).lexically_normal();
+  fs::create_directories(bin);
+  EXPECT_EQ(FindAssetsFolder(bin.string()), TR_ASSETS_DIR) << "nothing there: the source tree";
+  EXPECT_EQ(FindAssetsFolder(""), TR_ASSETS_DIR) << "no binary folder known";
+
+  fs::create_directories(installed);
+  EXPECT_EQ(FindAssetsFolder(bin.string()), TR_ASSETS_DIR) << "an empty folder is no assets";
+  makeAssets(installed);
+  EXPECT_EQ(FindAssetsFolder(bin.string()), installed.string());
+  EXPECT_EQ(FindAssetsFolder(bin.string() + "/"), installed.string()) << "SDL's base path ends in a slash";
+  EXPECT_EQ(installed.string(), root.path() + "/usr/share/games/target-range/assets");
+
+  makeAssets(bin / "assets");
+  EXPECT_EQ(FindAssetsFolder(bin.string()), (bin / "assets").string()) << "the binary's own folder comes first";
+}
+
 }  // namespace
 }  // namespace eng
