@@ -58,7 +58,7 @@ class DebianPackage(unittest.TestCase):
         entry.read(os.path.join(self.root, "usr/share/applications/target-range.desktop"))
         desktop = entry["Desktop Entry"]
         self.assertEqual(desktop["Type"], "Application")
-        self.assertEqual(desktop["Exec"], os.path.basename(GAME))
+        self.assertEqual(desktop["Exec"], "/" + GAME)
         self.assertIn("Game", desktop["Categories"].split(";"))
         for size in (48, 128, 256):
             with open(os.path.join(self.root, f"usr/share/icons/hicolor/{size}x{size}/apps",
