@@ -1,4 +1,4 @@
-// Whole-file reads, atomic writes and deletes of plain-named files inside the data folder.
+// Whole-file reads, atomic writes and deletes of plain-named files inside the data folder; where the assets are.
 #pragma once
 #include <string>
 #include <string_view>
