@@ -1,11 +1,16 @@
 // The keys of a screen: the device back button (Escape on the desktop) presses the first of its buttons
 // that is on screen and interactable, so back always does what the screen's own back, close or exit button
 // does; Enter and Space press the interface's highlighted button, Tab and the arrows move the highlight.
+// A game controller does the same: B, Back and Start go back (Start pauses a level, whose first back button
+// is its pause), A presses, the d-pad and the left stick move the highlight.
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "engine/core/reflection.h"
+#include "engine/input/input.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/ui.h"
 
 namespace game {
 
@@ -19,6 +24,9 @@ class BackKey : public eng::Behaviour {
 
  private:
   bool PressBack();
+  std::optional<eng::KeyMove> StickStep(const eng::Input& in);
+
+  bool stickHeld_ = false;  // the stick has stepped and not come back yet
 };
 
 }  // namespace game
