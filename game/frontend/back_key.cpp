@@ -30,8 +30,9 @@ std::optional<eng::KeyMove> BackKey::StickStep(const eng::Input& in) {
 void BackKey::OnFrame() {
   eng::Input& in = app().input();
   using eng::PadButton;
+  bool start = in.GetPadButtonDown(PadButton::Start);
   bool back = in.GetKeyDown("escape") || in.GetPadButtonDown(PadButton::B) || in.GetPadButtonDown(PadButton::Back) ||
-              in.GetPadButtonDown(PadButton::Start);
+              (start && startPauses);
   std::optional<eng::KeyMove> stick = StickStep(in);
   if (back && PressBack()) return;
   eng::Ui* ui = eng::Ui::Of(world());
@@ -39,7 +40,7 @@ void BackKey::OnFrame() {
   bool shift = in.GetKey("left shift") || in.GetKey("right shift");
   using eng::KeyMove;
   if (stick) ui->KeyStep(*stick);
-  else if (in.GetPadButtonDown(PadButton::A)) ui->KeyStep(KeyMove::Press);
+  else if (in.GetPadButtonDown(PadButton::A) || (start && !startPauses)) ui->KeyStep(KeyMove::Press);
   else if (in.GetPadButtonDown(PadButton::DpadLeft)) ui->KeyStep(KeyMove::Left);
   else if (in.GetPadButtonDown(PadButton::DpadRight)) ui->KeyStep(KeyMove::Right);
   else if (in.GetPadButtonDown(PadButton::DpadUp)) ui->KeyStep(KeyMove::Up);
@@ -63,6 +64,9 @@ bool BackKey::PressBack() {
   return false;
 }
 
-void BackKey::Reflect(eng::ClassBuilder<BackKey>& c) { c.Field("buttons", &BackKey::buttons); }
+void BackKey::Reflect(eng::ClassBuilder<BackKey>& c) {
+  c.Field("buttons", &BackKey::buttons);
+  c.Field("startPauses", &BackKey::startPauses);
+}
 
 }  // namespace game

@@ -1,8 +1,8 @@
 // The keys of a screen: the device back button (Escape on the desktop) presses the first of its buttons
 // that is on screen and interactable, so back always does what the screen's own back, close or exit button
 // does; Enter and Space press the interface's highlighted button, Tab and the arrows move the highlight.
-// A game controller does the same: B, Back and Start go back (Start pauses a level, whose first back button
-// is its pause), A presses, the d-pad and the left stick move the highlight.
+// A game controller does the same: B and Back go back, A presses, the d-pad and the left stick move the
+// highlight; Start presses too, or, where the screen is a level, goes back, which pauses it.
 #pragma once
 #include <optional>
 #include <vector>
@@ -18,6 +18,7 @@ class BackKey : public eng::Behaviour {
   ENG_CLASS(BackKey)
  public:
   std::vector<eng::Ref<eng::Button>> buttons;  // in order of preference
+  bool startPauses = false;  // a controller's Start goes back, as in a level, rather than pressing
 
   void OnFrame() override;
   static void Reflect(eng::ClassBuilder<BackKey>& c);

@@ -333,7 +333,7 @@ def interface():
     attempt = obj("Attempt", rect(size=(400, 80)), image(PANEL, radius=16), active=False,
                   children=[text("Text", "ONE MORE TRY", 36, fill_rect())])
     back = comp("BackKey", buttons=[f"{UI}/Paused/Panel/Resume", f"{UI}/Success/Panel/Next", f"{UI}/Failed/Panel/Menu",
-                                    f"{UI}/HUD/Pause"])
+                                    f"{UI}/HUD/Pause"], startPauses=True)
     return obj(UI, comp("Canvas", **FIT), comp("SoundSource"), back, children=[
         rifle.rifle_view(), hud(), hit_marker(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), guide, intro,
         highlight, rifle.shot_banners(), play_button, attempt, with_replay(paused), success_group, with_replay(failed),
