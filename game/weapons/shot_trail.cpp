@@ -74,12 +74,14 @@ std::vector<glm::vec3> Dots(const ShotFlight& f, float share) {
 }
 }  // namespace
 
-float SegmentDistance(glm::vec3 a, glm::vec3 b, glm::vec3 p) {
+glm::vec3 NearestOnSegment(glm::vec3 a, glm::vec3 b, glm::vec3 p) {
   glm::vec3 ab = b - a;
   float len2 = glm::dot(ab, ab);
   float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-  return glm::length(p - (a + ab * t));
+  return a + ab * t;
 }
+
+float SegmentDistance(glm::vec3 a, glm::vec3 b, glm::vec3 p) { return glm::length(p - NearestOnSegment(a, b, p)); }
 
 std::vector<glm::vec3> StandingTargets(const eng::World& world) {
   std::vector<glm::vec3> out;
@@ -106,7 +108,14 @@ void ShotTrail::Start(bool arrow, glm::vec3 from) {
 void ShotTrail::Extend(glm::vec3 to) {
   if (flight_.points.size() >= kMaxPoints) return;
   glm::vec3 from = flight_.points.back();
-  for (glm::vec3 t : StandingTargets(world())) flight_.closest = std::min(flight_.closest, SegmentDistance(from, to, t));
+  for (glm::vec3 t : StandingTargets(world())) {
+    glm::vec3 at = NearestOnSegment(from, to, t);
+    if (float d = glm::length(t - at); d < flight_.closest) {
+      flight_.closest = d;
+      flight_.passedAt = at;
+      flight_.nearestTarget = t;
+    }
+  }
   flight_.points.push_back(to);
   flight_.times.push_back(static_cast<float>(clock().time - shotTime_));
 }
@@ -209,6 +218,18 @@ void ShotTrail::OnImmediateGui() {
     // Older dots fade first, so the trail shows which way it flew.
     c.a = alpha * (0.35f + 0.65f * static_cast<float>(i + 1) / static_cast<float>(dots.size()));
     eng::Gui::Box({s.x - size / 2, s.y - size / 2, size, size}, c, size / 2);
+  }
+  // Where it passed nearest a target, and a dotted gap to that target's middle: the miss itself.
+  if (flight_.hitTarget || !std::isfinite(flight_.closest) || replayShare() < 1) return;
+  glm::vec3 from = camera->WorldToScreenPoint(flight_.passedAt), to = camera->WorldToScreenPoint(flight_.nearestTarget);
+  if (from.z <= camera->nearClip || to.z <= camera->nearClip) return;
+  eng::Color gap = kHeadColour;
+  gap.a = alpha;
+  constexpr int kGapDots = 8;
+  for (int i = 0; i <= kGapDots; ++i) {
+    glm::vec3 p = from + (to - from) * (static_cast<float>(i) / kGapDots);
+    float size = i == 0 ? kDotSize * 2 : kDotSize * 0.6f;
+    eng::Gui::Box({p.x - size / 2, p.y - size / 2, size, size}, i == 0 ? kTrailColour : gap, size / 2);
   }
 }
 

@@ -23,9 +23,12 @@ struct ShotFlight {
   bool hitTarget = false;
   bool done = false;              // the ray is cast, or the arrow has stuck or gone
   float closest = INFINITY;       // metres from the path to the nearest standing target's middle
+  glm::vec3 passedAt{0};          // where on the path that was, and the target's middle then
+  glm::vec3 nearestTarget{0};
 };
 
-// Metres from `p` to the nearest point of the segment a-b.
+// The nearest point of the segment a-b to `p`, and metres from `p` to it.
+glm::vec3 NearestOnSegment(glm::vec3 a, glm::vec3 b, glm::vec3 p);
 float SegmentDistance(glm::vec3 a, glm::vec3 b, glm::vec3 p);
 // The middles of the targets still standing: what a shot is measured against.
 std::vector<glm::vec3> StandingTargets(const eng::World& world);

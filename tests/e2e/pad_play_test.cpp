@@ -18,6 +18,10 @@
 #include "game/level/game_manager.h"
 #include "game/level/time_controller.h"
 #include "game/progress/keys.h"
+#include "game/level/objective_handler.h"
+#include "game/rifle/rifle_mode.h"
+#include "engine/core/math.h"
+#include "kits/sniper/sniper.h"
 #include "kits/fps/fps_player.h"
 #include "kits/fps/fps_weapon.h"
 #include "kits/touchcontrols/touch_controls.h"
@@ -252,6 +256,35 @@ TEST(PadPlay, TheSticksTurnTheViewInRealTimeAndNotWhilePaused) {
   Pad(s, {"axis leftx -1"});
   s.Seconds(0.5);
   EXPECT_EQ(look->rotationX, yaw) << "a paused level does not look around";
+}
+
+TEST(PadPlay, TheScopedRifleTurnsAndFiresWithTheControllerAndHidesItsPads) {
+  testing_support::TempDir data;
+  testing_support::LogCapture log;
+  GameSession s(data.path(), "GamePlay 7",
+                {{keys::kMode, "0"}, {keys::kGun, std::to_string(keys::kRifle)}, {keys::kCurrentLevel1, "16"},
+                 {keys::kLevelOpen1, "16"}});
+  ASSERT_GE(s.Until([&] { return s.Shown("UiCanvas/Play"); }, 15), 0);
+  Pad(s, {"added"});
+  Press(s, "a");
+  ASSERT_GE(s.Until([] { return session.scene.objectiveHandler && session.scene.objectiveHandler->started(); }, 5), 0);
+  auto* mode = s.world().FindFirst<RifleMode>();
+  ASSERT_TRUE(mode && mode->rifle() && mode->gun());
+  eng::SceneObject* rig = s.Find("Player/Sniper Rig");
+  ASSERT_TRUE(rig);
+  float yaw = rig->transform().eulerAngles().y;
+  Pad(s, {"axis rightx 1"});
+  s.Seconds(0.25);
+  Pad(s, {"axis rightx 0"});
+  float turned = eng::DeltaAngle(yaw, rig->transform().eulerAngles().y);
+  EXPECT_GT(turned, 5) << "right";
+  kit::SniperGun* gun = mode->gun();
+  int loaded = gun->bulletsLeft;
+  Pad(s, {"axis righttrigger 1"});
+  s.Seconds(0.5);
+  EXPECT_EQ(gun->bulletsLeft, loaded - 1) << "one shot a pull, however long it is held";
+  Pad(s, {"axis righttrigger 0"});
+  EXPECT_EQ(s.app().input().lastDevice(), eng::InputDevice::Pad) << "so the touch pads are not drawn";
 }
 
 }  // namespace

@@ -189,6 +189,8 @@ TEST_F(ShotTrailTest, AKnownMissIsMeasuredToTheNearestTargetsMiddle) {
   // A short flight 0.3 m beside the target's middle, square to the line from it.
   trail->GunShot(m + side * 0.3f - along * 0.2f, m + side * 0.3f + along * 0.2f, false);
   EXPECT_NEAR(trail->flight().closest, 0.3f, 1e-4f);
+  EXPECT_LT(glm::length(trail->flight().passedAt - (m + side * 0.3f)), 1e-4f) << "passed square beside it";
+  EXPECT_LT(glm::length(trail->flight().nearestTarget - m), 1e-4f);
   s.Frames(1);
   EXPECT_EQ(Text(kDistance), "Missed by 0.3 m");
   // The failure panel replays it too.
