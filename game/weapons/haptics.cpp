@@ -5,12 +5,14 @@
 
 namespace game::haptics {
 
-void Shot(eng::App& app) {
-  if (app.store().GetInt(kShotKey, 1) != 0) app.input().Rumble(kShotStrength, kShotSeconds);
+namespace {
+void Ask(const eng::World& world, const char* key, float strength, float seconds) {
+  eng::App* app = world.app;
+  if (app && app->store().GetInt(key, 1) != 0) app->input().Rumble(strength, seconds);
 }
+}  // namespace
 
-void Hit(eng::App& app) {
-  if (app.store().GetInt(kHitKey, 1) != 0) app.input().Rumble(kHitStrength, kHitSeconds);
-}
+void Shot(const eng::World& world) { Ask(world, kShotKey, kShotStrength, kShotSeconds); }
+void Hit(const eng::World& world) { Ask(world, kHitKey, kHitStrength, kHitSeconds); }
 
 }  // namespace game::haptics

@@ -3,7 +3,7 @@
 #pragma once
 
 namespace eng {
-class App;
+class World;
 }
 
 namespace game::haptics {
@@ -13,7 +13,8 @@ constexpr const char* kHitKey = "haptichit";
 constexpr float kShotStrength = 0.35f, kShotSeconds = 0.08f;
 constexpr float kHitStrength = 0.8f, kHitSeconds = 0.2f;
 
-void Shot(eng::App& app);
-void Hit(eng::App& app);
+// Nothing without an application (a bare world).
+void Shot(const eng::World& world);
+void Hit(const eng::World& world);
 
 }  // namespace game::haptics

@@ -137,15 +137,15 @@ void GunHit(kit::FpsWeapon& w, const eng::RayHit& hit, float damage) {
 // What the player feels and later sees of a shot: its vibration, and its flight for the trail.
 void GunFired(kit::FpsWeapon& w, glm::vec3 origin, glm::vec3 direction, const eng::RayHit* hit) {
   bool target = hit && hit->object && IsTarget(*hit->object);
-  haptics::Shot(w.app());
-  if (target) haptics::Hit(w.app());
+  haptics::Shot(w.world());
+  if (target) haptics::Hit(w.world());
   if (ShotTrail* trail = session.scene.shotTrail)
     trail->GunShot(origin, hit ? hit->point : origin + direction * w.range, target);
 }
 
 void ArrowLaunched(kit::FpsArrow& a) {
   a.CallLater(kit::FpsArrow::kRetire, 2);
-  haptics::Shot(a.app());
+  haptics::Shot(a.world());
   if (ShotTrail* trail = session.scene.shotTrail) trail->ArrowLaunched(a);
 }
 
@@ -153,7 +153,7 @@ void ArrowHit(kit::FpsArrow& arrow, const eng::RayHit& hit, float damage) {
   if (!hit.object) return;
   eng::SceneObject& o = *hit.object;
   if (IsTarget(o)) {
-    haptics::Hit(arrow.app());
+    haptics::Hit(arrow.world());
     if (ShotTrail* trail = session.scene.shotTrail) trail->ArrowHitTarget(arrow);
   }
   switch (o.layer()) {

@@ -283,6 +283,13 @@ def shot_trail():
                children=[text("Distance", "", 34, rect((0.5, 0.5), (0, 290), (520, 56)), active=False, color=WARN)])
 
 
+def with_pad_prompt(guide):
+    """The guide's line as a game controller's player reads it, while the controller is in use."""
+    line = next(c for c in guide["children"] if c["name"] == "Text")
+    line["components"].append(comp("DevicePrompt", padText="Hold RT, let go to fire"))
+    return guide
+
+
 def with_replay(dialog_obj):
     """Adds the button that replays the last shot, under the dialog's text and over its row of buttons."""
     panel = next(c for c in dialog_obj["children"] if c["name"] == "Panel")
@@ -335,7 +342,7 @@ def interface():
     back = comp("BackKey", buttons=[f"{UI}/Paused/Panel/Resume", f"{UI}/Success/Panel/Next", f"{UI}/Failed/Panel/Menu",
                                     f"{UI}/HUD/Pause"], startPauses=True)
     return obj(UI, comp("Canvas", **FIT), comp("SoundSource"), back, children=[
-        rifle.rifle_view(), hud(), hit_marker(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), guide, intro,
+        rifle.rifle_view(), hud(), hit_marker(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), with_pad_prompt(guide), intro,
         highlight, rifle.shot_banners(), play_button, attempt, with_replay(paused), success_group, with_replay(failed),
         time_up, commercial, shot_trail(), fade, flash])
 
