@@ -1,5 +1,5 @@
 // The keys of a screen: back on Escape, the highlighted button on Enter and Space, Tab and the arrows; a
-// game controller's B, Back and Start as Escape, A as Enter, the d-pad and left stick as the arrows.
+// game controller's B and Back as Escape, A as Enter, Start as either, the d-pad and left stick as arrows.
 #include "game/frontend/back_key.h"
 
 #include <algorithm>
