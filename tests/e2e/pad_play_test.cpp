@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/input/input_script.h"
 #include "engine/ui/ui.h"
@@ -26,6 +29,7 @@
 #include "kits/fps/fps_weapon.h"
 #include "kits/touchcontrols/touch_controls.h"
 #include "tests/common/game_session.h"
+#include "tests/e2e/run_game.h"
 
 namespace game {
 namespace {
@@ -306,6 +310,33 @@ TEST(PadPlay, TheScopedRifleTurnsAndFiresWithTheControllerAndHidesItsPads) {
   EXPECT_EQ(gun->bulletsLeft, loaded - 1) << "one shot a pull, however long it is held";
   Pad(s, {"axis righttrigger 0"});
   EXPECT_EQ(s.app().input().lastDevice(), eng::InputDevice::Pad) << "so the touch pads are not drawn";
+}
+
+// The same lines through the game binary's --input-script.
+TEST(PadPlay, ScriptedControllerLinesPlayTheGameBinary) {
+  testing_support::TempDir dir;
+  std::string script = dir.File("pad.txt");
+  // Whether PLAY still shows at frame 60 of a run of these lines.
+  auto playShown = [&](const std::string& lines) -> std::optional<bool> {
+    std::ofstream(script) << lines;
+    testing_support::GameRun run = testing_support::RunGameIn(
+        dir.path(), {"--scene", "GamePlay 7", "--set-pref", "Mode=0", "--set-pref", "CurrentLevel1=1", "--set-pref",
+                     "LevelOpen1=1", "--frames", "61", "--input-script", script, "--dump-scene", dir.File("at.json"),
+                     "--at-frame", "60"});
+    EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+    auto dump = nlohmann::json::parse(testing_support::ReadWholeFile(dir.File("at.json")), nullptr, false);
+    if (!dump.is_discarded())
+      for (auto& o : dump["objects"])
+        if (o["path"] == "UiCanvas/Play") return o["active"].get<bool>();
+    return std::nullopt;
+  };
+  EXPECT_EQ(playShown("1 pad added\n"), true);
+  EXPECT_EQ(playShown("1 pad added\n50 pad button a down\n51 pad button a up\n"), false) << "A pressed PLAY";
+
+  std::ofstream(script) << "1 pad added\n2 pad axis rightx 2\n";
+  testing_support::GameRun bad = testing_support::RunGameIn(dir.path(), {"--frames", "3", "--input-script", script});
+  EXPECT_TRUE(bad.ExitedWith(1)) << bad.Describe();
+  EXPECT_NE(bad.err.find("line 2: bad pad axis value"), std::string::npos) << bad.Describe();
 }
 
 }  // namespace
