@@ -13,6 +13,8 @@
 #include "game/frontend/weapon_selection.h"
 #include "game/level/ammo_counter.h"
 #include "game/weapons/arrow_detect.h"
+#include "game/weapons/shot_trail.h"
+#include "game/input/device_prompt.h"
 #include "game/level/level_manager.h"
 #include "game/level/mode_rig.h"
 #include "game/level/objective_handler.h"
@@ -87,6 +89,8 @@ void RegisterTypes() {
   eng::Types::Register<ReachZone>();
   eng::Types::Register<MelonAimHint>();
   eng::Types::Register<ArrowDetect>();
+  eng::Types::Register<ShotTrail>();
+  eng::Types::Register<DevicePrompt>();
   eng::Types::Register<Projectile>();
   eng::Types::Register<SmoothMouseLook>();
   eng::Types::Register<CamLook>();

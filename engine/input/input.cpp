@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include <glm/geometric.hpp>
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -10,6 +13,8 @@
 namespace eng {
 
 namespace {
+constexpr float kDeviceMotion = 2;  // pixels: a mouse nudged by a desk is not a switch of device
+
 float MoveTowards(float value, float target, float step) {
   if (std::fabs(target - value) <= step) return target;
   return value + (target > value ? step : -step);
@@ -89,6 +94,7 @@ void Input::CancelTouches(bool simulatedOnly) {
 }
 
 void Input::TouchDown(int finger, float x, float y) {
+  lastDevice_ = InputDevice::Touch;
   if (!realTouchSeen_) {
     realTouchSeen_ = true;
     CancelTouches(true);
@@ -110,16 +116,22 @@ void Input::TouchUp(int finger, float x, float y) {
 void Input::MouseMove(float x, float y) {
   glm::vec2 p{x, y};
   if (pointerPlaced_) motion_ += p - pointer_;
+  if (pointerPlaced_ && glm::length(p - pointer_) > kDeviceMotion) lastDevice_ = InputDevice::MouseAndKeys;
   pointer_ = p;
   pointerPlaced_ = true;
   if (TouchRecord* r = LiveRecord(kMouseTouchFinger, true)) r->latest = p;
 }
 
-void Input::MouseDelta(float dx, float dy) { motion_ += glm::vec2{dx, dy}; }
+void Input::MouseDelta(float dx, float dy) {
+  motion_ += glm::vec2{dx, dy};
+  if (glm::length(glm::vec2{dx, dy}) > kDeviceMotion) lastDevice_ = InputDevice::MouseAndKeys;
+}
 
 void Input::MouseButton(int button, bool down) {
   if (button < 0 || button >= kMouseButtons) return;
-  if (!buttons_[button].Set(down) || button != kLeftButton) return;
+  if (!buttons_[button].Set(down)) return;
+  if (down) lastDevice_ = InputDevice::MouseAndKeys;
+  if (button != kLeftButton) return;
   if (down && mouseAsTouch()) {
     Down(kMouseTouchFinger, pointer_, true);
   } else if (!down) {
@@ -130,11 +142,14 @@ void Input::MouseButton(int button, bool down) {
   }
 }
 
-void Input::MouseWheel(float steps) { wheel_ += steps; }
+void Input::MouseWheel(float steps) {
+  wheel_ += steps;
+  if (steps != 0) lastDevice_ = InputDevice::MouseAndKeys;
+}
 
 void Input::Key(KeyCode code, bool down) {
   int i = static_cast<int>(code);
-  if (i >= 0 && i < kKeyCount) keys_[i].Set(down);
+  if (i >= 0 && i < kKeyCount && keys_[i].Set(down) && down) lastDevice_ = InputDevice::MouseAndKeys;
 }
 
 void Input::Key(std::string_view name, bool down) {
@@ -145,9 +160,44 @@ void Input::Key(std::string_view name, bool down) {
   }
 }
 
+void Input::PadAdded() { ++padCount_; }
+
+void Input::PadRemoved() {
+  if (padCount_ == 0) return;
+  if (--padCount_ > 0) return;
+  for (auto& b : padButtons_) b.Set(false);
+  padAxesFed_.fill(0);
+  if (lastDevice_ == InputDevice::Pad) lastDevice_ = realTouchSeen_ ? InputDevice::Touch : InputDevice::MouseAndKeys;
+}
+
+void Input::PadButtonEvent(PadButton button, bool down) {
+  int i = static_cast<int>(button);
+  if (i < 0 || i >= kPadButtonCount) return;
+  if (padButtons_[i].Set(down) && down) lastDevice_ = InputDevice::Pad;
+}
+
+void Input::PadAxisEvent(PadAxis axis, float value) {
+  int i = static_cast<int>(axis);
+  if (i < 0 || i >= kPadAxisCount || !std::isfinite(value)) return;
+  bool trigger = axis == PadAxis::LeftTrigger || axis == PadAxis::RightTrigger;
+  padAxesFed_[i] = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+  // A resting stick drifts a little: only a deliberate push counts as using the controller.
+  if (std::fabs(padAxesFed_[i]) > 0.5f) lastDevice_ = InputDevice::Pad;
+}
+
+void Input::Rumble(float strength, float seconds) {
+  if (!std::isfinite(strength) || !std::isfinite(seconds) || seconds <= 0) return;
+  if (rumbles_.size() >= kMaxRumbles) rumbles_.erase(rumbles_.begin());
+  rumbles_.push_back({std::clamp(strength, 0.0f, 1.0f), std::min(seconds, 5.0f)});
+}
+
+std::vector<RumbleRequest> Input::TakeRumbles() { return std::exchange(rumbles_, {}); }
+
 void Input::ReleaseAll() {
   CancelTouches(false);
   for (auto& k : keys_) k.Set(false);
+  for (auto& b : padButtons_) b.Set(false);
+  padAxesFed_.fill(0);
   for (int b = 0; b < kMouseButtons; ++b) MouseButton(b, false);
 }
 
@@ -185,6 +235,9 @@ void Input::BeginFrame(float unscaledDelta) {
   float dt = std::isfinite(unscaledDelta) ? std::clamp(unscaledDelta, 0.0f, Clock::kMaxFrameTime) : 0.0f;
   for (auto& k : keys_) k.Commit();
   for (auto& b : buttons_) b.Commit();
+  for (auto& b : padButtons_) b.Commit();
+  for (int i = 0; i < kPadAxisCount; ++i)
+    padAxes_[i] = std::fabs(padAxesFed_[i]) < kPadDeadZone ? 0.0f : padAxesFed_[i];
   CommitTouches();
 
   mousePosition_ = pointer_;
@@ -250,6 +303,15 @@ bool Input::GetKeyUp(std::string_view name) const {
 bool Input::GetKey(KeyCode code) const { return code < KeyCode::Count && keys_[static_cast<int>(code)].held; }
 bool Input::GetKeyDown(KeyCode code) const { return code < KeyCode::Count && keys_[static_cast<int>(code)].pressed; }
 bool Input::GetKeyUp(KeyCode code) const { return code < KeyCode::Count && keys_[static_cast<int>(code)].released; }
+
+bool Input::GetPadButton(PadButton b) const { return b < PadButton::Count && padButtons_[static_cast<int>(b)].held; }
+bool Input::GetPadButtonDown(PadButton b) const {
+  return b < PadButton::Count && padButtons_[static_cast<int>(b)].pressed;
+}
+bool Input::GetPadButtonUp(PadButton b) const {
+  return b < PadButton::Count && padButtons_[static_cast<int>(b)].released;
+}
+float Input::GetPadAxis(PadAxis a) const { return a < PadAxis::Count ? padAxes_[static_cast<int>(a)] : 0.0f; }
 
 float Input::GetAxis(std::string_view name) const {
   for (auto& a : kAxes) {

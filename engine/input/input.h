@@ -10,10 +10,20 @@
 #include <glm/vec2.hpp>
 
 #include "engine/input/keys.h"
+#include "engine/input/pad.h"
 
 namespace eng {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// What the player last used, so prompts can follow it.
+enum class InputDevice { MouseAndKeys, Touch, Pad };
+
+// A vibration asked of the controllers: strength 0..1 for that many seconds.
+struct RumbleRequest {
+  float strength = 0;
+  float seconds = 0;
+};
 
 // Positions and deltas are window pixels with the origin at the top left.
 struct Touch {
@@ -47,6 +57,11 @@ class Input {
   void MouseWheel(float steps);             // positive away from the user
   void Key(KeyCode code, bool down);        // repeats of the same state are ignored
   void Key(std::string_view name, bool down);  // an unknown name logs once and is ignored
+  // Game controllers: any number may be attached; they act as one. The last one removed lets go of it all.
+  void PadAdded();
+  void PadRemoved();
+  void PadButtonEvent(PadButton button, bool down);
+  void PadAxisEvent(PadAxis axis, float value);  // clamped to the axis's range
   // Lets go of every key and button and cancels every touch, e.g. when the window loses focus.
   void ReleaseAll();
   // Shows what was fed since the last call; `unscaledDelta` seconds (capped like the clock) drive the key axes.
@@ -70,6 +85,23 @@ class Input {
   bool GetKey(KeyCode code) const;
   bool GetKeyDown(KeyCode code) const;
   bool GetKeyUp(KeyCode code) const;
+
+  // --- Game controllers: sticks and triggers within a small dead zone read 0 ---
+  int padCount() const { return padCount_; }
+  bool GetPadButton(PadButton button) const;
+  bool GetPadButtonDown(PadButton button) const;
+  bool GetPadButtonUp(PadButton button) const;
+  float GetPadAxis(PadAxis axis) const;
+  static constexpr float kPadDeadZone = 0.15f;
+
+  // --- The device the player used last: a touch, the mouse or a key, or a controller ---
+  InputDevice lastDevice() const { return lastDevice_; }
+
+  // --- Vibration: recorded here (the last kMaxRumbles); the platform layer plays and takes them ---
+  static constexpr size_t kMaxRumbles = 16;
+  void Rumble(float strength, float seconds);  // out-of-range values are clamped; 0 s asks nothing
+  const std::vector<RumbleRequest>& rumbles() const { return rumbles_; }
+  std::vector<RumbleRequest> TakeRumbles();
 
   // --- Axes and buttons by name; unknown names log once and read 0 or false ---
   // "Mouse X" and "Mouse Y" (positive right and up), "Horizontal", "Vertical", "Mouse ScrollWheel".
@@ -135,6 +167,12 @@ class Input {
   std::array<Switch, kKeyCount> keys_;
   std::array<Switch, kMouseButtons> buttons_;
   std::array<VirtualButton, 3> virtualButtons_;
+  std::array<Switch, kPadButtonCount> padButtons_;
+  std::array<float, kPadAxisCount> padAxesFed_{};
+  std::array<float, kPadAxisCount> padAxes_{};
+  int padCount_ = 0;
+  InputDevice lastDevice_ = InputDevice::MouseAndKeys;
+  std::vector<RumbleRequest> rumbles_;
   glm::vec2 pointer_{0};   // latest fed position
   bool pointerPlaced_ = false;
   glm::vec2 motion_{0};    // pixels fed since the last frame

@@ -78,6 +78,27 @@ Result<ScriptEvent> ParseLine(const std::vector<std::string_view>& f) {
   } else if (verb == "wheel") {
     e.kind = ScriptEvent::Kind::Wheel;
     if (f.size() != 3 || !ParseNumber(f[2], e.steps)) return Error{"wheel needs <steps>, a number"};
+  } else if (verb == "pad") {
+    if (f.size() == 3 && (f[2] == "added" || f[2] == "removed")) {
+      e.kind = f[2] == "added" ? ScriptEvent::Kind::PadAdded : ScriptEvent::Kind::PadRemoved;
+    } else if (f.size() == 5 && f[2] == "button") {
+      e.kind = ScriptEvent::Kind::PadButton;
+      auto button = FindPadButton(f[3]);
+      if (!button) return Error{"unknown pad button " + Quoted(f[3])};
+      e.padButton = *button;
+      if (f[4] != "down" && f[4] != "up") return Error{"pad button state must be down or up, not " + Quoted(f[4])};
+      e.down = f[4] == "down";
+    } else if (f.size() == 5 && f[2] == "axis") {
+      e.kind = ScriptEvent::Kind::PadAxis;
+      auto axis = FindPadAxis(f[3]);
+      if (!axis) return Error{"unknown pad axis " + Quoted(f[3])};
+      e.padAxis = *axis;
+      bool trigger = *axis == PadAxis::LeftTrigger || *axis == PadAxis::RightTrigger;
+      if (!ParseNumber(f[4], e.value) || e.value > 1 || e.value < (trigger ? 0 : -1))
+        return Error{fmt::format("bad pad axis value {} (a number from {} to 1)", Quoted(f[4]), trigger ? 0 : -1)};
+    } else {
+      return Error{"pad needs added, removed, button <name> down|up, or axis <name> <value>"};
+    }
   } else if (verb == "focus") {
     e.kind = ScriptEvent::Kind::Focus;
     if (f.size() != 3 || (f[2] != "lost" && f[2] != "gained")) return Error{"focus needs lost or gained"};
@@ -144,6 +165,10 @@ ScriptActions InputScript::Apply(Input& input, uint64_t frame) const {
       case ScriptEvent::Kind::MouseMove: input.MouseMove(e.position.x, e.position.y); break;
       case ScriptEvent::Kind::MouseButton: input.MouseButton(e.button, e.down); break;
       case ScriptEvent::Kind::Wheel: input.MouseWheel(e.steps); break;
+      case ScriptEvent::Kind::PadButton: input.PadButtonEvent(e.padButton, e.down); break;
+      case ScriptEvent::Kind::PadAxis: input.PadAxisEvent(e.padAxis, e.value); break;
+      case ScriptEvent::Kind::PadAdded: input.PadAdded(); break;
+      case ScriptEvent::Kind::PadRemoved: input.PadRemoved(); break;
       case ScriptEvent::Kind::Focus: actions.focused = e.down; break;
       case ScriptEvent::Kind::Screenshot: actions.screenshots.push_back(e.file); break;
       case ScriptEvent::Kind::Quit: actions.quit = true; break;

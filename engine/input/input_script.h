@@ -14,7 +14,7 @@
 namespace eng {
 
 struct ScriptEvent {
-  enum class Kind { Down, Move, Up, Key, MouseMove, MouseButton, Wheel, Focus, Screenshot, Quit };
+  enum class Kind { Down, Move, Up, Key, MouseMove, MouseButton, Wheel, PadButton, PadAxis, PadAdded, PadRemoved, Focus, Screenshot, Quit };
   uint64_t frame = 0;
   Kind kind = Kind::Quit;
   int finger = 0;            // Down, Move, Up
@@ -22,7 +22,10 @@ struct ScriptEvent {
   KeyCode key = KeyCode::A;  // Key
   int button = 0;            // MouseButton: Input::kLeftButton..kMiddleButton
   float steps = 0;           // Wheel
-  bool down = false;         // Key, MouseButton; Focus: true when gained
+  PadButton padButton = PadButton::A;    // PadButton
+  PadAxis padAxis = PadAxis::LeftX;      // PadAxis
+  float value = 0;                       // PadAxis: -1..1, triggers 0..1
+  bool down = false;         // Key, MouseButton, PadButton; Focus: true when gained
   std::string file;          // Screenshot: a plain file name ending in .png
 };
 
@@ -44,6 +47,7 @@ class InputScript {
 
 // Lines "<frame> down|move|up <finger> <x> <y>", "<frame> key <name> down|up", "<frame> mouse move <x> <y>",
 // "<frame> mouse down|up left|right|middle", "<frame> wheel <steps>", "<frame> focus lost|gained",
+// "<frame> pad button <name> down|up", "<frame> pad axis <name> <value>", "<frame> pad added|removed",
 // "<frame> screenshot <file.png>", "<frame> quit"; '#' starts a comment. Errors read "line N: <reason>".
 // A mouse move feeds the pointer's position; while the mouse is relative only its movement counts.
 Result<InputScript> ParseInputScript(std::string_view text);

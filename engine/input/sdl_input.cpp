@@ -71,8 +71,95 @@ void SdlInputPump::SetWindowSize(glm::vec2 points, glm::vec2 pixels) {
   pixelsPerPoint_ = pixels / points;
 }
 
+namespace {
+std::optional<PadButton> PadButtonFromSdl(uint8_t b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<PadAxis> PadAxisFromSdl(uint8_t a) {
+  switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
+    default: return std::nullopt;
+  }
+}
+}  // namespace
+
+void SdlInputPump::StartControllers() {
+  if (controllers_) return;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    LogWarning("input: no game controllers: {}", SDL_GetError());
+    return;
+  }
+  controllers_ = true;  // SDL sends an added event for each controller attached now, as for a later one
+}
+
+SdlInputPump::~SdlInputPump() {
+  for (auto& [id, pad] : open_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+  if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void SdlInputPump::OpenController(int deviceIndex, Input& input) {
+  SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  if (id < 0 || open_.count(id)) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (!pad) {
+    LogWarning("input: cannot open game controller {}: {}", deviceIndex, SDL_GetError());
+    return;
+  }
+  open_[id] = pad;
+  input.PadAdded();
+  Log("input: game controller \"{}\" added", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
+}
+
+void SdlInputPump::ApplyRumble(Input& input) {
+  for (const RumbleRequest& r : input.TakeRumbles()) {
+    auto level = static_cast<Uint16>(r.strength * 0xffff);
+    auto ms = static_cast<Uint32>(r.seconds * 1000);
+    for (auto& [id, pad] : open_) SDL_GameControllerRumble(static_cast<SDL_GameController*>(pad), level, level, ms);
+  }
+}
+
 void SdlInputPump::Feed(Input& input, const SDL_Event& e) {
   switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      if (controllers_) OpenController(e.cdevice.which, input);
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = open_.find(e.cdevice.which); it != open_.end()) {
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+        open_.erase(it);
+        input.PadRemoved();
+        Log("input: game controller removed");
+      }
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (auto b = PadButtonFromSdl(e.cbutton.button)) input.PadButtonEvent(*b, e.type == SDL_CONTROLLERBUTTONDOWN);
+      return;
+    case SDL_CONTROLLERAXISMOTION:
+      if (auto a = PadAxisFromSdl(e.caxis.axis)) input.PadAxisEvent(*a, e.caxis.value / 32767.0f);
+      return;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

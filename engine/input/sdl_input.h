@@ -28,8 +28,19 @@ class SdlInputPump {
   // Applies the lock (relative mouse mode) and visibility when they changed; needs SDL's video.
   void ApplyCursor(const Input& input);
 
+  // Game controllers: opens those attached now and, from then on, those plugged in (with their events).
+  // Without it no controller is opened, as in headless runs.
+  void StartControllers();
+  // Plays the vibrations asked since the last call on every open controller.
+  void ApplyRumble(Input& input);
+  SdlInputPump() = default;
+  SdlInputPump(const SdlInputPump&) = delete;
+  SdlInputPump& operator=(const SdlInputPump&) = delete;
+  ~SdlInputPump();
+
  private:
   int SmallFinger(int64_t sdlFinger, bool down);
+  void OpenController(int deviceIndex, Input& input);
   glm::vec2 ToPixels(int x, int y) const { return glm::vec2(x, y) * pixelsPerPoint_; }
 
   glm::vec2 pixels_{1, 1};
@@ -38,6 +49,8 @@ class SdlInputPump {
   std::map<int64_t, int> fingers_;  // SDL's finger ids are large numbers; behaviours see 0, 1, 2, ...
   std::optional<bool> appliedLocked_;
   std::optional<bool> appliedVisible_;
+  bool controllers_ = false;
+  std::map<int32_t, void*> open_;  // SDL instance id -> its SDL_GameController
 };
 
 }  // namespace eng

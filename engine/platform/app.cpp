@@ -161,6 +161,7 @@ void App::RunFrame() {
   renderer_->Render(world_, &ui_->drawList());
   if (window_ && !options_.headless) {
     pump_.ApplyCursor(input_);
+    pump_.ApplyRumble(input_);
     window_->Present();
   }
   if (!options_.screenshot.empty() && static_cast<int64_t>(world_.clock.frame) == options_.atFrame) {
@@ -207,6 +208,7 @@ Result<void> App::OpenRenderer() {
     auto w = Window::Open(wo);
     if (!w) return Error{w.error()};
     window_ = std::move(*w);
+    if (!options_.headless) pump_.StartControllers();
     auto r = CreateGlRenderer(options_.assetsDir, window_->drawableSize());
     if (!r) return Error{r.error()};
     renderer_ = std::move(*r);

@@ -141,8 +141,8 @@ void WeaponSelection::OnFrame() {
   UpdateLockMessage();
   ShowSelectButton(Earned(_currentID, OpenLevel()));
   eng::Input& input = app().input();
-  if (input.GetKeyDown("right")) ShowNext();
-  if (input.GetKeyDown("left")) ShowPrevious();
+  if (input.GetKeyDown("right") || input.GetPadButtonDown(eng::PadButton::DpadRight)) ShowNext();
+  if (input.GetKeyDown("left") || input.GetPadButtonDown(eng::PadButton::DpadLeft)) ShowPrevious();
 }
 
 template <class T>

@@ -2,6 +2,9 @@
 #include "game/rifle/rifle_pads.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -78,6 +81,7 @@ void RiflePads::OnFrame() {
   if (FPSmotor) {
     FPSmotor->inputLook = look ? glm::vec2{kit::VirtualInput::GetAxis("Mouse X"), kit::VirtualInput::GetAxis("Mouse Y")}
                                : glm::vec2{0, 0};
+    FPSmotor->inputLook += PadLook();
     FPSmotor->Move({kit::VirtualInput::GetAxis("Horizontal"), 0, kit::VirtualInput::GetAxis("Vertical")});
   }
   LayOutPads();
@@ -95,7 +99,8 @@ void RiflePads::OnFrame() {
   }
   if (eng::Slider* s = slider.get()) s->object().SetActive(zoom_);
 
-  if (look && kit::VirtualInput::GetButtonDown("Fire1")) {
+  bool padFire = PadTriggerPulled();
+  if ((look && kit::VirtualInput::GetButtonDown("Fire1")) || padFire) {
     eng::Log("this one");
     if (session.level.rifleBullets < 1) {
       eng::Log("Dont shoot ");
@@ -107,7 +112,8 @@ void RiflePads::OnFrame() {
       ShowCount();
     }
   }
-  if (look && kit::VirtualInput::GetButtonDown("Fire2")) {
+  bool padZoom = world().input && world().input->GetPadButtonDown(eng::PadButton::LeftShoulder);
+  if ((look && kit::VirtualInput::GetButtonDown("Fire2")) || padZoom) {
     if (gunHanddle) gunHanddle->ZoomToggle();
     zoom_ = !zoom_;
   }
@@ -134,9 +140,32 @@ void RiflePads::LayOutPads() {
   }
 }
 
-// A desktop's mouse plays without pads: left fires, right zooms, the wheel steps the zoom.
+// A controller's sticks aim in real time, squared for fine aim; nothing while the game stands still.
+glm::vec2 RiflePads::PadLook() const {
+  eng::Input* in = world().input;
+  if (!in || clock().scale <= 0) return {0, 0};
+  auto curve = [](float v) { return v * std::abs(v); };
+  float x = std::clamp(in->GetPadAxis(eng::PadAxis::RightX) + in->GetPadAxis(eng::PadAxis::LeftX), -1.0f, 1.0f);
+  float y = std::clamp(in->GetPadAxis(eng::PadAxis::RightY) + in->GetPadAxis(eng::PadAxis::LeftY), -1.0f, 1.0f);
+  float step = kPadLookSpeed * clock().unscaledDelta;
+  return {curve(x) * step, -curve(y) * step};  // the stick's y grows downwards
+}
+
+// Either trigger pulled past half way this frame, once per pull.
+bool RiflePads::PadTriggerPulled() {
+  eng::Input* in = world().input;
+  bool held = in && clock().scale > 0 &&
+              std::max(in->GetPadAxis(eng::PadAxis::RightTrigger), in->GetPadAxis(eng::PadAxis::LeftTrigger)) > 0.5f;
+  bool pulled = held && !triggerHeld_;
+  triggerHeld_ = held;
+  return pulled;
+}
+
+// A desktop's mouse plays without pads: left fires, right zooms, the wheel steps the zoom; so does a
+// controller while it is what the player last used.
 void RiflePads::OnImmediateGui() {
   if (eng::MouseMode(world())) return;
+  if (world().input && world().input->lastDevice() == eng::InputDevice::Pad) return;
   for (TouchPad* pad : {&touchMove, &touchAim, &touchShoot, &touchZoom}) pad->Draw();
 }
 

@@ -1,5 +1,6 @@
 // The sniper rig's touch controller: joystick-kit axes into the player controller, the fire pad and
-// "Fire1" into the gun holder, the zoom pad, "Fire2" and the slider into the scope, and the bullet counter.
+// "Fire1" into the gun holder, the zoom pad, "Fire2" and the slider into the scope, and the bullet counter. A
+// game controller aims with its sticks, fires with a trigger and zooms with the left shoulder.
 #pragma once
 #include "engine/core/reflection.h"
 #include "engine/input/capture_gate.h"
@@ -15,6 +16,7 @@ class RiflePads : public eng::Behaviour {
   ENG_CLASS_NAMED(RiflePads, "FPSInputControllerMobile")
  public:
   static constexpr float kMinimumPadPoints = eng::kMinimumPadPoints;  // the pads' least side, in window points
+  static constexpr float kPadLookSpeed = 30;  // look units a second of a controller's stick pushed fully
 
   // --- Designer fields ---
   TouchPad touchMove;
@@ -53,11 +55,14 @@ class RiflePads : public eng::Behaviour {
   void FillBulletCount();
   void ShowCount();
   void LayOutPads();
+  glm::vec2 PadLook() const;
+  bool PadTriggerPulled();
   glm::ivec2 laidOutFor_{0};  // the screen size and scale the pads were last laid out for
   float laidOutScale_ = 0;
   float laidOutMinimum_ = 0;
   eng::CaptureGate capture_;
   bool zoom_ = false;   // behind the scope, as the pads and "Fire2" toggled it
+  bool triggerHeld_ = false;  // a controller's trigger, from the last frame
   int lastValue_ = 0;  // the slider's whole value the zoom was last stepped to
 };
 

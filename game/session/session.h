@@ -16,6 +16,7 @@ class GameManager;
 class LevelManager;
 class MainMenu;
 class ObjectiveHandler;
+class ShotTrail;
 class SoundBoard;
 class StarEffects;
 class TimeController;
@@ -36,6 +37,7 @@ struct Session {
     BreakObjects* breakObjects = nullptr;  // the one started last
     Wallet* wallet = nullptr;              // registered by the first to ask or to be created
     kit::FpsWeapon* weapon = nullptr;      // the most recently created weapon; null once it is gone
+    ShotTrail* shotTrail = nullptr;
     bool operator==(const Scene&) const = default;
   } scene;
 

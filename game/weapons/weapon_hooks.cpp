@@ -11,6 +11,8 @@
 #include "game/level/level_manager.h"
 #include "game/level/objective_handler.h"
 #include "game/progress/mode.h"
+#include "game/weapons/haptics.h"
+#include "game/weapons/shot_trail.h"
 #include "kits/bulletcam/bullet.h"
 #include "kits/bulletcam/bullet_edits.h"
 #include "kits/fps/hit_receivers.h"
@@ -132,9 +134,28 @@ void GunHit(kit::FpsWeapon& w, const eng::RayHit& hit, float damage) {
   }
 }
 
-void ArrowHit(kit::FpsArrow&, const eng::RayHit& hit, float damage) {
+// What the player feels and later sees of a shot: its vibration, and its flight for the trail.
+void GunFired(kit::FpsWeapon& w, glm::vec3 origin, glm::vec3 direction, const eng::RayHit* hit) {
+  bool target = hit && hit->object && IsTarget(*hit->object);
+  haptics::Shot(w.world());
+  if (target) haptics::Hit(w.world());
+  if (ShotTrail* trail = session.scene.shotTrail)
+    trail->GunShot(origin, hit ? hit->point : origin + direction * w.range, target);
+}
+
+void ArrowLaunched(kit::FpsArrow& a) {
+  a.CallLater(kit::FpsArrow::kRetire, 2);
+  haptics::Shot(a.world());
+  if (ShotTrail* trail = session.scene.shotTrail) trail->ArrowLaunched(a);
+}
+
+void ArrowHit(kit::FpsArrow& arrow, const eng::RayHit& hit, float damage) {
   if (!hit.object) return;
   eng::SceneObject& o = *hit.object;
+  if (IsTarget(o)) {
+    haptics::Hit(arrow.world());
+    if (ShotTrail* trail = session.scene.shotTrail) trail->ArrowHitTarget(arrow);
+  }
   switch (o.layer()) {
     case kCharacterLayer:
       HitCharacter(hit, damage);
@@ -183,9 +204,10 @@ const kit::FpsEdits& WeaponKitEdits() {
     e.drawing = [](kit::FpsWeapon&, float delta) { AddToGauges(delta, false); };
     e.launched = [](kit::FpsWeapon&) { AddToGauges(0, true); };
     e.gunHit = GunHit;
+    e.fired = GunFired;
     e.arrowHit = ArrowHit;
     e.arrowLaunchBegin = [](kit::FpsArrow& a) { a.StartCamEffect(); };
-    e.arrowLaunchEnd = [](kit::FpsArrow& a) { a.CallLater(kit::FpsArrow::kRetire, 2); };
+    e.arrowLaunchEnd = ArrowLaunched;
     e.beforeDeath = [](kit::CharacterDamage&, bool ragdoll) {
       eng::Log("{}", ragdoll ? "Enemy killedddddd222222222222" : "Enemy killedddddd");
     };

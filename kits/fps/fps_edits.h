@@ -29,6 +29,8 @@ struct FpsEdits {
   // The hit of a gun's ray (damage already chosen: the weapon's, or its melee damage). Replaces the kit's
   // own dispatch when set; the kit plays its impact effects afterwards either way.
   std::function<void(FpsWeapon&, const eng::RayHit&, float)> gunHit;
+  // After a gun's shot: its ray, and the hit it dealt (null when the ray met nothing it counts).
+  std::function<void(FpsWeapon&, glm::vec3 origin, glm::vec3 direction, const eng::RayHit* hit)> fired;
   // An arrow's first hit, with its damage (base plus draw bonus). Replaces the kit's own dispatch when set.
   std::function<void(FpsArrow&, const eng::RayHit&, float)> arrowHit;
   // First step of an arrow's initialisation when it leaves the pool, and a later step of it.

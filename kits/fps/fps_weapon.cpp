@@ -142,8 +142,10 @@ void FpsWeapon::Fire() {
   if (cam && world().physics) {
     glm::vec3 origin = cam->transform().position();
     glm::vec3 dir = cam->transform().forward();
+    std::optional<eng::RayHit> dealt;
     for (const eng::RayHit& hit : world().physics->RayCastAll(origin, dir, range, kShotMask)) {
       if (!hit.object || IsPartOf(*hit.object, playerObj)) continue;
+      dealt = hit;
       float dmg = meleeActive ? meleeDamage : damage;
       if (auto* gunHit = EditOf(edits(), &FpsEdits::gunHit))
         (*gunHit)(*this, hit, dmg);
@@ -153,6 +155,7 @@ void FpsWeapon::Fire() {
       SpawnMark(world(), impactMark, hit);
       break;
     }
+    if (auto* fired = EditOf(edits(), &FpsEdits::fired)) (*fired)(*this, origin, dir, dealt ? &*dealt : nullptr);
   }
   if (FpsLook* l = look()) {
     l->recoilY += recoilPitch;

@@ -1,6 +1,9 @@
 // Touches and the desktop mouse turned into the player's fire, zoom, reload and look input.
 #include "kits/touchcontrols/touch_controls.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/app.h"
@@ -34,7 +37,8 @@ void TouchControls::OnEnable() {
 }
 
 void TouchControls::OnFrame() {
-  ShowButtons(!(mouseLook && eng::MouseMode(world())));
+  bool pad = world().input && world().input->lastDevice() == eng::InputDevice::Pad;
+  ShowButtons(!(mouseLook && eng::MouseMode(world())) && !pad);
   // Fills the input even in frames no weapon reads it (a dialog over a frozen game), so fingers stay
   // tracked and the cursor is freed as soon as the game disallows the look.
   if (FpsInput* in = input.get(); in && installed_) in->Refresh();
@@ -129,6 +133,21 @@ void TouchControls::Fill(FpsInput& in) {
   }
   fingers_ = std::move(seen);
 
+  if (lookAllowed && clock().scale > 0) {
+    using eng::PadAxis;
+    using eng::PadButton;
+    // Squared, so a small push aims finely and a full one turns fast; real time, as fingers are.
+    auto curve = [](float v) { return v * std::abs(v); };
+    float dt = clock().unscaledDelta;
+    float x = device->GetPadAxis(PadAxis::RightX) + device->GetPadAxis(PadAxis::LeftX);
+    float y = device->GetPadAxis(PadAxis::RightY) + device->GetPadAxis(PadAxis::LeftY);
+    in.lookX += curve(std::clamp(x, -1.0f, 1.0f)) * padLookSpeed * dt;
+    in.lookY -= curve(std::clamp(y, -1.0f, 1.0f)) * padLookSpeed * dt;  // the stick's y grows downwards
+    fire |= std::max(device->GetPadAxis(PadAxis::RightTrigger), device->GetPadAxis(PadAxis::LeftTrigger)) > kTriggerHeld;
+    zoom |= device->GetPadButton(PadButton::LeftShoulder);
+    reload |= device->GetPadButtonDown(PadButton::RightShoulder);
+  }
+
   in.SetFire(fire);
   in.zoomHold = zoom;
   if (reload) in.reloadPress = true;
@@ -141,6 +160,7 @@ void TouchControls::Reflect(eng::ClassBuilder<TouchControls>& c) {
   c.Field("reloadButton", &TouchControls::reloadButton);
   c.Field("touchSensitivity", &TouchControls::touchSensitivity);
   c.Field("mouseLook", &TouchControls::mouseLook);
+  c.Field("padLookSpeed", &TouchControls::padLookSpeed);
 }
 
 void RegisterTouchControlsTypes() { eng::Types::Register<TouchControls>(); }

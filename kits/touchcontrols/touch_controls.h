@@ -1,6 +1,8 @@
 // The on-screen controls that drive the player's input: fire, zoom and reload buttons and a look area for
 // touches; in mouse mode a captured mouse that looks, fires (left) and zooms (right), R reloading, and the
-// buttons hidden. The mouse is captured only while the game runs and allows the look.
+// buttons hidden. The mouse is captured only while the game runs and allows the look. A game controller
+// looks with its sticks, fires or draws with a trigger, zooms with the left shoulder and reloads with the
+// right; while it is the device last used, the buttons are hidden too.
 #pragma once
 #include <map>
 #include <vector>
@@ -22,6 +24,8 @@ class TouchControls : public eng::Behaviour {
   eng::Ref<eng::SceneObject> reloadButton;
   float touchSensitivity = 0.1f;  // look units per pixel, as "Mouse X"
   bool mouseLook = true;          // on the desktop the mouse looks in relative mode
+  float padLookSpeed = 30;        // look units per second of a controller's stick pushed fully
+  static constexpr float kTriggerHeld = 0.5f;  // a trigger pulled past this fires, or draws the bow
 
   // --- Set by the game ---
   bool lookAllowed = true;  // each frame: false frees the cursor (menus, dialogs); so does time scale 0

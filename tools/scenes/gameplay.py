@@ -275,6 +275,30 @@ def stars():
                children=[star(i) for i in range(3)])
 
 
+def shot_trail():
+    """The last shot's trail after a miss, and how near it came; over the dialogs, so a replay shows there."""
+    return obj("Shot Trail", fill_rect(),
+               comp("ShotTrail", distanceText=f"{UI}/Shot Trail/Distance",
+                    replayButtons=[f"{UI}/{d}/Panel/Replay" for d in ("Paused", "Failed")]),
+               children=[text("Distance", "", 34, rect((0.5, 0.5), (0, 290), (520, 56)), active=False, color=WARN)])
+
+
+def with_pad_prompt(guide):
+    """The guide's line as a game controller's player reads it, while the controller is in use."""
+    line = next(c for c in guide["children"] if c["name"] == "Text")
+    line["components"].append(comp("DevicePrompt", padText="Hold RT, let go to fire"))
+    return guide
+
+
+def with_replay(dialog_obj):
+    """Adds the button that replays the last shot, under the dialog's text and over its row of buttons."""
+    panel = next(c for c in dialog_obj["children"] if c["name"] == "Panel")
+    panel["children"].append(plain_button("Replay", "REPLAY SHOT", rect((0.5, 0), (0, 226), (300, 70)),
+                                          [call(f"{UI}/Shot Trail", "ReplayShot"), CLICK], color=SLATE, size=28,
+                                          active=False))
+    return dialog_obj
+
+
 def interface():
     menu = call(PLAY, "OnTapMain")
     restart = call(PLAY, "OnTapRestart")
@@ -316,11 +340,11 @@ def interface():
     attempt = obj("Attempt", rect(size=(400, 80)), image(PANEL, radius=16), active=False,
                   children=[text("Text", "ONE MORE TRY", 36, fill_rect())])
     back = comp("BackKey", buttons=[f"{UI}/Paused/Panel/Resume", f"{UI}/Success/Panel/Next", f"{UI}/Failed/Panel/Menu",
-                                    f"{UI}/HUD/Pause"])
+                                    f"{UI}/HUD/Pause"], startPauses=True)
     return obj(UI, comp("Canvas", **FIT), comp("SoundSource"), back, children=[
-        rifle.rifle_view(), hud(), hit_marker(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), guide, intro,
-        highlight, rifle.shot_banners(), play_button, attempt, paused, success_group, failed, time_up, commercial, fade,
-        flash])
+        rifle.rifle_view(), hud(), hit_marker(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), with_pad_prompt(guide), intro,
+        highlight, rifle.shot_banners(), play_button, attempt, with_replay(paused), success_group, with_replay(failed),
+        time_up, commercial, shot_trail(), fade, flash])
 
 
 def scene():

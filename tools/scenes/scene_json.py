@@ -269,6 +269,7 @@ REF_FIELDS = {
     "weapontoggler": ["icons"],
     "weapontoggler1": ["icons"],
     "BackKey": ["buttons"],
+    "ShotTrail": ["distanceText", "replayButtons"],
     "KTMission1": ["levelsContent", "leftbutton", "Rightbutton", "loading", "back", "button_back", "loadingSlider",
                    "LoadingText", "LoadingCircle", "LoadingCircle1", "LoadingCircle2"],
 }

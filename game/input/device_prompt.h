@@ -1,0 +1,23 @@
+// A prompt that follows the device the player last used: the label's own text for touches, the mouse and
+// keys, and `padText` while a game controller is what the player holds.
+#pragma once
+#include <string>
+
+#include "engine/core/reflection.h"
+
+namespace game {
+
+class DevicePrompt : public eng::Behaviour {
+  ENG_CLASS(DevicePrompt)
+ public:
+  std::string padText;
+
+  void OnStart() override;
+  void OnFrame() override;
+  static void Reflect(eng::ClassBuilder<DevicePrompt>& c);
+
+ private:
+  std::string ownText_;  // the label's text as the scene set it
+};
+
+}  // namespace game
