@@ -17,6 +17,7 @@
 #include "engine/render/gl_shaders.h"
 #include "engine/render/lighting.h"
 #include "engine/render/render_queue.h"
+#include "engine/render/scene_signature.h"
 
 namespace eng {
 
@@ -54,6 +55,63 @@ void MakeVertexArrays(GLuint& vao, GLuint& vbo, GLuint& ibo, GLint positionSize,
   glBindVertexArray(0);
 }
 
+// A ring of queries read back a few frames late, so reading a result never waits for the GPU.
+class LateQueries {
+ public:
+  void Init(GLenum target) {
+    target_ = target;
+    glGenQueries(kRing, ids_);
+  }
+  void Release() {
+    if (target_) glDeleteQueries(kRing, ids_);
+    target_ = 0;
+  }
+  bool enabled() const { return target_ != 0; }
+  void Begin() {
+    if (target_) glBeginQuery(target_, ids_[next_]);
+  }
+  void End() {
+    if (!target_) return;
+    glEndQuery(target_);
+    pending_[next_] = true;
+    next_ = (next_ + 1) % kRing;
+  }
+  // The newest finished result; false while none has finished since the last call.
+  bool Read(uint64_t& result) {
+    bool got = false;
+    for (int i = 0; i < kRing && target_; ++i) {
+      int k = (next_ + i) % kRing;  // oldest first
+      if (!pending_[k]) continue;
+      GLuint available = 0;
+      glGetQueryObjectuiv(ids_[k], GL_QUERY_RESULT_AVAILABLE, &available);
+      if (!available) break;
+      GLuint64 value = 0;
+      glGetQueryObjectui64v(ids_[k], GL_QUERY_RESULT, &value);
+      pending_[k] = false;
+      result = value;
+      got = true;
+    }
+    return got;
+  }
+
+ private:
+  static constexpr int kRing = 4;
+  GLenum target_ = 0;
+  GLuint ids_[kRing] = {};
+  bool pending_[kRing] = {};
+  int next_ = 0;
+};
+
+int64_t OverlayPixels(const DrawList2D& list) {
+  double area = 0;
+  for (size_t i = 0; i + 2 < list.indices.size(); i += 3) {
+    glm::vec2 a = list.vertices[list.indices[i]].position, b = list.vertices[list.indices[i + 1]].position,
+              c = list.vertices[list.indices[i + 2]].position;
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  return static_cast<int64_t>(area);
+}
+
 class GlRenderer final : public Renderer {
  public:
   GlRenderer(const std::string& assetsDir, bool es) : Renderer(assetsDir), es_(es) {}
@@ -61,6 +119,7 @@ class GlRenderer final : public Renderer {
   Result<void> Init();
 
   bool headless() const override { return false; }
+  uint64_t Prepare(const World& world) override;
   void Render(const World& world, const DrawList2D* overlay) override;
   Result<Texture> Capture(const World& world, const DrawList2D* overlay) override;
 
@@ -77,8 +136,12 @@ class GlRenderer final : public Renderer {
   void UseProgram(GlProgramKind kind);
   void BindTexture(const Texture* texture, Sampler smooth, Sampler pixel);
   void CountErrors();
+  void ReadQueries();
 
   bool es_;
+  LateQueries gpuTime_, samplesPassed_;  // desktop GL only: ES 3.0 has neither
+  double gpuMs_ = -1;
+  int64_t samples_ = 0;
   GlProgram programs_[int(GlProgramKind::kCount)];
   GLuint currentProgram_ = 0;
   GLuint frameUbo_ = 0, instanceVbo_ = 0, emptyVao_ = 0;
@@ -92,6 +155,8 @@ class GlRenderer final : public Renderer {
   GlTarget scene_, resolve_, capture_;
   GlShadowMap shadow_, litShadow_;  // litShadow_: a 1x1 map that shadows nothing, bound when shadows are off
   FrameScene frameScene_;
+  const World* preparedWorld_ = nullptr;  // frameScene_ holds this world at preparedFrame_
+  uint64_t preparedFrame_ = 0;
   RenderQueue queue_, shadowQueue_;
   uint64_t frame_ = 0;
   int errorLogs_ = 0;
@@ -112,6 +177,8 @@ GlRenderer::~GlRenderer() {
   GLuint arrays[] = {emptyVao_, spriteVao_, overlayVao_};
   glDeleteVertexArrays(std::size(arrays), arrays);
   glDeleteSamplers(kSamplerCount, samplers_);
+  gpuTime_.Release();
+  samplesPassed_.Release();
 }
 
 Result<void> GlRenderer::Init() {
@@ -142,6 +209,10 @@ Result<void> GlRenderer::Init() {
     glSamplerParameteri(samplers_[i], GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   }
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  if (!es_) {
+    gpuTime_.Init(GL_TIME_ELAPSED);
+    samplesPassed_.Init(GL_SAMPLES_PASSED);
+  }
 
   if (!litShadow_.Ensure(1)) return Error{"no depth textures for shadows"};
   glBindFramebuffer(GL_FRAMEBUFFER, litShadow_.fbo());
@@ -187,7 +258,10 @@ Result<Texture> GlRenderer::Capture(const World& world, const DrawList2D* overla
 void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint target, glm::ivec2 size) {
   ++frame_;
   stats_ = {};
-  frameScene_.Gather(world, assets_);
+  ReadQueries();
+  gpuTime_.Begin();
+  samplesPassed_.Begin();
+  if (preparedWorld_ != &world || preparedFrame_ != world.clock.frame) frameScene_.Gather(world, assets_);
   const QualityLevel& q = qualityLevel();
   glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(size) * q.resolutionScale + 0.5f), glm::ivec2(1));
   int samples = std::min(q.msaaSamples, static_cast<int>(maxSamples_));
@@ -227,12 +301,33 @@ void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint
   }
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   if (overlay && !overlay->commands.empty()) DrawOverlay(*overlay, size);
+  samplesPassed_.End();
+  gpuTime_.End();
+  if (!samplesPassed_.enabled()) stats_.pixels += overlay ? OverlayPixels(*overlay) : 0;
   glBindVertexArray(0);
   if (frame_ % 60 == 0) {
     meshes_.Evict(frame_, kUnusedFramesBeforeFree);
     textures_.Evict(frame_, kUnusedFramesBeforeFree);
   }
-  CountErrors();
+#ifndef NDEBUG
+  CountErrors();  // glGetError may wait for the driver: release builds check at start and on capture only
+#endif
+}
+
+uint64_t GlRenderer::Prepare(const World& world) {
+  frameScene_.Gather(world, assets_);
+  preparedWorld_ = &world;
+  preparedFrame_ = world.clock.frame;
+  return SceneSignature(frameScene_, world, world.clock.frame);
+}
+
+void GlRenderer::ReadQueries() {
+  uint64_t value = 0;
+  if (gpuTime_.Read(value)) gpuMs_ = static_cast<double>(value) / 1e6;
+  if (samplesPassed_.Read(value)) samples_ = static_cast<int64_t>(value);
+  stats_.gpuMs = gpuMs_;
+  stats_.pixelsMeasured = samplesPassed_.enabled();
+  if (stats_.pixelsMeasured) stats_.pixels = samples_;
 }
 
 void GlRenderer::FillFrameBlock(FrameBlock& b, const Camera& camera, const glm::mat4& viewProjection) const {
@@ -342,6 +437,7 @@ void GlRenderer::DrawCamera(const Camera& camera, glm::ivec2 sceneSize, GLuint s
   int y = sceneSize.y - static_cast<int>(std::lround(r.y)) - h;
   if (w <= 0 || h <= 0) return;
   ++stats_.cameras;
+  if (!samplesPassed_.enabled()) stats_.pixels += int64_t{w} * h;  // every pixel once: geometry or sky
   float aspect = static_cast<float>(w) / h;
   glm::mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
   const Transform& ct = camera.transform();
