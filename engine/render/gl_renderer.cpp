@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -157,6 +158,14 @@ class GlRenderer final : public Renderer {
   FrameScene frameScene_;
   const World* preparedWorld_ = nullptr;  // frameScene_ holds this world at preparedFrame_
   uint64_t preparedFrame_ = 0;
+  uint64_t preparedSignature_ = 0, lastSignature_ = 0;
+  struct SceneCache {
+    uint64_t signature;
+    glm::ivec2 size;
+    int samples, quality;
+    bool operator==(const SceneCache&) const = default;
+  };
+  std::optional<SceneCache> cached_;  // what the offscreen picture in scene_ (resolve_ when multisampled) shows
   RenderQueue queue_, shadowQueue_;
   uint64_t frame_ = 0;
   int errorLogs_ = 0;
@@ -261,11 +270,18 @@ void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint
   ReadQueries();
   gpuTime_.Begin();
   samplesPassed_.Begin();
-  if (preparedWorld_ != &world || preparedFrame_ != world.clock.frame) frameScene_.Gather(world, assets_);
+  bool prepared = preparedWorld_ == &world && preparedFrame_ == world.clock.frame;
+  if (!prepared) frameScene_.Gather(world, assets_);
   const QualityLevel& q = qualityLevel();
   glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(size) * q.resolutionScale + 0.5f), glm::ivec2(1));
   int samples = std::min(q.msaaSamples, static_cast<int>(maxSamples_));
-  bool offscreen = samples > 0 || sceneSize != size;
+  // A 3D scene that stood still for a frame is kept as a picture, and its next still frames only show that
+  // picture again under the interface: a menu's animated text then costs no 3D drawing.
+  bool still = keepStillScene && prepared && target == 0 && preparedSignature_ == lastSignature_;
+  lastSignature_ = prepared ? preparedSignature_ : 0;
+  SceneCache want{preparedSignature_, sceneSize, samples, quality_};
+  bool reuse = still && cached_ && *cached_ == want;
+  bool offscreen = samples > 0 || sceneSize != size || still;
   GLuint sceneFbo = target;
   if (offscreen) {
     if (scene_.Ensure(sceneSize, samples, true)) {
@@ -275,20 +291,29 @@ void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint
       sceneSize = size;
     }
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  glViewport(0, 0, sceneSize.x, sceneSize.y);
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClearDepthf(1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (Camera* c : Camera::AllLive(world)) DrawCamera(*c, sceneSize, sceneFbo);
+  reuse = reuse && offscreen;
+  if (!reuse) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* c : Camera::AllLive(world)) DrawCamera(*c, sceneSize, sceneFbo);
+  } else if (!samplesPassed_.enabled()) {
+    stats_.pixels += int64_t{size.x} * size.y;  // the kept picture, shown again
+  }
+  if (offscreen && still) cached_ = want;
+  else if (target == 0 || offscreen) cached_.reset();  // the picture in scene_ is another one now
 
   if (offscreen) {
     GLuint source = scene_.fbo();
     // A multisampled picture is resolved at its own size first: scaling while resolving is not allowed.
-    if (samples > 0 && resolve_.Ensure(sceneSize, 0, false)) {
+    if (samples > 0 && reuse) {
+      source = resolve_.fbo();
+    } else if (samples > 0 && resolve_.Ensure(sceneSize, 0, false)) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo());
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo());
       glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -318,7 +343,8 @@ uint64_t GlRenderer::Prepare(const World& world) {
   frameScene_.Gather(world, assets_);
   preparedWorld_ = &world;
   preparedFrame_ = world.clock.frame;
-  return SceneSignature(frameScene_, world, world.clock.frame);
+  preparedSignature_ = SceneSignature(frameScene_, world, world.clock.frame);
+  return preparedSignature_;
 }
 
 void GlRenderer::ReadQueries() {

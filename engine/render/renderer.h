@@ -63,6 +63,10 @@ class Renderer {
   int quality() const { return quality_; }
   const QualityLevel& qualityLevel() const;
 
+  // A 3D scene that stands still is drawn once and its picture shown again under the interface. Off while
+  // timing what drawing costs.
+  bool keepStillScene = true;
+
   RenderAssets& assets() { return assets_; }
   const RenderStats& stats() const { return stats_; }
 

@@ -33,6 +33,7 @@ void QualityProbe::OnStart() {
   probing_ = true;
   level_ = 0;
   a.renderer().SetQuality(level_);
+  a.renderer().keepStillScene = false;
   // Timed without waiting for the display, so the figures are the frames' own cost.
   if (eng::Window* w = a.window()) w->SetVsync(false);
 }
@@ -60,6 +61,7 @@ void QualityProbe::Finish(int level) {
   probing_ = false;
   eng::App& a = app();
   a.renderer().SetQuality(level);
+  a.renderer().keepStillScene = true;
   a.store().SetFloat(keys::kQuality, static_cast<float>(level));
   if (eng::Window* w = a.window()) w->SetVsync(!a.options().uncapped);
   std::string times;
