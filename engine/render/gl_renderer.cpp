@@ -321,8 +321,10 @@ void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    // Whole multiples scale up sharp, each pixel a block; other sizes need the smoothing.
+    bool whole = size.x % sceneSize.x == 0 && size.y % sceneSize.y == 0;
     glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
-                      sceneSize == size ? GL_NEAREST : GL_LINEAR);
+                      whole ? GL_NEAREST : GL_LINEAR);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   if (overlay && !overlay->commands.empty()) DrawOverlay(*overlay, size);
