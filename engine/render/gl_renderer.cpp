@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -218,6 +219,11 @@ Result<void> GlRenderer::Init() {
     glSamplerParameteri(samplers_[i], GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   }
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  // A rasteriser on the CPU pays for every sample: its edges are not worth the frame time.
+  if (auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER)))
+    if (std::string_view n(name); n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos ||
+                                  n.find("SwiftShader") != n.npos)
+      maxSamples_ = 0;
   if (!es_) {
     gpuTime_.Init(GL_TIME_ELAPSED);
     samplesPassed_.Init(GL_SAMPLES_PASSED);
