@@ -22,7 +22,7 @@ double WallSeconds() {
 }
 
 std::string Count(int64_t n) {
-  if (n >= 10'000'000) return fmt::format("{:.1f}M", n / 1e6);
+  if (n >= 1'000'000) return fmt::format("{:.2f}M", n / 1e6);
   if (n >= 10'000) return fmt::format("{:.1f}k", n / 1e3);
   return fmt::format("{}", n);
 }
@@ -79,10 +79,10 @@ void FrameStats::EndFrame(uint64_t frame, const RenderStats* render) {
     f.pixels = render->pixels;
     f.pixelsMeasured = render->pixelsMeasured;
   }
-  // The frame rate follows the frames' spacing with a time constant of about half a second.
+  // The frame rate follows the frames' spacing, smoothed over about ten frames.
   if (previousStart_ >= 0 && f.frameMs > 0) {
-    double instant = 1000 / f.frameMs, k = std::min(1.0, f.frameMs / 500);
-    fps_ = fps_ <= 0 ? instant : fps_ + (instant - fps_) * k;
+    smoothMs_ = smoothMs_ <= 0 ? f.frameMs : smoothMs_ + (f.frameMs - smoothMs_) * 0.1;
+    fps_ = 1000 / smoothMs_;
   }
   last_ = f;
   if (csv_) std::fputs((CsvLine(f) + "\n").c_str(), csv_);

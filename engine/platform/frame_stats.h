@@ -44,7 +44,7 @@ class FrameStats {
   void EndFrame(uint64_t frame, const RenderStats* render);
 
   const FrameFigures& last() const { return last_; }
-  double fps() const { return fps_; }  // smoothed over about half a second of frames
+  double fps() const { return fps_; }  // smoothed over about ten frames
 
   // The overlay's lines, for the figures above.
   static std::vector<std::string> Lines(const FrameFigures& f, double fps);
@@ -55,7 +55,7 @@ class FrameStats {
 
  private:
   FrameFigures last_;
-  double fps_ = 0;
+  double fps_ = 0, smoothMs_ = 0;
   double wallStart_ = -1, threadStart_ = 0, processStart_ = 0, previousStart_ = -1;
   std::FILE* csv_ = nullptr;
 };
