@@ -1,6 +1,8 @@
 // Frame fingerprints.
 #include "engine/render/scene_signature.h"
 
+#include <cstring>
+
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
@@ -16,9 +18,16 @@ void Mix(uint64_t& hash, const T& value) {
 }
 }  // namespace
 
+// Eight bytes a step: a level's thousands of pieces are hashed every frame.
 uint64_t HashBytes(const void* data, size_t size, uint64_t hash) {
   auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    hash = (hash ^ word) * 1099511628211ull;
+  }
+  for (; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
   return hash;
 }
 

@@ -9,7 +9,7 @@ class World;
 class FrameScene;
 class DrawList2D;
 
-// FNV-1a over raw bytes, chained through `hash`.
+// An FNV-style hash over raw bytes, chained through `hash`.
 uint64_t HashBytes(const void* data, size_t size, uint64_t hash = 14695981039346656037ull);
 
 // The gathered drawables, their materials, the cameras and the lights. Live particles always count as a change.
