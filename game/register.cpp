@@ -8,6 +8,7 @@
 #include "game/autoplay/autoplay.h"
 #include "game/frontend/back_key.h"
 #include "game/frontend/hide_while_shown.h"
+#include "game/frontend/quality_probe.h"
 #include "game/frontend/level_grid.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/weapon_selection.h"
@@ -65,6 +66,7 @@ void RegisterTypes() {
   eng::Types::Register<ChipCarousel>();
   eng::Types::Register<BackKey>();
   eng::Types::Register<HideWhileShown>();
+  eng::Types::Register<QualityProbe>();
   eng::Types::Register<PromoIcon>();
   eng::Types::Register<MoreGames>();
   eng::Types::Register<RateUs>();

@@ -16,6 +16,7 @@
 #include "engine/core/read_file.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/quality.h"
+#include "engine/render/scene_signature.h"
 #include "engine/scene/dump.h"
 
 namespace eng {
@@ -109,6 +110,9 @@ Result<void> App::Start(const std::map<std::string, Store::Key, std::less<>>& pr
     script_ = std::move(*script);
   }
   if (auto r = store_->Flush(); !r) return r;
+  statsShown_ = options_.stats;
+  if (!options_.statsFile.empty())
+    if (auto r = frameStats_.OpenCsv(options_.statsFile); !r) return r;
   if (auto r = OpenRenderer(); !r) return r;
   if (auto r = ui_->LoadFonts(); !r) LogWarning("{}", r.error());
   audio_ = Audio::Open({.null = options_.headless});
@@ -132,6 +136,7 @@ void App::RunFrame() {
     if (world_.clock.frame > 0) dt = Seconds(now - lastFrame_).count();
     lastFrame_ = now;
   }
+  frameStats_.BeginFrame();
   // 1. Input: window events, then this frame's scripted events.
   PumpEvents();
   ScriptActions scripted = script_.Apply(input_, world_.clock.frame + 1);
@@ -158,11 +163,25 @@ void App::RunFrame() {
   else
     ui_->Draw();
   scenes_->inFrame = false;
-  renderer_->Render(world_, &ui_->drawList());
+  const DrawList2D* screen = &ui_->drawList();
+  bool draw = true;
+  // A window frame that would show what the last one showed is not drawn (headless runs draw every frame).
+  if (!options_.headless && !options_.uncapped) {
+    bool input = eventsThisFrame_ > 0 || !input_.touches().empty();
+    double now = std::chrono::duration<double>(lastFrame_.time_since_epoch()).count();
+    bool backdrop = !backdropScene_.empty() && backdropScene_ == scenes_->activeName();
+    draw = rest_.ShouldDraw(now, input, OverlaySignature(*screen), renderer_->Prepare(world_), backdrop);
+  }
+  if (statsShown_ && !renderer_->headless()) {
+    screenList_ = *screen;
+    frameStats_.DrawOverlay(screenList_, ui_->fonts(), glm::vec2(renderer_->outputSize()));
+    screen = &screenList_;
+  }
+  if (draw) renderer_->Render(world_, screen);
   if (window_ && !options_.headless) {
     pump_.ApplyCursor(input_);
     pump_.ApplyRumble(input_);
-    window_->Present();
+    if (draw) window_->Present();
   }
   if (!options_.screenshot.empty() && static_cast<int64_t>(world_.clock.frame) == options_.atFrame) {
     if (auto r = renderer_->Screenshot(options_.screenshot); !r) {
@@ -187,11 +206,22 @@ void App::RunFrame() {
     if (auto r = store_->Flush(); !r) LogWarning("{}", r.error());
   if (options_.frames >= 0 && static_cast<int64_t>(world_.clock.frame) >= options_.frames) Quit();
   if (quitting_) FinishQuit();
+  frameStats_.EndFrame(world_.clock.frame, draw ? &renderer_->stats() : nullptr);
+  SleepUntilNextFrame();
+}
 
-  if (!options_.headless && targetFrameRate > 0) {
-    std::this_thread::sleep_until(lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                   Seconds(1.0 / targetFrameRate)));
+// A resting loop waits longer but wakes at once for input.
+void App::SleepUntilNextFrame() {
+  if (options_.headless || options_.uncapped || targetFrameRate <= 0 || quitDone_) return;
+  using Seconds = std::chrono::duration<double>;
+  auto next = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               Seconds(rest_.FrameInterval(1.0 / targetFrameRate)));
+  if (!rest_.resting() || !window_) {
+    std::this_thread::sleep_until(next);
+    return;
   }
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()).count();
+  if (left > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(left));
 }
 
 Result<void> App::OpenRenderer() {
@@ -204,7 +234,7 @@ Result<void> App::OpenRenderer() {
     wo.width = options_.width;
     wo.height = options_.height;
     wo.hidden = options_.headless;
-    wo.vsync = !options_.headless;
+    wo.vsync = !options_.headless && !options_.uncapped;
     auto w = Window::Open(wo);
     if (!w) return Error{w.error()};
     window_ = std::move(*w);
@@ -219,13 +249,16 @@ Result<void> App::OpenRenderer() {
 }
 
 void App::PumpEvents() {
+  eventsThisFrame_ = 0;
   if (!window_) return;
   // A window never resized gets no size event, so its size is read here rather than waited for.
   pump_.SetWindowSize(window_->size(), window_->drawableSize());
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    ++eventsThisFrame_;
     if (e.type == SDL_QUIT) Quit();
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window_->ToggleFullscreen();
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) statsShown_ = !statsShown_;
     // A headless run's hidden window takes its focus from the input script only.
     if (e.type == SDL_WINDOWEVENT && !options_.headless) {
       Uint8 w = e.window.event;

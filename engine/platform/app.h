@@ -17,6 +17,8 @@
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/platform/files.h"
+#include "engine/platform/frame_rest.h"
+#include "engine/platform/frame_stats.h"
 #include "engine/platform/http.h"
 #include "engine/platform/store.h"
 #include "engine/scene/scenes.h"
@@ -53,6 +55,9 @@ struct AppOptions {
   std::string screenshot;        // --screenshot FILE.png at --at-frame N, then quit
   std::string quality;           // --quality NAME
   bool verbose = false;          // debug lines on stderr too
+  bool stats = false;            // --stats: the frame figures on screen from the start (F3 toggles them)
+  std::string statsFile;         // --stats-file FILE: one CSV line of frame figures per frame
+  bool uncapped = false;         // --uncapped: every frame drawn at once, no vsync, no sleep, no rest
 };
 
 class App {
@@ -82,6 +87,12 @@ class App {
   Window* window() { return window_.get(); }  // null when headless
   const AppOptions& options() const { return options_; }
   const std::string& dataDir() const { return dataDir_; }
+  const FrameStats& frameStats() const { return frameStats_; }
+  bool statsShown() const { return statsShown_; }
+  // The active scene's 3D view is a backdrop to its interface: while the interface rests, the scene is
+  // drawn at a low rate. Other scenes draw every change at once. Lasts until another scene is active.
+  void LetSceneRest() { backdropScene_ = scenes_->activeName(); }
+  void ShowStats(bool shown) { statsShown_ = shown; }
 
   // --- Application ---
   void Quit();  // at the end of this frame; OnQuit runs first
@@ -108,6 +119,7 @@ class App {
   void FeedPointers();  // touches (and the mouse as a touch) to the interface
   Result<void> OpenRenderer();
   void PumpEvents();
+  void SleepUntilNextFrame();
 
   AppOptions options_;
   std::string dataDir_;
@@ -130,6 +142,12 @@ class App {
   bool quitting_ = false;
   bool quitDone_ = false;
   std::chrono::steady_clock::time_point lastFrame_;
+  FrameStats frameStats_;
+  FrameRest rest_;
+  bool statsShown_ = false;
+  int eventsThisFrame_ = 0;
+  std::string backdropScene_;
+  DrawList2D screenList_;  // the interface with the figures' panel over it
 };
 
 }  // namespace eng

@@ -38,7 +38,11 @@ std::string Usage(const Setup& setup) {
       "  --width N --height N    window size (headless: picture size), default 1280x720\n"
       "  --screenshot FILE.png   draw frame --at-frame N into FILE.png and quit (works headless)\n"
       "  --quality NAME          Lowest, Low, Medium, High, Higher or Best\n"
-      "  --verbose               also print the game's debug lines (they always go to log.txt)\n";
+      "  --verbose               also print the game's debug lines (they always go to log.txt)\n"
+      "  --stats                 show frame figures (F3 shows and hides them)\n"
+      "  --stats-file FILE.csv   write one line of frame figures per frame\n"
+      "  --uncapped              draw every frame as fast as possible: no vsync, no sleep, no resting\n"
+      "  --assets-dir DIR        read scenes, templates and sounds from DIR\n";
   for (auto& o : setup.options) u += fmt::format("  {:<23} {}\n", o.name + (o.takesValue ? " VALUE" : ""), o.help);
   return u;
 }
@@ -66,8 +70,13 @@ Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args, const 
       o.dumpPrefs = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--stats") {
+      o.stats = true;
+    } else if (a == "--uncapped") {
+      o.uncapped = true;
     } else if (a == "--scene" || a == "--data-dir" || a == "--dump-scene" || a == "--set-pref" ||
-               a == "--input-script" || a == "--screenshot" || a == "--quality") {
+               a == "--input-script" || a == "--screenshot" || a == "--quality" || a == "--stats-file" ||
+               a == "--assets-dir") {
       auto v = value();
       if (!v) return Error{v.error()};
       if (v->empty()) return Error{a + " needs a value"};
@@ -76,6 +85,8 @@ Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args, const 
       if (a == "--dump-scene") o.dumpScene = *v;
       if (a == "--input-script") o.inputScript = *v;
       if (a == "--screenshot") o.screenshot = *v;
+      if (a == "--stats-file") o.statsFile = *v;
+      if (a == "--assets-dir") o.assetsDir = *v;
       if (a == "--quality") {
         if (QualityIndex(*v) < 0) {
           std::string names;

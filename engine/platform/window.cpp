@@ -125,4 +125,6 @@ void Window::Present() { SDL_GL_SwapWindow(window_); }
 void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
 uint32_t Window::id() const { return SDL_GetWindowID(window_); }
 
+void Window::SetVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+
 }  // namespace eng

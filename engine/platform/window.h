@@ -45,6 +45,7 @@ class Window {
   bool fullscreen() const { return fullscreen_; }
   void SetTitle(const std::string& title);
   void Present();  // shows the frame drawn into the window
+  void SetVsync(bool on);  // false: Present never waits for the display
   void MakeCurrent();
 
   SDL_Window* handle() const { return window_; }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -17,6 +19,7 @@
 #include "engine/render/gl_shaders.h"
 #include "engine/render/lighting.h"
 #include "engine/render/render_queue.h"
+#include "engine/render/scene_signature.h"
 
 namespace eng {
 
@@ -54,6 +57,63 @@ void MakeVertexArrays(GLuint& vao, GLuint& vbo, GLuint& ibo, GLint positionSize,
   glBindVertexArray(0);
 }
 
+// A ring of queries read back a few frames late, so reading a result never waits for the GPU.
+class LateQueries {
+ public:
+  void Init(GLenum target) {
+    target_ = target;
+    glGenQueries(kRing, ids_);
+  }
+  void Release() {
+    if (target_) glDeleteQueries(kRing, ids_);
+    target_ = 0;
+  }
+  bool enabled() const { return target_ != 0; }
+  void Begin() {
+    if (target_) glBeginQuery(target_, ids_[next_]);
+  }
+  void End() {
+    if (!target_) return;
+    glEndQuery(target_);
+    pending_[next_] = true;
+    next_ = (next_ + 1) % kRing;
+  }
+  // The newest finished result; false while none has finished since the last call.
+  bool Read(uint64_t& result) {
+    bool got = false;
+    for (int i = 0; i < kRing && target_; ++i) {
+      int k = (next_ + i) % kRing;  // oldest first
+      if (!pending_[k]) continue;
+      GLuint available = 0;
+      glGetQueryObjectuiv(ids_[k], GL_QUERY_RESULT_AVAILABLE, &available);
+      if (!available) break;
+      GLuint64 value = 0;
+      glGetQueryObjectui64v(ids_[k], GL_QUERY_RESULT, &value);
+      pending_[k] = false;
+      result = value;
+      got = true;
+    }
+    return got;
+  }
+
+ private:
+  static constexpr int kRing = 4;
+  GLenum target_ = 0;
+  GLuint ids_[kRing] = {};
+  bool pending_[kRing] = {};
+  int next_ = 0;
+};
+
+int64_t OverlayPixels(const DrawList2D& list) {
+  double area = 0;
+  for (size_t i = 0; i + 2 < list.indices.size(); i += 3) {
+    glm::vec2 a = list.vertices[list.indices[i]].position, b = list.vertices[list.indices[i + 1]].position,
+              c = list.vertices[list.indices[i + 2]].position;
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  return static_cast<int64_t>(area);
+}
+
 class GlRenderer final : public Renderer {
  public:
   GlRenderer(const std::string& assetsDir, bool es) : Renderer(assetsDir), es_(es) {}
@@ -61,6 +121,7 @@ class GlRenderer final : public Renderer {
   Result<void> Init();
 
   bool headless() const override { return false; }
+  uint64_t Prepare(const World& world) override;
   void Render(const World& world, const DrawList2D* overlay) override;
   Result<Texture> Capture(const World& world, const DrawList2D* overlay) override;
 
@@ -77,8 +138,12 @@ class GlRenderer final : public Renderer {
   void UseProgram(GlProgramKind kind);
   void BindTexture(const Texture* texture, Sampler smooth, Sampler pixel);
   void CountErrors();
+  void ReadQueries();
 
   bool es_;
+  LateQueries gpuTime_, samplesPassed_;  // desktop GL only: ES 3.0 has neither
+  double gpuMs_ = -1;
+  int64_t samples_ = 0;
   GlProgram programs_[int(GlProgramKind::kCount)];
   GLuint currentProgram_ = 0;
   GLuint frameUbo_ = 0, instanceVbo_ = 0, emptyVao_ = 0;
@@ -92,6 +157,16 @@ class GlRenderer final : public Renderer {
   GlTarget scene_, resolve_, capture_;
   GlShadowMap shadow_, litShadow_;  // litShadow_: a 1x1 map that shadows nothing, bound when shadows are off
   FrameScene frameScene_;
+  const World* preparedWorld_ = nullptr;  // frameScene_ holds this world at preparedFrame_
+  uint64_t preparedFrame_ = 0;
+  uint64_t preparedSignature_ = 0, lastSignature_ = 0;
+  struct SceneCache {
+    uint64_t signature;
+    glm::ivec2 size;
+    int samples, quality;
+    bool operator==(const SceneCache&) const = default;
+  };
+  std::optional<SceneCache> cached_;  // what the offscreen picture in scene_ (resolve_ when multisampled) shows
   RenderQueue queue_, shadowQueue_;
   uint64_t frame_ = 0;
   int errorLogs_ = 0;
@@ -112,6 +187,8 @@ GlRenderer::~GlRenderer() {
   GLuint arrays[] = {emptyVao_, spriteVao_, overlayVao_};
   glDeleteVertexArrays(std::size(arrays), arrays);
   glDeleteSamplers(kSamplerCount, samplers_);
+  gpuTime_.Release();
+  samplesPassed_.Release();
 }
 
 Result<void> GlRenderer::Init() {
@@ -142,6 +219,15 @@ Result<void> GlRenderer::Init() {
     glSamplerParameteri(samplers_[i], GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   }
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  // A rasteriser on the CPU pays for every sample: its edges are not worth the frame time.
+  if (auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER)))
+    if (std::string_view n(name); n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos ||
+                                  n.find("SwiftShader") != n.npos)
+      maxSamples_ = 0;
+  if (!es_) {
+    gpuTime_.Init(GL_TIME_ELAPSED);
+    samplesPassed_.Init(GL_SAMPLES_PASSED);
+  }
 
   if (!litShadow_.Ensure(1)) return Error{"no depth textures for shadows"};
   glBindFramebuffer(GL_FRAMEBUFFER, litShadow_.fbo());
@@ -187,11 +273,21 @@ Result<Texture> GlRenderer::Capture(const World& world, const DrawList2D* overla
 void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint target, glm::ivec2 size) {
   ++frame_;
   stats_ = {};
-  frameScene_.Gather(world, assets_);
+  ReadQueries();
+  gpuTime_.Begin();
+  samplesPassed_.Begin();
+  bool prepared = preparedWorld_ == &world && preparedFrame_ == world.clock.frame;
+  if (!prepared) frameScene_.Gather(world, assets_);
   const QualityLevel& q = qualityLevel();
   glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(size) * q.resolutionScale + 0.5f), glm::ivec2(1));
   int samples = std::min(q.msaaSamples, static_cast<int>(maxSamples_));
-  bool offscreen = samples > 0 || sceneSize != size;
+  // A 3D scene that stood still for a frame is kept as a picture, and its next still frames only show that
+  // picture again under the interface: a menu's animated text then costs no 3D drawing.
+  bool still = keepStillScene && prepared && target == 0 && preparedSignature_ == lastSignature_;
+  lastSignature_ = prepared ? preparedSignature_ : 0;
+  SceneCache want{preparedSignature_, sceneSize, samples, quality_};
+  bool reuse = still && cached_ && *cached_ == want;
+  bool offscreen = samples > 0 || sceneSize != size || still;
   GLuint sceneFbo = target;
   if (offscreen) {
     if (scene_.Ensure(sceneSize, samples, true)) {
@@ -201,20 +297,29 @@ void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint
       sceneSize = size;
     }
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  glViewport(0, 0, sceneSize.x, sceneSize.y);
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClearDepthf(1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (Camera* c : Camera::AllLive(world)) DrawCamera(*c, sceneSize, sceneFbo);
+  reuse = reuse && offscreen;
+  if (!reuse) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* c : Camera::AllLive(world)) DrawCamera(*c, sceneSize, sceneFbo);
+  } else if (!samplesPassed_.enabled()) {
+    stats_.pixels += int64_t{size.x} * size.y;  // the kept picture, shown again
+  }
+  if (offscreen && still) cached_ = want;
+  else if (target == 0 || offscreen) cached_.reset();  // the picture in scene_ is another one now
 
   if (offscreen) {
     GLuint source = scene_.fbo();
     // A multisampled picture is resolved at its own size first: scaling while resolving is not allowed.
-    if (samples > 0 && resolve_.Ensure(sceneSize, 0, false)) {
+    if (samples > 0 && reuse) {
+      source = resolve_.fbo();
+    } else if (samples > 0 && resolve_.Ensure(sceneSize, 0, false)) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo());
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo());
       glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -222,17 +327,41 @@ void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    // Whole multiples scale up sharp, each pixel a block; other sizes need the smoothing.
+    bool whole = size.x % sceneSize.x == 0 && size.y % sceneSize.y == 0;
     glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
-                      sceneSize == size ? GL_NEAREST : GL_LINEAR);
+                      whole ? GL_NEAREST : GL_LINEAR);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   if (overlay && !overlay->commands.empty()) DrawOverlay(*overlay, size);
+  samplesPassed_.End();
+  gpuTime_.End();
+  if (!samplesPassed_.enabled()) stats_.pixels += overlay ? OverlayPixels(*overlay) : 0;
   glBindVertexArray(0);
   if (frame_ % 60 == 0) {
     meshes_.Evict(frame_, kUnusedFramesBeforeFree);
     textures_.Evict(frame_, kUnusedFramesBeforeFree);
   }
-  CountErrors();
+#ifndef NDEBUG
+  CountErrors();  // glGetError may wait for the driver: release builds check at start and on capture only
+#endif
+}
+
+uint64_t GlRenderer::Prepare(const World& world) {
+  frameScene_.Gather(world, assets_);
+  preparedWorld_ = &world;
+  preparedFrame_ = world.clock.frame;
+  preparedSignature_ = SceneSignature(frameScene_, world, world.clock.frame);
+  return preparedSignature_;
+}
+
+void GlRenderer::ReadQueries() {
+  uint64_t value = 0;
+  if (gpuTime_.Read(value)) gpuMs_ = static_cast<double>(value) / 1e6;
+  if (samplesPassed_.Read(value)) samples_ = static_cast<int64_t>(value);
+  stats_.gpuMs = gpuMs_;
+  stats_.pixelsMeasured = samplesPassed_.enabled();
+  if (stats_.pixelsMeasured) stats_.pixels = samples_;
 }
 
 void GlRenderer::FillFrameBlock(FrameBlock& b, const Camera& camera, const glm::mat4& viewProjection) const {
@@ -342,6 +471,7 @@ void GlRenderer::DrawCamera(const Camera& camera, glm::ivec2 sceneSize, GLuint s
   int y = sceneSize.y - static_cast<int>(std::lround(r.y)) - h;
   if (w <= 0 || h <= 0) return;
   ++stats_.cameras;
+  if (!samplesPassed_.enabled()) stats_.pixels += int64_t{w} * h;  // every pixel once: geometry or sky
   float aspect = static_cast<float>(w) / h;
   glm::mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
   const Transform& ct = camera.transform();

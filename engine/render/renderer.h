@@ -2,6 +2,7 @@
 // implementation draws with OpenGL (gl_renderer.h); NullRenderer draws nothing for headless runs but
 // keeps the output size, so camera maths still work.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,11 @@ struct RenderStats {
   int triangles = 0;
   int culled = 0;         // meshes and sprites outside a camera's view or draw distance
   int shadowCasters = 0;
-  int glErrors = 0;       // errors the graphics library reported this frame
+  int glErrors = 0;       // errors the graphics library reported this frame (checked per frame in debug builds)
+  // From queries read a few frames late, so they never stall the frame: -1 when the driver has none.
+  double gpuMs = -1;      // GPU time of a whole frame
+  int64_t pixels = 0;     // fragments shaded in the 3D scene and the overlay
+  bool pixelsMeasured = false;  // counted by an occlusion query; else estimated from the areas drawn
 };
 
 class Renderer {
@@ -36,6 +41,10 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   virtual bool headless() const = 0;
+
+  // Gathers the world for this frame's drawing and returns a fingerprint of what it would show, so an
+  // unchanged frame can be skipped. NullRenderer gathers nothing and returns 0.
+  virtual uint64_t Prepare(const World& /*world*/) { return 0; }
 
   // Draws one frame into the window (no presenting). `overlay` may be null; its coordinates are output pixels.
   virtual void Render(const World& world, const DrawList2D* overlay) = 0;
@@ -53,6 +62,10 @@ class Renderer {
   void SetQuality(int index);  // clamped to the levels
   int quality() const { return quality_; }
   const QualityLevel& qualityLevel() const;
+
+  // A 3D scene that stands still is drawn once and its picture shown again under the interface. Off while
+  // timing what drawing costs.
+  bool keepStillScene = true;
 
   RenderAssets& assets() { return assets_; }
   const RenderStats& stats() const { return stats_; }

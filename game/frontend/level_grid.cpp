@@ -29,6 +29,7 @@ void TweenButton(const eng::Ref<eng::SceneObject>& button, glm::vec2 to, kit::Ea
 }  // namespace
 
 void LevelGrid::OnStart() {
+  app().LetSceneRest();
   world().clock.SetScale(1);
   eng::Store& store = app().store();
   const ModeKeys& keys = KeysOf(mode_);

@@ -389,6 +389,7 @@ void ConsentScreen::Reflect(eng::ClassBuilder<ConsentScreen>& c) {
 // --- SplashScreen ---
 
 void SplashScreen::OnStart() {
+  app().LetSceneRest();
   ConsentScreen* c = consent.get();
   // Answered in an earlier run (or nothing to ask): the wait runs from the start.
   if (!c || c->answered()) waitFrom_ = clock().realTime;

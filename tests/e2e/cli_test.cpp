@@ -77,6 +77,29 @@ TEST(CliRun, HelpPrintsUsageOnStdoutAndStartsNothing) {
   EXPECT_FALSE(fs::exists(dir.path() + "/prefs.db"));
 }
 
+TEST(CliRun, StatsFileHoldsOneLineOfFiguresPerFrame) {
+  TempDir dir;
+  std::string csv = dir.path() + "/frames.csv";
+  GameRun run = RunGameIn(dir.path(), {"--frames", "5", "--stats", "--stats-file", csv});
+  ASSERT_TRUE(run.ExitedWith(0)) << run.Describe();
+  auto lines = testing_support::SplitLines(ReadWholeFile(csv));
+  ASSERT_EQ(lines.size(), 6u) << ReadWholeFile(csv);
+  EXPECT_TRUE(lines[0].starts_with("frame,frame_ms,work_ms,cpu_ms,process_cpu_ms,gpu_ms,")) << lines[0];
+  for (int i = 1; i <= 5; ++i) EXPECT_TRUE(lines[i].starts_with(std::to_string(i) + ",")) << lines[i];
+
+  GameRun missing = RunGameIn(dir.path(), {"--frames", "1", "--stats-file", dir.path() + "/no/frames.csv"});
+  EXPECT_TRUE(missing.FailedCleanly()) << missing.Describe();
+  EXPECT_TRUE(Contains(missing.err, "--stats-file")) << missing.Describe();
+}
+
+// A first start without a window times nothing: no quality is stored, so every headless run is the same.
+TEST(CliRun, HeadlessFirstStartStoresNoQuality) {
+  TempDir dir;
+  ASSERT_TRUE(RunGameIn(dir.path(), {"--frames", "30"}).ExitedWith(0));
+  GameRun prefs = RunGameIn(dir.path(), {"--dump-prefs"});
+  EXPECT_FALSE(Contains(prefs.out, "quality=")) << prefs.Describe();
+}
+
 // --- Preferences from the command line ---
 
 TEST(CliPrefs, SetPrefTypesTheValueByTheKeyTableOrByItsText) {

@@ -43,7 +43,7 @@ def splash_scene():
     )
     return [
         obj("Ads", comp("Ads")),
-        obj("Splash", comp("SplashScreen", consent=consent, waitSeconds=6, nextScene=1)),
+        obj("Splash", comp("SplashScreen", consent=consent, waitSeconds=6, nextScene=1), comp("QualityProbe")),
         obj("BackKey", comp("BackKey", buttons=[])),  # Enter, Tab and the arrows on the consent question
         view.camera(),
         *desert_range(),
