@@ -19,6 +19,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/http.h"
 #include "engine/platform/store.h"
+#include "engine/platform/store_saver.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 
@@ -96,6 +97,8 @@ class App {
   void SetFocused(bool focused);
   int targetFrameRate = 60;
   int exitStatus = 0;  // what Run returns; a built-in player sets it to report a failed run
+  static constexpr int kUnsavedExitStatus = 3;  // progress was still unsaved at quit
+  const StoreSaver& storeSaver() const { return saver_; }  // its note on screen, whether saving fails
 
   // A --set-pref value: the key table decides the type, else the text's own form does.
   static Result<Store::Entry> ParsePref(const std::map<std::string, Store::Key, std::less<>>& types,
@@ -122,6 +125,7 @@ class App {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Scenes> scenes_;
   std::unique_ptr<Store> store_;
+  StoreSaver saver_;
   std::unique_ptr<Files> files_;
   Http http_;
   std::vector<std::string> openedLinks_;

@@ -410,6 +410,7 @@ void GameDialogs::Advance() {
   const ModeKeys& k = KeysOf(*mode);
   int level = std::min(store.GetInt(k.currentLevel, 0), kHighestLevelNumber - 1) + 1;
   store.SetInt(k.currentLevel, level);
+  store.RequestBackup();  // a won level is the step a damaged store falls back to
   Flush(store);
   eng::Log("Next Press");
   Click(buttonSound);
@@ -420,6 +421,7 @@ void GameDialogs::Advance() {
   if (level - 1 == open) {
     store.SetInt(k.levelOpen, open + 1);
     eng::Log("LevelOpen Increment {}", open + 1);
+    store.RequestBackup();
     Flush(store);
   }
 }
