@@ -25,7 +25,8 @@ namespace {
 constexpr const char* kFileName = "prefs.db";
 constexpr const char* kBackupSuffix = ".backup";
 constexpr const char* kLockSuffix = ".lock";
-constexpr int kBusyMilliseconds = 500;  // another game's flush takes far less; a frame must not stall long
+constexpr int kBusyMilliseconds = 500;
+constexpr auto kBackupSpacing = std::chrono::seconds(1);  // a copy costs a few milliseconds  // another game's flush takes far less; a frame must not stall long
 constexpr const char* kTypeInt = "int";
 constexpr const char* kTypeFloat = "float";
 constexpr const char* kTypeString = "string";
@@ -373,6 +374,7 @@ Store::Store(std::string path, std::unique_ptr<Connection> connection, std::map<
 Store::~Store() {
   if (HasPendingWrites())
     if (auto flushed = Flush(); !flushed) LogWarning("prefs: unsaved changes lost: {}", flushed.error());
+  if (!HasPendingWrites()) BackUpIfAsked(true);
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
@@ -538,9 +540,12 @@ Result<void> Store::Reconnect() {
 }
 
 // SQLite's online copy into a temporary file, renamed over the backup only once it is complete.
-void Store::BackUpIfAsked() {
+void Store::BackUpIfAsked(bool evenIfRecent) {
   if (!backupWanted_ || !connection_) return;
+  auto now = std::chrono::steady_clock::now();
+  if (!evenIfRecent && lastBackup_ != decltype(lastBackup_){} && now - lastBackup_ < kBackupSpacing) return;
   backupWanted_ = false;
+  lastBackup_ = now;
   std::string backup = path_ + kBackupSuffix;
   std::string temp = backup + ".tmp";
   std::remove(temp.c_str());

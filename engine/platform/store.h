@@ -1,6 +1,7 @@
 // Persistent typed key-value preferences in <dataDir>/prefs.db, read from memory and written in batches.
 // Beside it: prefs.db.lock (held while a game uses the folder) and prefs.db.backup (the last good copy).
 #pragma once
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,8 +77,10 @@ class Store {
   // changes stay pending (a later Flush retries) and the error names the file and the reason.
   Result<void> Flush();
   const std::string& unsavedReason() const { return unsavedReason_; }  // of the last failed flush; empty after a good one
-  // The next successful flush also replaces prefs.db.backup with a copy of the store (a step worth keeping).
+  // A flush replaces prefs.db.backup with a copy of the store (a step worth keeping): the next one, or,
+  // when the last copy is under a second old, the first after that (so a dragged slider copies rarely).
   void RequestBackup() { backupWanted_ = true; }
+  bool backupWanted() const { return backupWanted_; }
   // Tests: every flush fails as on a full disk while on.
   void SimulateFullDisk(bool on) { fullDisk_ = on; }
   std::vector<Entry> All() const;  // sorted by key, bytewise
@@ -93,7 +96,7 @@ class Store {
   Store(std::string path, std::unique_ptr<Connection> connection, std::map<std::string, Value> values);
   void Set(const std::string& key, Value value);
   Result<void> Reconnect();
-  void BackUpIfAsked();
+  void BackUpIfAsked(bool evenIfRecent = false);
 
   std::string path_;
   std::unique_ptr<Connection> connection_;  // null while the file cannot be opened for writing
@@ -109,6 +112,7 @@ class Store {
   int lockFd_ = -1;
   bool sharedFolder_ = false;
   bool backupWanted_ = false;
+  std::chrono::steady_clock::time_point lastBackup_{};
   bool fullDisk_ = false;
   std::string unsavedReason_;
 };

@@ -15,7 +15,7 @@ void StoreSaver::Started(World& world, const Store& store) {
 
 void StoreSaver::Save(World& world, Store& store) {
   if (!note_.empty() && world.clock.realTime >= noteUntil_) HideNote();
-  if (!store.HasPendingWrites() || world.clock.realTime < retryAt_) return;
+  if (!(store.HasPendingWrites() || store.backupWanted()) || world.clock.realTime < retryAt_) return;
   Try(world, store);
 }
 

@@ -410,7 +410,6 @@ void GameDialogs::Advance() {
   const ModeKeys& k = KeysOf(*mode);
   int level = std::min(store.GetInt(k.currentLevel, 0), kHighestLevelNumber - 1) + 1;
   store.SetInt(k.currentLevel, level);
-  store.RequestBackup();  // a won level is the step a damaged store falls back to
   Flush(store);
   eng::Log("Next Press");
   Click(buttonSound);
@@ -421,7 +420,6 @@ void GameDialogs::Advance() {
   if (level - 1 == open) {
     store.SetInt(k.levelOpen, open + 1);
     eng::Log("LevelOpen Increment {}", open + 1);
-    store.RequestBackup();
     Flush(store);
   }
 }
@@ -432,6 +430,8 @@ void GameDialogs::Btn_Next() {
   Advance();
   // A load between frames destroys this behaviour at once: only these references are used after it.
   eng::Store& store = app().store();
+  store.RequestBackup();  // the whole step is saved: a damaged store falls back to it
+  Flush(store);
   eng::Scenes& scenes = app().scenes();
   std::optional<Mode> mode = StoredMode(store);
   if (!mode) return;

@@ -744,6 +744,30 @@ TEST(StoreTest, BackupIsWrittenOnRequestAndRestoredWhenTheStoreIsDamaged) {
   EXPECT_EQ(reopened->GetInt("LevelOpen1"), 9) << "the restored store is a working one";
 }
 
+// An int as the backup holds it, read from a copy so the backup itself is left alone.
+int BackupInt(const TempFolder& dir, const std::string& key) {
+  TempFolder copy;
+  fs::copy_file(dir.File("prefs.db.backup"), copy.File("prefs.db"));
+  auto store = Store::Open(copy.path());
+  return store.ok() ? (*store)->GetInt(key, -1) : -2;
+}
+
+TEST(StoreTest, QuickStepsShareOneBackupAndTheLastIsKeptAtClose) {
+  TempFolder dir;
+  {
+    auto store = OpenOrFail(dir.path());
+    ASSERT_TRUE(store);
+    for (int volume = 1; volume <= 20; ++volume) {  // a slider dragged through twenty values
+      store->SetInt("volume", volume);
+      store->RequestBackup();
+      ASSERT_TRUE(store->Flush().ok());
+    }
+    EXPECT_EQ(BackupInt(dir, "volume"), 1) << "one copy a second at most";
+    EXPECT_TRUE(store->backupWanted());
+  }
+  EXPECT_EQ(BackupInt(dir, "volume"), 20);
+}
+
 TEST(StoreTest, DamagedBackupGivesAFreshStore) {
   TempFolder dir;
   WriteBytes(dir.File("prefs.db"), "damaged");
