@@ -98,7 +98,6 @@ class App {
   int targetFrameRate = 60;
   int exitStatus = 0;  // what Run returns; a built-in player sets it to report a failed run
   static constexpr int kUnsavedExitStatus = 3;  // progress was still unsaved at quit
-  const StoreSaver& storeSaver() const { return saver_; }  // its note on screen, whether saving fails
 
   // A --set-pref value: the key table decides the type, else the text's own form does.
   static Result<Store::Entry> ParsePref(const std::map<std::string, Store::Key, std::less<>>& types,

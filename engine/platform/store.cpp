@@ -25,8 +25,8 @@ namespace {
 constexpr const char* kFileName = "prefs.db";
 constexpr const char* kBackupSuffix = ".backup";
 constexpr const char* kLockSuffix = ".lock";
-constexpr int kBusyMilliseconds = 500;
-constexpr auto kBackupSpacing = std::chrono::seconds(1);  // a copy costs a few milliseconds  // another game's flush takes far less; a frame must not stall long
+constexpr int kBusyMilliseconds = 500;  // another game's flush takes far less; a frame must not stall long
+constexpr auto kBackupSpacing = std::chrono::seconds(1);  // a copy costs a few milliseconds
 constexpr const char* kTypeInt = "int";
 constexpr const char* kTypeFloat = "float";
 constexpr const char* kTypeString = "string";
@@ -340,7 +340,8 @@ Result<std::unique_ptr<Store>> Store::Open(const std::string& dataDir) {
         restoredNote = "restored the last good copy from " + backup;
       } else {
         // The copy is no better: it goes aside too, under its own corrupt- name.
-        if (outcome.corrupt && MoveAside(path)) restoredNote = "found " + backup + " unreadable too; started a fresh store";
+        if (outcome.corrupt && MoveAside(path))
+          restoredNote = "found " + backup + " unreadable too; started a fresh store";
       }
     }
     LogWarning("prefs: {} was not a readable database ({}); moved it to {} and {}", path, why, moved.value(),
@@ -352,14 +353,14 @@ Result<std::unique_ptr<Store>> Store::Open(const std::string& dataDir) {
     if (lockFd >= 0) ::close(lockFd);
     return cannotOpen(outcome.error);
   }
+  // Played unsaved, rather than not at all: Flush reports it and tries again.
   if (outcome.connection && sqlite3_db_readonly(outcome.connection->db, "main") == 1) {
     outcome.connection.reset();
     outcome.error = sqlite3_errstr(SQLITE_READONLY);
+  } else if (!outcome.connection) {
+    outcome.values = ReadOnly(path).values;
   }
   if (!outcome.connection) {
-    // Played unsaved, rather than not at all: Flush reports it and tries again.
-    Loaded read = ReadOnly(path);
-    outcome.values = std::move(read.values);
     LogWarning("prefs: cannot write {} ({}); progress stays unsaved until it can be written", path, outcome.error);
   }
   std::unique_ptr<Store> store(new Store(std::move(path), std::move(outcome.connection), std::move(outcome.values)));

@@ -33,7 +33,7 @@ class Store {
   enum class Keep { Latest, Highest };
   // A key of the game's table: its type, for an int the values the game can make of it, and its merge.
   struct Key {
-    Key(Type t = Type::String, std::optional<Range> r = std::nullopt, Keep k = Keep::Latest)  // NOLINT: from a bare Type
+    Key(Type t = Type::String, std::optional<Range> r = {}, Keep k = Keep::Latest)  // NOLINT: from a bare Type
         : type(t), range(r), keep(k) {}
     Type type;
     std::optional<Range> range;
@@ -76,7 +76,8 @@ class Store {
   // lock, and merges each key by its Keep; once it returns ok the data survives a SIGKILL. On failure the
   // changes stay pending (a later Flush retries) and the error names the file and the reason.
   Result<void> Flush();
-  const std::string& unsavedReason() const { return unsavedReason_; }  // of the last failed flush; empty after a good one
+  // Why the last flush failed ("database or disk is full"); empty after one succeeded.
+  const std::string& unsavedReason() const { return unsavedReason_; }
   // A flush replaces prefs.db.backup with a copy of the store (a step worth keeping): the next one, or,
   // when the last copy is under a second old, the first after that (so a dragged slider copies rarely).
   void RequestBackup() { backupWanted_ = true; }

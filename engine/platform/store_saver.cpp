@@ -15,7 +15,9 @@ void StoreSaver::Started(World& world, const Store& store) {
 
 void StoreSaver::Save(World& world, Store& store) {
   if (!note_.empty() && world.clock.realTime >= noteUntil_) HideNote();
-  if (!(store.HasPendingWrites() || store.backupWanted()) || world.clock.realTime < retryAt_) return;
+  bool work = store.HasPendingWrites() || store.backupWanted();
+  // A flush of the game's own may have got through since: that ends the failure too.
+  if ((!work && !failing_) || (work && world.clock.realTime < retryAt_)) return;
   Try(world, store);
 }
 
@@ -60,15 +62,15 @@ void StoreSaver::ShowNote(World& world, std::string text) {
     auto* rect = panel->Add<UiRect>();
     rect->anchorMin = rect->anchorMax = {0.5f, 0};
     rect->pivot = {0.5f, 0};
-    rect->anchoredPosition = {0, 16};
-    rect->sizeDelta = {820, 52};
+    rect->anchoredPosition = {0, 6};
+    rect->sizeDelta = {760, 40};
     auto* image = panel->Add<Image>();
     image->color = style::kPanel;
     image->raycastTarget = false;
     SceneObject* textObject = world.Create("Text", panel);
     textObject->Add<UiRect>()->Stretch();
     auto* label = textObject->Add<Label>();
-    label->fontSize = 22;
+    label->fontSize = 20;
     label->color = style::kText;
     world.Keep(*root);
     noteObject_ = root;

@@ -123,7 +123,7 @@ TEST(ProgressKept, AReadOnlyStoreEndsTheGameWithTheUnsavedStatus) {
   testing_support::TempDir data;
   ASSERT_TRUE(testing_support::RunGameIn(data.path(), {"--set-pref", "quality=1", "--frames", "1"}).ExitedWith(0));
   testing_support::Unwritable readOnly(data.File("prefs.db"));
-  ASSERT_TRUE(readOnly.ok());
+  if (!readOnly.ok()) GTEST_SKIP() << "cannot make a file read-only here";
 
   GameRun run = testing_support::RunGameIn(data.path(), {"--set-pref", "quality=2", "--frames", "120"});
   EXPECT_TRUE(run.ExitedWith(eng::App::kUnsavedExitStatus)) << run.Describe();
