@@ -127,27 +127,30 @@ void Register(eng::Setup& setup) {
   RegisterTypes();
   using T = eng::Store::Type;
   using Range = eng::Store::Range;
+  // Progress only grows: when two games share a folder, a flush keeps the higher of its value and the file's.
+  constexpr auto kHighest = eng::Store::Keep::Highest;
   constexpr int kMax = std::numeric_limits<int>::max();
   // Ints hold what the game can make of them; a hand-edited store out of range reads clamped.
   // "Mode" keeps any number (neither mode plays bow levels); the currencies take the whole int range.
   for (Mode mode : {Mode::Gun, Mode::Bow}) {
     const ModeKeys& k = KeysOf(mode);
     setup.prefTypes[k.currentLevel] = {T::Int, Range{0, kHighestLevelNumber}};
-    setup.prefTypes[k.levelOpen] = {T::Int, Range{1, k.lastLevel}};
+    setup.prefTypes[k.levelOpen] = {T::Int, Range{1, k.lastLevel}, kHighest};
     setup.prefTypes[k.weapon] = {T::Int, Range{0, 3}};
   }
   for (const char* key : {keys::kMode, keys::kCoins, keys::kDiamonds, keys::kGems}) setup.prefTypes[key] = T::Int;
   setup.prefTypes[keys::kSelectedHorse] = {T::Int, Range{0, 3}};
   setup.prefTypes[keys::kPlayerselect1] = {T::Int, Range{0, 3}};
-  setup.prefTypes[keys::kRateSeen] = {T::Int, Range{0, kMax}};
-  setup.prefTypes[keys::kCashin] = {T::Int, Range{0, kMax}};
+  setup.prefTypes[keys::kRateSeen] = {T::Int, Range{0, kMax}, kHighest};
+  setup.prefTypes[keys::kCashin] = {T::Int, Range{0, kMax}, kHighest};
   setup.prefTypes[keys::kOnfail] = {T::Int, Range{0, 4}};
-  for (const char* key : {keys::kRated, keys::kInventoryStoredToLoad, keys::kBulletCam, kit::ConsentScreen::kKey})
+  for (const char* key : {keys::kInventoryStoredToLoad, keys::kBulletCam, kit::ConsentScreen::kKey})
     setup.prefTypes[key] = {T::Int, Range{0, 1}};
+  setup.prefTypes[keys::kRated] = {T::Int, Range{0, 1}, kHighest};
   setup.prefTypes[keys::kQuality] = T::Float;
   setup.prefTypes[keys::kSound] = T::Float;
-  setup.prefTypes[keys::kStarsGun] = T::String;
-  setup.prefTypes[keys::kStarsBow] = T::String;
+  setup.prefTypes[keys::kStarsGun] = {T::String, std::nullopt, kHighest};
+  setup.prefTypes[keys::kStarsBow] = {T::String, std::nullopt, kHighest};
   setup.options.push_back({"--promo-list", true,
                            "a JSON array of promoted icon addresses instead of the built-in (empty) list",
                            [](const std::string& file) -> eng::Result<void> {

@@ -88,8 +88,10 @@ Result<void> App::Start(const std::map<std::string, Store::Key, std::less<>>& pr
   auto store = Store::Open(dataDir_);
   if (!store) return Error{store.error()};
   store_ = std::move(*store);
-  for (auto& [key, rule] : prefTypes)
+  for (auto& [key, rule] : prefTypes) {
     if (rule.range) store_->SetRange(key, *rule.range);
+    store_->SetKeep(key, rule.keep);
+  }
 
   Random::Seed(options_.seedGiven || options_.headless
                    ? options_.seed
@@ -109,7 +111,8 @@ Result<void> App::Start(const std::map<std::string, Store::Key, std::less<>>& pr
     if (!script) return Error{options_.inputScript + ": " + script.error()};
     script_ = std::move(*script);
   }
-  if (auto r = store_->Flush(); !r) return r;
+  saver_.Started(world_, *store_);
+  saver_.Save(world_, *store_);
   statsShown_ = options_.stats;
   if (!options_.statsFile.empty())
     if (auto r = frameStats_.OpenCsv(options_.statsFile); !r) return r;
@@ -202,8 +205,7 @@ void App::RunFrame() {
       exitStatus = 1;
     }
   }
-  if (store_->HasPendingWrites())
-    if (auto r = store_->Flush(); !r) LogWarning("{}", r.error());
+  saver_.Save(world_, *store_);
   if (options_.frames >= 0 && static_cast<int64_t>(world_.clock.frame) >= options_.frames) Quit();
   if (quitting_) FinishQuit();
   frameStats_.EndFrame(world_.clock.frame, draw ? &renderer_->stats() : nullptr);
@@ -306,7 +308,7 @@ void App::FinishQuit() {
   if (quitDone_) return;
   quitDone_ = true;
   world_.Quit();
-  if (auto r = store_->Flush(); !r) LogWarning("{}", r.error());
+  if (!saver_.SaveAtQuit(world_, *store_) && exitStatus == 0) exitStatus = kUnsavedExitStatus;
 }
 
 void App::OpenLink(const std::string& url) {

@@ -21,6 +21,7 @@
 #include "engine/platform/frame_stats.h"
 #include "engine/platform/http.h"
 #include "engine/platform/store.h"
+#include "engine/platform/store_saver.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 
@@ -107,6 +108,7 @@ class App {
   void SetFocused(bool focused);
   int targetFrameRate = 60;
   int exitStatus = 0;  // what Run returns; a built-in player sets it to report a failed run
+  static constexpr int kUnsavedExitStatus = 3;  // progress was still unsaved at quit
 
   // A --set-pref value: the key table decides the type, else the text's own form does.
   static Result<Store::Entry> ParsePref(const std::map<std::string, Store::Key, std::less<>>& types,
@@ -134,6 +136,7 @@ class App {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Scenes> scenes_;
   std::unique_ptr<Store> store_;
+  StoreSaver saver_;
   std::unique_ptr<Files> files_;
   Http http_;
   std::vector<std::string> openedLinks_;

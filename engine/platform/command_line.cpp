@@ -154,7 +154,7 @@ int RunMain(int argc, char** argv, const Setup& setup) {
   }
   if (app.options().dumpPrefs) {
     std::fputs(App::FormatPrefs(app.store()).c_str(), stdout);
-    return 0;
+    return app.store().HasPendingWrites() ? App::kUnsavedExitStatus : 0;
   }
   if (setup.onStart) setup.onStart(app);
   if (auto r = app.LoadFirstScene(); !r) {

@@ -55,6 +55,7 @@ void MainMenu::volumeSelector() {
   if (!s) return;  // the stored value comes from the slider, so there is nothing to store without it
   if (eng::Audio* mixer = world().audio) mixer->SetMasterVolume(s->value);
   app().store().SetFloat(keys::kSound, s->value);
+  app().store().RequestBackup();
 }
 
 // The stored setting is the game's volume; before any is stored the slider shows the mixer's own.
@@ -70,6 +71,7 @@ void MainMenu::BulletCamera(std::optional<bool> on) {
   eng::Toggle* t = bulletCamToggle.get();
   bool chosen = on ? *on : t && t->isOn;
   app().store().SetInt(keys::kBulletCam, chosen ? 1 : 0);
+  app().store().RequestBackup();
 }
 
 void MainMenu::Qualityset() {
@@ -78,6 +80,7 @@ void MainMenu::Qualityset() {
   float rounded = std::nearbyint(q->value);
   ApplyQuality(rounded);
   app().store().SetFloat(keys::kQuality, rounded);
+  app().store().RequestBackup();
   eng::Log("{}", app().store().GetFloat(keys::kQuality, 0));
 }
 

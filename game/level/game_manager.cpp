@@ -430,6 +430,8 @@ void GameDialogs::Btn_Next() {
   Advance();
   // A load between frames destroys this behaviour at once: only these references are used after it.
   eng::Store& store = app().store();
+  store.RequestBackup();  // the whole step is saved: a damaged store falls back to it
+  Flush(store);
   eng::Scenes& scenes = app().scenes();
   std::optional<Mode> mode = StoredMode(store);
   if (!mode) return;

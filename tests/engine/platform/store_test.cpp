@@ -21,6 +21,7 @@
 #include "engine/core/log.h"
 
 #include "tests/common/support.h"
+#include "tests/common/unwritable.h"
 
 namespace eng {
 namespace {
@@ -537,13 +538,267 @@ TEST(StoreTest, OpenFailsWhenNoStoreCanBeMade) {
   EXPECT_TRUE(fs::is_directory(dir.File("dir-in-the-way/prefs.db")));  // not renamed: it is not a database file
 }
 
-TEST(StoreTest, OpenFailsInReadOnlyFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+TEST(StoreTest, ReadOnlyFolderOpensUnsaved) {
   TempFolder dir;
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  testing_support::Unwritable readOnly(dir.path());
+  if (!readOnly.ok()) GTEST_SKIP() << "cannot make a folder read-only here";
   auto store = Store::Open(dir.path());
-  ASSERT_FALSE(store.ok());
-  EXPECT_NE(store.error().find(dir.File("prefs.db")), std::string::npos) << store.error();
+  ASSERT_TRUE(store.ok()) << store.error();
+  EXPECT_TRUE((*store)->All().empty());
+  (*store)->SetInt("k", 1);
+  Result<void> flushed = (*store)->Flush();
+  ASSERT_FALSE(flushed.ok());
+  EXPECT_NE(flushed.error().find(dir.File("prefs.db")), std::string::npos) << flushed.error();
+  EXPECT_FALSE((*store)->unsavedReason().empty());
+
+  readOnly.Undo();
+  ASSERT_TRUE((*store)->Flush().ok()) << "written once the folder can take it";
+  store->reset();
+  auto reopened = OpenOrFail(dir.path());
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->GetInt("k"), 1);
+}
+
+// --- Two games on one folder ---
+
+// Runs the other game's process on `dir` with these writes; its exit status (see other_game.cpp).
+int OtherGame(const std::string& dir, const std::vector<std::string>& writes) {
+  std::vector<std::string> args = {TR_STORE_OTHER_GAME, dir};
+  args.insert(args.end(), writes.begin(), writes.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+void KeepAsTheGameDoes(Store& store) {
+  for (const char* key : {"LevelOpen1", "cashin", "StarsGun"}) store.SetKeep(key, Store::Keep::Highest);
+}
+
+TEST(StoreTest, TwoGamesOnOneFolderKeepHigherProgressAndLaterSettings) {
+  struct Case {
+    const char* name;
+    bool staleGameFlushesLast;
+    const char* stars;  // expected
+    float quality;
+  };
+  // Flushing first, the early game is not stale: the other game read its values and wrote after them.
+  for (const Case& c : {Case{"the game opened early flushes last", true, "3330", 2},
+                        Case{"it flushes first", false, "1330", 1}}) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    {
+      auto seed = OpenOrFail(dir.path());
+      ASSERT_TRUE(seed);
+      seed->SetInt("LevelOpen1", 2);
+      seed->SetInt("cashin", 50);
+      seed->SetString("StarsGun", "21");
+      seed->SetFloat("quality", 0);
+    }
+    // This game opens early and keeps what it read; the other plays on and gets further.
+    auto early = OpenOrFail(dir.path());
+    ASSERT_TRUE(early);
+    KeepAsTheGameDoes(*early);
+    EXPECT_FALSE(early->sharedFolder());
+    auto earlyPlays = [&] {
+      early->SetInt("LevelOpen1", 3);
+      early->SetInt("cashin", early->GetInt("cashin") + 50);
+      early->SetString("StarsGun", "31");
+      early->SetFloat("quality", 2);
+      return early->Flush();
+    };
+    if (!c.staleGameFlushesLast) {
+      ASSERT_TRUE(earlyPlays().ok());
+    }
+    int other = OtherGame(dir.path(), {"highest:LevelOpen1", "highest:cashin", "highest:StarsGun", "int:LevelOpen1=20",
+                                       "int:cashin=1000", "string:StarsGun=1330", "float:quality=1"});
+    ASSERT_EQ(other, 0) << "1: no store, 2: not told of the other game, 3: flush failed";
+    if (c.staleGameFlushesLast) {
+      ASSERT_TRUE(earlyPlays().ok());
+    }
+    if (c.staleGameFlushesLast) {
+      EXPECT_EQ(early->GetInt("LevelOpen1"), 20) << "the merge shows in memory too";
+    }
+    early.reset();
+
+    auto store = OpenOrFail(dir.path());
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->sharedFolder()) << "the lock went with the game that held it";
+    EXPECT_EQ(store->GetInt("LevelOpen1"), 20);
+    EXPECT_EQ(store->GetInt("cashin"), 1000);
+    EXPECT_EQ(store->GetString("StarsGun"), c.stars) << "the better stars of each level";
+    EXPECT_EQ(store->GetFloat("quality"), c.quality) << "the later setting";
+  }
+}
+
+TEST(StoreTest, AKeyNoOtherGameChangedTakesThisGamesWriteEvenWhenLower) {
+  TempFolder dir;
+  {
+    auto seed = OpenOrFail(dir.path());
+    ASSERT_TRUE(seed);
+    seed->SetInt("LevelOpen1", 25);  // beyond the last level, as an older build could leave it
+  }
+  {
+    auto store = OpenOrFail(dir.path());
+    ASSERT_TRUE(store);
+    KeepAsTheGameDoes(*store);
+    store->SetInt("LevelOpen1", 20);
+    ASSERT_TRUE(store->Flush().ok());
+    EXPECT_EQ(store->GetInt("LevelOpen1"), 20);
+  }
+  auto store = OpenOrFail(dir.path());
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->GetInt("LevelOpen1"), 20);
+}
+
+// --- A store that cannot be written ---
+
+TEST(StoreTest, UnwritableStoreKeepsChangesPendingUntilItCanBeWritten) {
+  enum class Fault { ReadOnlyFile, ReadOnlyFolder, FullDisk };
+  struct Case {
+    const char* name;
+    Fault fault;
+  };
+  // The full disk first: the read-only rows need a machine that lets the test make files unwritable.
+  for (const Case& c : {Case{"full disk", Fault::FullDisk}, Case{"read-only file", Fault::ReadOnlyFile},
+                        Case{"read-only folder", Fault::ReadOnlyFolder}}) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    {
+      auto seed = OpenOrFail(dir.path());
+      ASSERT_TRUE(seed);
+      seed->SetInt("LevelOpen1", 5);
+    }
+    std::optional<testing_support::Unwritable> readOnly;
+    if (c.fault == Fault::ReadOnlyFile) readOnly.emplace(dir.File("prefs.db"));
+    if (c.fault == Fault::ReadOnlyFolder) readOnly.emplace(dir.path());
+    if (readOnly && !readOnly->ok()) GTEST_SKIP() << "cannot make a file read-only here";
+    auto store = OpenOrFail(dir.path());
+    ASSERT_TRUE(store);
+    if (c.fault == Fault::FullDisk) store->SimulateFullDisk(true);
+    EXPECT_EQ(store->GetInt("LevelOpen1"), 5) << "what is there still reads";
+    store->SetInt("LevelOpen1", 6);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      Result<void> failed = store->Flush();
+      ASSERT_FALSE(failed.ok());
+      EXPECT_NE(failed.error().find(store->path()), std::string::npos) << failed.error();
+      EXPECT_TRUE(store->HasPendingWrites());
+      EXPECT_EQ(store->GetInt("LevelOpen1"), 6);
+    }
+    EXPECT_FALSE(store->unsavedReason().empty());
+    if (c.fault == Fault::FullDisk) {
+      EXPECT_EQ(store->unsavedReason(), "database or disk is full");
+    }
+
+    if (readOnly) readOnly->Undo();
+    store->SimulateFullDisk(false);
+    ASSERT_TRUE(store->Flush().ok());
+    EXPECT_FALSE(store->HasPendingWrites());
+    EXPECT_TRUE(store->unsavedReason().empty());
+    store.reset();
+    auto reopened = OpenOrFail(dir.path());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->GetInt("LevelOpen1"), 6);
+  }
+}
+
+// --- The last good copy ---
+
+TEST(StoreTest, BackupIsWrittenOnRequestAndRestoredWhenTheStoreIsDamaged) {
+  TempFolder dir;
+  {
+    auto store = OpenOrFail(dir.path());
+    ASSERT_TRUE(store);
+    store->SetInt("LevelOpen1", 7);
+    store->RequestBackup();
+    ASSERT_TRUE(store->Flush().ok());
+    EXPECT_TRUE(fs::exists(dir.File("prefs.db.backup")));
+    EXPECT_FALSE(fs::exists(dir.File("prefs.db.backup.tmp")));
+    store->SetInt("LevelOpen1", 8);  // a step after the last good copy
+    store->SetString("note", "after");
+  }
+  WriteBytes(dir.File("prefs.db"), "damaged beyond reading");
+  fs::remove(dir.File("prefs.db-wal"));
+
+  LogCapture log;
+  auto store = OpenOrFail(dir.path());
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->GetInt("LevelOpen1"), 7) << "at most the last step is lost";
+  EXPECT_FALSE(store->Has("note"));
+  ASSERT_EQ(CorruptFiles(dir.path()).size(), 1u);
+  EXPECT_EQ(ReadBytes(CorruptFiles(dir.path())[0]), "damaged beyond reading");
+  EXPECT_EQ(log.CountContaining("restored the last good copy from " + dir.File("prefs.db.backup")), 1);
+  store->SetInt("LevelOpen1", 9);
+  store.reset();
+  auto reopened = OpenOrFail(dir.path());
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->GetInt("LevelOpen1"), 9) << "the restored store is a working one";
+}
+
+// An int as the backup holds it, read from a copy so the backup itself is left alone.
+int BackupInt(const TempFolder& dir, const std::string& key) {
+  TempFolder copy;
+  fs::copy_file(dir.File("prefs.db.backup"), copy.File("prefs.db"));
+  auto store = Store::Open(copy.path());
+  return store.ok() ? (*store)->GetInt(key, -1) : -2;
+}
+
+TEST(StoreTest, QuickStepsShareOneBackupAndTheLastIsKeptAtClose) {
+  TempFolder dir;
+  {
+    auto store = OpenOrFail(dir.path());
+    ASSERT_TRUE(store);
+    for (int volume = 1; volume <= 20; ++volume) {  // a slider dragged through twenty values
+      store->SetInt("volume", volume);
+      store->RequestBackup();
+      ASSERT_TRUE(store->Flush().ok());
+    }
+    EXPECT_EQ(BackupInt(dir, "volume"), 1) << "one copy a second at most";
+    EXPECT_TRUE(store->backupWanted());
+  }
+  EXPECT_EQ(BackupInt(dir, "volume"), 20);
+}
+
+TEST(StoreTest, DamagedBackupGivesAFreshStore) {
+  TempFolder dir;
+  WriteBytes(dir.File("prefs.db"), "damaged");
+  WriteBytes(dir.File("prefs.db.backup"), "damaged as well");
+  LogCapture log;
+  auto store = OpenOrFail(dir.path());
+  ASSERT_TRUE(store);
+  EXPECT_TRUE(store->All().empty());
+  EXPECT_EQ(CorruptFiles(dir.path()).size(), 2u) << "both kept aside";
+  EXPECT_EQ(log.CountContaining("unreadable too"), 1);
+}
+
+TEST(StoreTest, PrefsOfAnotherKindIsMovedAside) {
+  const char* cases[] = {
+      "CREATE TABLE t(key, type, value); CREATE VIEW prefs AS SELECT * FROM t;",
+      "CREATE TABLE prefs(name TEXT, number INTEGER); INSERT INTO prefs VALUES ('a', 1);",
+      "CREATE TABLE prefs(key TEXT, type TEXT, value);",  // no key, so a write would add a second row
+      "CREATE TABLE t(x); CREATE INDEX prefs ON t(x);",
+  };
+  for (const char* sql : cases) {
+    SCOPED_TRACE(sql);
+    TempFolder dir;
+    RunSql(dir.File("prefs.db"), sql);
+    {
+      auto store = OpenOrFail(dir.path());
+      ASSERT_TRUE(store) << "a start that fails would fail at every start";
+      store->SetInt("k", 2);
+    }
+    EXPECT_EQ(CorruptFiles(dir.path()).size(), 1u);
+    auto store = OpenOrFail(dir.path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("k"), 2);
+  }
 }
 
 }  // namespace
