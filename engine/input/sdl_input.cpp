@@ -86,7 +86,7 @@ void SdlInputPump::Feed(Input& input, const SDL_Event& e) {
       if (input.relativeMouse()) {
         input.MouseDelta(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
       } else {
-        input.MouseMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        input.MouseMove(e.motion.x * pixelRatio, e.motion.y * pixelRatio);
       }
       return;
     case SDL_MOUSEBUTTONDOWN:
@@ -96,7 +96,7 @@ void SdlInputPump::Feed(Input& input, const SDL_Event& e) {
                    : e.button.button == SDL_BUTTON_RIGHT ? Input::kRightButton
                    : e.button.button == SDL_BUTTON_MIDDLE ? Input::kMiddleButton
                                                           : -1;
-      if (!input.relativeMouse()) input.MouseMove(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      if (!input.relativeMouse()) input.MouseMove(e.button.x * pixelRatio, e.button.y * pixelRatio);
       input.MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
       return;
     }

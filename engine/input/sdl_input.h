@@ -19,6 +19,7 @@ class SdlInputPump {
  public:
   // Window size in the pixels of mouse positions; SDL gives touches from 0 to 1. Resize events update it.
   glm::vec2 windowSize{1, 1};
+  float pixelRatio = 1;  // drawable pixels per window point: mouse positions come in points
 
   // Feeds one event; events that are not input (quit, lifecycle, ...) are left to the caller.
   // Losing the window's focus lets go of everything, so no key stays held.

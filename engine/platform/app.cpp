@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/read_file.h"
+#include "engine/platform/host.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/quality.h"
 #include "engine/scene/dump.h"
@@ -44,8 +45,9 @@ Result<void> CheckOutputFolder(const char* option, const std::string& file) {
 }  // namespace
 
 bool MouseMode(const World& world) {
-  bool desktop = !world.app || world.app->platform() == PlatformKind::Desktop;
-  return desktop && !(world.input && world.input->touchScreenSeen());
+  bool mouseFirst = !world.app || world.app->platform() == PlatformKind::Desktop ||
+                    (world.app->platform() == PlatformKind::Web && !world.app->touchFirst());
+  return mouseFirst && !(world.input && world.input->touchScreenSeen());
 }
 
 App::App(AppOptions options) : options_(std::move(options)) {
@@ -55,6 +57,10 @@ App::App(AppOptions options) : options_(std::move(options)) {
   ui_ = std::make_unique<Ui>(world_);
   RegisterEngineTypes();
   world_.MakeActive();
+  if (HostIsBrowser()) {
+    platform_ = PlatformKind::Web;
+    touchFirst_ = HostIsTouchFirst();
+  }
   if (options_.assetsDir.empty()) options_.assetsDir = TR_ASSETS_DIR;
   scenes_ = std::make_unique<Scenes>(world_, options_.assetsDir);
 }
@@ -182,7 +188,7 @@ void App::RunFrame() {
   if (options_.frames >= 0 && static_cast<int64_t>(world_.clock.frame) >= options_.frames) Quit();
   if (quitting_) FinishQuit();
 
-  if (!options_.headless && targetFrameRate > 0) {
+  if (!options_.headless && targetFrameRate > 0 && !HostPacesFrames()) {
     std::this_thread::sleep_until(lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                    Seconds(1.0 / targetFrameRate)));
   }
@@ -213,6 +219,9 @@ Result<void> App::OpenRenderer() {
 
 void App::PumpEvents() {
   if (!window_) return;
+  // Fingers arrive as fractions of the window and the mouse in points; the interface is in pixels.
+  pump_.windowSize = glm::vec2(window_->drawableSize());
+  pump_.pixelRatio = window_->pixelRatio();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) Quit();
@@ -245,7 +254,10 @@ void App::FeedPointers() {
 }
 
 int App::Run() {
-  while (!quitDone_) RunFrame();
+  RunFrameLoop([this] {
+    RunFrame();
+    return !quitDone_;
+  });
   return exitStatus;
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
+#include "engine/platform/host.h"
 
 namespace eng {
 namespace {
@@ -338,6 +339,7 @@ Result<void> Store::Flush() {
     if (c.Run(stmt) != SQLITE_DONE) return fail();
   }
   if (c.Run(c.commit) != SQLITE_DONE) return fail();
+  AfterStoreCommit();
 
   pendingKeys_.clear();
   pendingDeleteAll_ = false;
