@@ -103,7 +103,12 @@ class Page:
         """The expression's value once it is truthy; RuntimeError after the timeout."""
         deadline = time.time() + timeout
         while True:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError as e:  # a document going away mid-question
+                if "navigated" not in str(e) and "context" not in str(e).lower():
+                    raise
+                value = None
             if value:
                 return value
             if time.time() > deadline:
@@ -124,11 +129,19 @@ class Page:
             self.send("Network.emulateNetworkConditions", offline=False, latency=latency_ms,
                       downloadThroughput=rate, uploadThroughput=rate)
 
+    # A mark on the old document tells it from the new one, which has none.
     def navigate(self, url):
+        self.evaluate("window.leftBehind = true")
         self.send("Page.navigate", url=url)
 
     def reload(self):
+        self.evaluate("window.leftBehind = true")
         self.send("Page.reload", ignoreCache=False)
+
+    def wait_started(self, timeout=60):
+        """Until the new document's game has started (its main has run)."""
+        self.wait("!window.leftBehind && typeof Module !== 'undefined' && Module.calledRun === true", timeout,
+                  "the game to start")
 
     # --- Input, in CSS pixels of the page ---
     def touch(self, kind, points):

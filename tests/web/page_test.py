@@ -79,13 +79,16 @@ def centre(page, rect):
     return ((rect[0] + rect[2] / 2) / r, (rect[1] + rect[3] / 2) / r)
 
 
-def find_button(page, path, timeout=15):
-    deadline = time.time() + timeout
+def find_button(page, path, timeout=20):
+    """The shown button once it stands still (panels slide in)."""
+    deadline, last = time.time() + timeout, None
     while time.time() < deadline:
-        for b in probe(page).get("buttons", []):
-            if b["path"] == path and b["interactable"] and b["rect"][2] > 0:
-                return b
-        time.sleep(0.1)
+        found = [b for b in probe(page).get("buttons", [])
+                 if b["path"] == path and b["interactable"] and b["rect"][2] > 0]
+        if found and last and found[0]["rect"] == last["rect"]:
+            return found[0]
+        last = found[0] if found else None
+        time.sleep(0.3)
     raise AssertionError(f"no shown button {path!r}; shown: {[b['path'] for b in probe(page).get('buttons', [])]}")
 
 
@@ -118,8 +121,8 @@ def to_level_one(page, bow, touch):
     wait_scene(page, BOW_GRID if bow else GUN_GRID)
     time.sleep(0.5)
     press(page, "Canvas/Grid/Level 1", touch)
-    wait_scene(page, LEVEL)
-    press(page, "UiCanvas/Play Button", touch)
+    wait_scene(page, LEVEL, timeout=120)
+    press(page, "UiCanvas/Play", touch)
     page.wait("JSON.parse(Module.ccall('GameProbe', 'string', ['string'], [''])).timeScale > 0", 10, "play")
 
 
@@ -181,11 +184,11 @@ def test_touch_reaches_gun_level_one_and_breaks_a_target(ctx):
         page = browser.new_page()
         page.viewport(844, 390, mobile=True, touch=True)
         page.navigate(ctx.server.page_url("--verbose"))
-        page.wait("typeof Module !== 'undefined' && Module.calledRun", 60, "the game to start")
+        page.wait_started()
         assert probe(page).get("scene") == "Splash", "the page starts on the splash"
         to_level_one(page, bow=False, touch=True)
         assert store_int(page, "CurrentLevel1") == 1
-        fire = game_object(page, "UiCanvas/Controls/Fire Button")
+        fire = game_object(page, "UiCanvas/Controls/Fire")
         assert fire.get("active"), "touch mode shows the fire button"
         before = len(probe(page, "BreakableObject")["objects"])
         assert before > 0, "the level has targets"
@@ -221,10 +224,10 @@ def test_mouse_reaches_bow_level_one(ctx):
         page = browser.new_page()
         page.viewport(1280, 720)
         page.navigate(ctx.server.page_url())
-        page.wait("typeof Module !== 'undefined' && Module.calledRun", 60, "the game to start")
+        page.wait_started()
         to_level_one(page, bow=True, touch=False)
         assert store_int(page, "CurrentLevel") == 1
-        assert not game_object(page, "UiCanvas/Controls/Bow Fire Button").get("active"), \
+        assert not game_object(page, "UiCanvas/Controls/Bow Fire").get("active"), \
             "mouse mode hides the touch buttons"
         time.sleep(1)
         shot = page.screenshot(os.path.join(ctx.keep, "bow_level_1.png"))
@@ -240,21 +243,21 @@ def test_progress_survives_reloads(ctx):
         page.viewport(1280, 720)
         # The built-in player wins gun level 1 through the real menus; the next level opens.
         page.navigate(ctx.server.page_url("--autoplay", "gun:1"))
-        page.wait("typeof Module !== 'undefined' && Module.calledRun", 60, "the game to start")
+        page.wait_started()
         page.wait("Module.ccall('GameStoreInt', 'number', ['string', 'number'], ['LevelOpen1', 0]) >= 2", 120,
                   "gun level 1 to be won")
         page.wait("!Module.syncsPending", 10, "the save to reach storage")
         page.navigate(ctx.server.page_url("--scene", GUN_GRID))
-        page.wait("typeof Module !== 'undefined' && Module.calledRun", 60, "the game to start again")
+        page.wait_started()
         wait_scene(page, GUN_GRID)
         assert store_int(page, "LevelOpen1") >= 2, "the won level's successor is no longer open"
         find_button(page, "Canvas/Grid/Level 2")
 
         # A save made in the first second after a load, followed at once by another load, is kept.
         page.navigate(ctx.server.page_url("--set-pref", "Coins=4321", "--scene", "MainMenu"))
-        page.wait("typeof Module !== 'undefined' && Module.calledRun", 60, "the game to start")
+        page.wait_started()
         page.reload()
-        page.wait("typeof Module !== 'undefined' && Module.calledRun", 60, "the game to start after the reload")
+        page.wait_started()
         assert store_int(page, "Coins") == 4321, "a save of the first second was lost"
         assert store_int(page, "LevelOpen1") >= 2
     finally:
@@ -268,7 +271,7 @@ def test_menu_fits_desktop_and_phones(ctx):
         for width, height, phone in ((1280, 720, False), (844, 390, True), (390, 844, True)):
             page.viewport(width, height, mobile=phone, touch=phone, scale=2 if phone else 1)
             page.navigate(ctx.server.page_url("--scene", "MainMenu"))
-            page.wait("typeof Module !== 'undefined' && Module.calledRun", 60, "the game to start")
+            page.wait_started()
             p = wait_scene(page, "MainMenu")
             time.sleep(1)
             p = probe(page)
