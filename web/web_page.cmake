@@ -9,7 +9,7 @@ set(WEB_LINK_OPTIONS
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFETCH=1 -sEXIT_RUNTIME=0
   -sEXPORTED_FUNCTIONS=_main,_GameProbe,_GameObject,_GameStoreInt -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS
-  -lopenal -lidbfs.js -fwasm-exceptions --profiling-funcs
+  -lopenal -lidbfs.js -fwasm-exceptions
   "--pre-js=${CMAKE_SOURCE_DIR}/web/pre.js"
   "--preload-file=${WEB_ASSETS}@/assets" "--exclude-file=*.md")
 foreach(font IN LISTS WEB_FONTS)

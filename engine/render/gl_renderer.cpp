@@ -232,7 +232,9 @@ void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint
     meshes_.Evict(frame_, kUnusedFramesBeforeFree);
     textures_.Evict(frame_, kUnusedFramesBeforeFree);
   }
-  CountErrors();
+#if !defined(__EMSCRIPTEN__) || !defined(NDEBUG)
+  CountErrors();  // not in a browser's release build: each check there waits for the GPU process
+#endif
 }
 
 void GlRenderer::FillFrameBlock(FrameBlock& b, const Camera& camera, const glm::mat4& viewProjection) const {
