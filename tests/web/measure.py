@@ -59,7 +59,7 @@ def load_times(server, throttled, through_splash):
             page.navigate(server.page_url() if through_splash else server.page_url("--scene", "MainMenu"))
             deadline = time.time() + 90
             while time.time() < deadline:
-                marks = page.evaluate("window.marks || {}") or {}
+                marks = page.evaluate("Object.assign({}, window.marks || {}, window.page || {})") or {}
                 if marks.get("menu"):
                     return marks
                 if through_splash:  # answer the consent question as soon as it shows
@@ -105,6 +105,8 @@ def native_frames(binary, quality, draw, frames=600):
                             *BUSY, "--quality", quality, *ending], check=True, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
             return time.time() - started
+    if not draw:
+        frames *= 10  # each costs little: enough of them to stand out from the start-up
     short, long = run(30), run(30 + frames)
     return (long - short) / frames * 1000
 
@@ -128,7 +130,8 @@ def main():
                 m = load_times(server, throttled, splash)
                 print(f"{'20 Mbit/s + 40 ms' if throttled else 'loopback'}, "
                       f"{'through the splash' if splash else 'started on the menu'}: first frame "
-                      f"{m['firstFrame']:.0f} ms, interactive main menu {m['menu']:.0f} ms", flush=True)
+                      f"{m['firstFrame']:.0f} ms, interactive main menu {m['menu']:.0f} ms "
+                      f"(runtime ready {m['runtimeReady']:.0f} ms, main done {m['mainDone']:.0f} ms)", flush=True)
         for quality in ("Lowest", "Medium"):
             work, gaps = browser_frames(server, quality)
             drawn = native_frames(args.native, quality, True) if os.path.exists(args.native) else float("nan")
