@@ -227,6 +227,7 @@ def test_mouse_reaches_bow_level_one(ctx):
         page.wait_started()
         to_level_one(page, bow=True, touch=False)
         assert store_int(page, "CurrentLevel") == 1
+        assert page.evaluate("Module.audioState()") == ["running"], "the sound runs after the first click"
         assert not game_object(page, "UiCanvas/Controls/Bow Fire").get("active"), \
             "mouse mode hides the touch buttons"
         time.sleep(1)
