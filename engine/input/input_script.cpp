@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/parse_float.h"
+
 namespace eng {
 
 namespace {
@@ -27,10 +29,12 @@ std::vector<std::string_view> Fields(std::string_view line) {
 
 template <class T>
 bool ParseNumber(std::string_view s, T& out) {
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  if (ec != std::errc() || end != s.data() + s.size()) return false;
-  if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
-  return true;
+  if constexpr (std::is_floating_point_v<T>) {
+    return ReadFloat(s, out) && std::isfinite(out);
+  } else {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+  }
 }
 
 std::string Quoted(std::string_view s) { return fmt::format("\"{}\"", s); }

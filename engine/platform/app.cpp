@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/read_file.h"
+#include "engine/platform/host.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/quality.h"
 #include "engine/render/scene_signature.h"
@@ -45,8 +46,9 @@ Result<void> CheckOutputFolder(const char* option, const std::string& file) {
 }  // namespace
 
 bool MouseMode(const World& world) {
-  bool desktop = !world.app || world.app->platform() == PlatformKind::Desktop;
-  return desktop && !(world.input && world.input->touchScreenSeen());
+  bool mouseFirst = !world.app || world.app->platform() == PlatformKind::Desktop ||
+                    (world.app->platform() == PlatformKind::Web && !world.app->touchFirst());
+  return mouseFirst && !(world.input && world.input->touchScreenSeen());
 }
 
 App::App(AppOptions options) : options_(std::move(options)) {
@@ -56,6 +58,10 @@ App::App(AppOptions options) : options_(std::move(options)) {
   ui_ = std::make_unique<Ui>(world_);
   RegisterEngineTypes();
   world_.MakeActive();
+  if (HostIsBrowser()) {
+    platform_ = PlatformKind::Web;
+    touchFirst_ = HostIsTouchFirst();
+  }
   if (options_.assetsDir.empty()) {
     char* base = SDL_GetBasePath();  // the binary's folder, links resolved; null when unknown
     options_.assetsDir = FindAssetsFolder(base ? base : "");
@@ -214,7 +220,7 @@ void App::RunFrame() {
 
 // A resting loop waits longer but wakes at once for input.
 void App::SleepUntilNextFrame() {
-  if (options_.headless || options_.uncapped || targetFrameRate <= 0 || quitDone_) return;
+  if (options_.headless || options_.uncapped || targetFrameRate <= 0 || quitDone_ || HostPacesFrames()) return;
   using Seconds = std::chrono::duration<double>;
   auto next = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                Seconds(rest_.FrameInterval(1.0 / targetFrameRate)));
@@ -290,7 +296,10 @@ void App::FeedPointers() {
 }
 
 int App::Run() {
-  while (!quitDone_) RunFrame();
+  RunFrameLoop([this] {
+    RunFrame();
+    return !quitDone_;
+  });
   return exitStatus;
 }
 

@@ -102,6 +102,9 @@ class App {
   const std::vector<std::string>& openedLinks() const { return openedLinks_; }
   PlatformKind platform() const { return platform_; }
   void SetPlatform(PlatformKind kind) { platform_ = kind; }
+  // A browser on a phone or tablet: touch mode from the start, before any finger is seen.
+  bool touchFirst() const { return touchFirst_; }
+  void SetTouchFirst(bool touchFirst) { touchFirst_ = touchFirst; }
   // Lost with the window's focus, or when it is minimised or hidden: no time passes for the game and the
   // sound is muted until it comes back.
   bool focused() const { return focused_; }
@@ -141,6 +144,7 @@ class App {
   Http http_;
   std::vector<std::string> openedLinks_;
   PlatformKind platform_ = PlatformKind::Desktop;
+  bool touchFirst_ = false;
   bool focused_ = true;
   bool quitting_ = false;
   bool quitDone_ = false;

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "engine/core/log.h"
+#include "engine/platform/host.h"
 #include "engine/render/quality.h"
 
 namespace eng {
@@ -147,7 +149,8 @@ int RunMain(int argc, char** argv, const Setup& setup) {
     return 2;
   }
   SetLogVerbose(options->verbose);
-  App app(std::move(*options));
+  auto owned = std::make_unique<App>(std::move(*options));
+  App& app = *owned;
   if (auto r = app.Start(setup.prefTypes); !r) {
     std::fprintf(stderr, "game: %s\n", r.error().c_str());
     return 1;
@@ -161,7 +164,10 @@ int RunMain(int argc, char** argv, const Setup& setup) {
     std::fprintf(stderr, "game: %s\n", r.error().c_str());
     return 1;
   }
-  return app.Run();
+  int status = app.Run();
+  // A browser goes on calling frames after main has returned: the app stays for the page's lifetime.
+  if (HostPacesFrames()) owned.release();
+  return status;
 }
 
 }  // namespace eng

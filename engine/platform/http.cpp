@@ -27,14 +27,6 @@ std::string TooLarge(size_t maxBytes) { return fmt::format("too large: over {} b
 
 }  // namespace
 
-bool IsHttpUrl(std::string_view url) {
-  size_t colon = url.find("://");
-  if (colon == std::string_view::npos) return false;
-  std::string scheme(url.substr(0, colon));
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return scheme == "http" || scheme == "https";
-}
-
 struct Http::Impl {
   struct Transfer {
     Impl* owner = nullptr;

@@ -1,4 +1,5 @@
-// HTTP GET on libcurl's multi interface, polled once a frame: a request never blocks the frame loop.
+// HTTP GET polled once a frame, on libcurl's multi interface natively and the browser's fetch in a page:
+// a request never blocks the frame loop.
 // Only http and https, on redirects too; bounded time, redirects and size. Failures are errors with
 // their reason, never an empty success.
 #pragma once

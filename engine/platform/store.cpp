@@ -18,6 +18,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
+#include "engine/platform/host.h"
 
 namespace eng {
 namespace {
@@ -509,6 +510,7 @@ Result<void> Store::Flush() {
     if (c.Run(stmt) != SQLITE_DONE) return fail();
   }
   if (c.Run(c.commit) != SQLITE_DONE) return fail();
+  AfterStoreCommit();
 
   if (pendingDeleteAll_) fileValues_.clear();
   for (const std::string& key : pendingKeys_) {

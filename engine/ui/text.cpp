@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/parse_float.h"
+
 namespace eng {
 
 namespace {
@@ -38,8 +40,7 @@ bool ReadTag(std::string_view text, size_t& i, const TextSettings& s, std::vecto
   if (tag.rfind("size=", 0) == 0) {
     float n = 0;
     auto body = tag.substr(5);
-    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), n);
-    if (ec != std::errc{} || end != body.data() + body.size() || !(n > 0) || n > 1000) return false;
+    if (!ReadFloat(body, n) || !(n > 0) || n > 1000) return false;
     sizes.push_back(n * s.scale);
   } else if (tag == "/size") {
     if (sizes.size() > 1) sizes.pop_back();

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game's sound clips as 16-bit mono WAV files into assets/sounds/.
+"""Writes the game's sound clips as mono Ogg Vorbis files into assets/sounds/ (Debian's oggenc, from
+vorbis-tools, encodes the 16-bit samples; about an eighth of the WAV size, for the browser's download).
 
 Every clip is one function registered with @clip; each gets its own random
 generator seeded by its name, so adding a clip never changes the others and
@@ -14,9 +15,13 @@ import argparse
 import math
 import os
 import random
+import io
+import shutil
 import struct
+import subprocess
 import sys
 import wave
+import zlib
 
 SR = 22050
 TAU = 2.0 * math.pi
@@ -604,6 +609,25 @@ def write_wav(path, x):
         w.writeframes(to_pcm(x))
 
 
+OGG_QUALITY = 3  # about 45 kbit/s at 22050 Hz mono: clean hits and voices
+
+
+def write_ogg(path, x, name):
+    """Encodes through oggenc; the stream's serial number comes from the name, so the bytes repeat."""
+    oggenc = shutil.which("oggenc")
+    if not oggenc:
+        sys.exit("make_sounds: oggenc is missing (apt-get install vorbis-tools)")
+    wav = io.BytesIO()
+    with wave.open(wav, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(SR)
+        w.writeframes(to_pcm(x))
+    serial = zlib.crc32(name.encode()) & 0x7FFFFFFF
+    subprocess.run([oggenc, "--quiet", "-q", str(OGG_QUALITY), "--serial", str(serial), "-o", path, "-"],
+                   input=wav.getvalue(), check=True)
+
+
 # ---------------------------------------------------------------- clips
 
 CLIPS = []
@@ -1165,9 +1189,10 @@ def seam_report(x):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default_out = os.path.normpath(os.path.join(here, "..", "..", "assets", "sounds"))
-    parser = argparse.ArgumentParser(description="Writes the game's sound clips as WAV files.")
+    parser = argparse.ArgumentParser(description="Writes the game's sound clips as Ogg Vorbis files.")
     parser.add_argument("names", nargs="*", help="clips to write (default: all)")
     parser.add_argument("--out", default=default_out, help="output folder (default: assets/sounds)")
+    parser.add_argument("--wav", action="store_true", help="plain WAV files instead, to listen to or compare")
     args = parser.parse_args()
 
     known = [name for name, _, _ in CLIPS]
@@ -1180,8 +1205,11 @@ def main():
         if args.names and name not in args.names:
             continue
         x = normalise(fn(random.Random(name)))
-        path = os.path.join(args.out, name + ".wav")
-        write_wav(path, x)
+        path = os.path.join(args.out, name + (".wav" if args.wav else ".ogg"))
+        if args.wav:
+            write_wav(path, x)
+        else:
+            write_ogg(path, x, name)
         peak = max(abs(s) for s in x)
         line = "%-14s %7d bytes %6.3f s  peak %6.2f dBFS  loudness %6.2f dBFS" % (
             name, os.path.getsize(path), len(x) / SR, db(peak), db(loudness(x)))

@@ -103,6 +103,18 @@ TEST_F(AppTest, MouseModeIsADesktopWhoseScreenNobodyTouched) {
   EXPECT_FALSE(eng::MouseMode(app->world())) << "a touch screen, for the rest of the run";
 }
 
+// A browser plays with the mouse on a computer and by touch on a phone, from the first frame on.
+TEST_F(AppTest, MouseModeInABrowserFollowsItsMainPointer) {
+  auto app = Make(-1);
+  app->SetPlatform(eng::PlatformKind::Web);
+  EXPECT_TRUE(eng::MouseMode(app->world())) << "a computer's browser";
+  app->SetTouchFirst(true);
+  EXPECT_FALSE(eng::MouseMode(app->world())) << "a phone's browser, before any touch";
+  app->SetTouchFirst(false);
+  app->input().TouchDown(0, 5, 5);
+  EXPECT_FALSE(eng::MouseMode(app->world())) << "a computer's touch screen once touched";
+}
+
 TEST_F(AppTest, LinksAreRecordedAndPlatformIsSettable) {
   auto app = Make(-1);
   app->OpenLink("https://example.com/app");
