@@ -87,8 +87,13 @@ class LateQueries {
       GLuint available = 0;
       glGetQueryObjectuiv(ids_[k], GL_QUERY_RESULT_AVAILABLE, &available);
       if (!available) break;
+#ifdef GL_TIME_ELAPSED
       GLuint64 value = 0;
       glGetQueryObjectui64v(ids_[k], GL_QUERY_RESULT, &value);
+#else  // GLES headers (the browser) have no 64-bit results; the queries are never started there
+      GLuint value = 0;
+      glGetQueryObjectuiv(ids_[k], GL_QUERY_RESULT, &value);
+#endif
       pending_[k] = false;
       result = value;
       got = true;
@@ -224,10 +229,12 @@ Result<void> GlRenderer::Init() {
     if (std::string_view n(name); n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos ||
                                   n.find("SwiftShader") != n.npos)
       maxSamples_ = 0;
+#ifdef GL_TIME_ELAPSED
   if (!es_) {
     gpuTime_.Init(GL_TIME_ELAPSED);
     samplesPassed_.Init(GL_SAMPLES_PASSED);
   }
+#endif
 
   if (!litShadow_.Ensure(1)) return Error{"no depth textures for shadows"};
   glBindFramebuffer(GL_FRAMEBUFFER, litShadow_.fbo());
