@@ -18,6 +18,9 @@ from scene_json import comp, dump_object, num, obj, vec  # noqa: E402
 
 from scene_json import assets_dir  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "models"))
+from target_models import chunk_counts  # noqa: E402
+
 OUT = assets_dir("templates")
 
 # The gameplay scene's player: two shooting spots, one eye height, looking along +Z.
@@ -31,9 +34,8 @@ PX_PER_TAN = SCREEN_H / 2 / math.tan(math.radians(FOV / 2))
 
 # --- Kinds ---
 
-# Chunk counts are fixed by the ModelDef entries in game/gameplay/target_models.cpp; keep them in step.
-CHUNKS = {"bottle_green": 12, "bottle_brown": 12, "bottle_clear": 12, "plate": 10, "bulb": 10, "paper_target": 12,
-          "watermelon": 14}
+# How many chunks each model breaks into comes from the model generator, which writes it into the model file.
+CHUNKS = chunk_counts()
 BOTTLES = ["bottle_green", "bottle_brown", "bottle_clear"]
 
 
