@@ -129,3 +129,16 @@ def placed(tris, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1)):
             cs, ns = [cs[0], cs[2], cs[1]], [ns[0], ns[2], ns[1]]
         out.append((cs, ns))
     return out
+
+
+def from_objects(objects):
+    """Scene objects that each draw one primitive (MeshRenderer with a mesh and a colour, "#rrggbb"), as
+    (name, triangles, colour) in their parent's space."""
+    out = []
+    for o in objects:
+        renderer = next(c for c in o["components"] if c["type"] == "MeshRenderer")
+        tris = placed(SHAPES[renderer["mesh"]](), o.get("position", (0, 0, 0)), o.get("rotation", (0, 0, 0)),
+                      o.get("scale", (1, 1, 1)))
+        rgb = int(renderer["color"][1:7], 16)
+        out.append((o["name"], tris, ((rgb >> 16 & 255) / 255, (rgb >> 8 & 255) / 255, (rgb & 255) / 255, 1.0)))
+    return out

@@ -21,16 +21,14 @@ from target_models import hex_color, out_dir  # noqa: E402
 from weapons import BOWS, GUNS, centred, model_name  # noqa: E402
 
 
-def weapon(parts):
+def glb_parts(objects):
     """One glTF part per primitive, placed as its scene object was."""
-    out = []
-    for p in centred(parts):
-        renderer = next(c for c in p["components"] if c["type"] == "MeshRenderer")
-        tris = shapes.placed(shapes.SHAPES[renderer["mesh"]](), p.get("position", (0, 0, 0)),
-                             p.get("rotation", (0, 0, 0)), p.get("scale", (1, 1, 1)))
-        color = hex_color(int(renderer["color"][1:], 16))
-        out.append(glb.Part(p["name"], [(corners, color, "paint", normals) for corners, normals in tris]))
-    return out
+    return [glb.Part(name, [(corners, color, "paint", normals) for corners, normals in tris])
+            for name, tris, color in shapes.from_objects(objects)]
+
+
+def weapon(parts):
+    return glb_parts(centred(parts))
 
 
 def muzzle_flash():
