@@ -178,7 +178,8 @@ std::shared_ptr<const Material> MakeMaterial(const tg::Model& m, int index, cons
   int texture = source.pbrMetallicRoughness.baseColorTexture.index;
   if (texture >= 0 && size_t(texture) < m.textures.size()) {
     int image = m.textures[size_t(texture)].source;
-    if (image >= 0 && size_t(image) < pictures.textures.size()) material->mainTexture = pictures.textures[size_t(image)];
+    if (image >= 0 && size_t(image) < pictures.textures.size())
+      material->mainTexture = pictures.textures[size_t(image)];
   }
   return material;
 }
@@ -289,7 +290,8 @@ class Reader {
       const bool ownVertices = !normals;
       const size_t added = ownVertices ? corners.size() : positions->count;
       vertices_ += added;
-      if (vertices_ > kModelVertexCap) return Error{label_ + ": more than " + std::to_string(kModelVertexCap) + " vertices"};
+      if (vertices_ > kModelVertexCap)
+        return Error{label_ + ": more than " + std::to_string(kModelVertexCap) + " vertices"};
 
       const uint32_t base = uint32_t(out.positions.size());
       auto vertex = [&](size_t i) {
@@ -375,7 +377,8 @@ Result<Model> Convert(const tg::Model& m, const Pictures& pictures, const std::s
 }  // namespace
 
 Result<Model> ParseModel(std::string_view bytes, const std::string& label) {
-  if (bytes.size() > kModelFileCap) return Error{label + ": larger than " + std::to_string(kModelFileCap >> 20) + " MiB"};
+  if (bytes.size() > kModelFileCap)
+    return Error{label + ": larger than " + std::to_string(kModelFileCap >> 20) + " MiB"};
   if (bytes.size() < 12 || bytes.substr(0, 4) != "glTF") return Error{label + ": not a binary glTF file"};
   tg::TinyGLTF loader;
   Pictures pictures{label, {}};

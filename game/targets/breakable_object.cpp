@@ -116,7 +116,8 @@ void BreakObjects::Crushing() {
         eng::LogWarning("{}: BreakObjects: chunk {} is missing; skipped", object().Path(), i);
         continue;
       }
-      if (!chunk->Get<eng::Body>()) eng::LogWarning("{}: BreakObjects: chunk has no body; it does not fly", chunk->Path());
+      if (!chunk->Get<eng::Body>())
+        eng::LogWarning("{}: BreakObjects: chunk has no body; it does not fly", chunk->Path());
       const eng::Mesh* mesh = ChunkMesh(*chunk);
       if (mesh && !mesh->positions.empty()) {
         auto* collider = chunk->Add<eng::MeshCollider>();
@@ -169,7 +170,8 @@ eng::Routine BreakObjects::HitReaction(eng::SceneObject* birdModel) {
     for (auto& [ref, rest] : rests)
       if (eng::SceneObject* o = ref.get()) {
         eng::SceneObject* parent = o->parent();
-        glm::vec3 local = parent ? glm::vec3(glm::inverse(parent->transform().localToWorld()) * glm::vec4(offset, 0)) : offset;
+        glm::vec3 local =
+            parent ? glm::vec3(glm::inverse(parent->transform().localToWorld()) * glm::vec4(offset, 0)) : offset;
         o->transform().SetLocalPosition(rest + local);
       }
     co_await eng::WaitFrame();

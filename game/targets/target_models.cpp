@@ -92,11 +92,19 @@ std::optional<Color> ParseHex(const nlohmann::json& value) {
   uint32_t rgb = 0;
   for (size_t i = 1; i < 7; ++i) {
     char c = text[i];
-    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
     if (digit < 0) return std::nullopt;
     rgb = rgb * 16 + uint32_t(digit);
   }
   return Hex(rgb);
+}
+
+// A colour among a node's or the scene's extra values, when it is there and reads as one.
+std::optional<Color> Extra(const nlohmann::json& extras, const char* key) {
+  return extras.is_object() && extras.contains(key) ? ParseHex(extras[key]) : std::nullopt;
 }
 
 bool Flag(const nlohmann::json& extras, const char* key) {
@@ -165,8 +173,7 @@ eng::Result<Part> PartFromFile(const eng::ModelPart& source, const std::string& 
   const bool glass = Flag(source.extras, "glass"), flesh = Flag(source.extras, "flesh");
   const eng::Mesh& mesh = source.mesh;
   eng::Solid solid;
-  std::optional<Color> inside =
-      source.extras.is_object() && source.extras.contains("insideColor") ? ParseHex(source.extras["insideColor"]) : std::nullopt;
+  std::optional<Color> inside = Extra(source.extras, "insideColor");
   for (size_t s = 0; s < mesh.SubMeshCount(); ++s) {
     const eng::Material* material = s < source.materials.size() ? source.materials[s].get() : nullptr;
     const std::string kind = material ? material->name : std::string();
@@ -175,7 +182,8 @@ eng::Result<Part> PartFromFile(const eng::ModelPart& source, const std::string& 
     for (uint32_t i = sub.firstIndex; i + 2 < sub.firstIndex + sub.indexCount; i += 3) {
       eng::SolidFace f;
       for (int k = 0; k < 3; ++k) f.corners.push_back(mesh.positions[mesh.indices[i + uint32_t(k)]]);
-      if (glm::length(glm::cross(f.corners[1] - f.corners[0], f.corners[2] - f.corners[0])) < 2 * kMinFaceArea) continue;
+      glm::vec3 twiceArea = glm::cross(f.corners[1] - f.corners[0], f.corners[2] - f.corners[0]);
+      if (glm::length(twiceArea) < 2 * kMinFaceArea) continue;
       Color c = mesh.colors[mesh.indices[i]];
       f.color = {c.r * tint.r, c.g * tint.g, c.b * tint.b, 1};
       if (kind == "inside") {
@@ -212,7 +220,7 @@ eng::Result<ModelDef> DefFromFile(const eng::Model& model, const std::string& na
     if (!extras["chunks"].is_number_integer()) return eng::Error{model.name + ": \"chunks\" is not a whole number"};
     def.chunks = std::clamp(extras["chunks"].get<int>(), kMinChunks, kMaxChunks);
   }
-  std::optional<Color> burst = extras.is_object() && extras.contains("burstColor") ? ParseHex(extras["burstColor"]) : std::nullopt;
+  std::optional<Color> burst = Extra(extras, "burstColor");
   def.burst = burst.value_or(def.parts.front().solid.front().color);
   return def;
 }

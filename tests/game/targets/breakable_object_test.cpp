@@ -273,7 +273,10 @@ TEST_F(BreakableTest, AHitTargetFlashesBrieflyThenBreaks) {
     float moved = 0;
     int frames = RunUntil([&] {
       bool released = !t.chunks[0]->Get<eng::Body>()->kinematic();
-      if (!released) lit &= look->color.r > 0.5f, moved = std::max(moved, glm::distance(t.chunks[0]->transform().position(), rest));
+      if (!released) {
+        lit &= look->color.r > 0.5f;
+        moved = std::max(moved, glm::distance(t.chunks[0]->transform().position(), rest));
+      }
       return released;
     });
     EXPECT_TRUE(lit);
