@@ -161,10 +161,10 @@ void Register(eng::Setup& setup) {
                              kit::Ads::UsePromoList(std::move(*list));
                              return {};
                            }});
-  // Target meshes are made by code; compose with any start-up step added before.
+  // Target meshes come from their model files; compose with any start-up step added before.
   setup.onStart = [before = std::move(setup.onStart)](eng::App& app) {
     if (before) before(app);
-    RegisterTargetModels(app.renderer().assets());
+    RegisterTargetModels(app.renderer().assets(), app.options().assetsDir);
   };
   setup.onStart = [before = std::move(setup.onStart)](eng::App& app) {
     if (before) before(app);

@@ -7,7 +7,7 @@ endif()
 
 # Compatibility headers first, then the prefix; the toolchain's own old SDL headers must not be found.
 set(WEB_INCLUDES ${CMAKE_SOURCE_DIR}/web/include ${TR_WEB_PREFIX}/include ${TR_WEB_PREFIX}/include/SDL2
-  ${TR_WEB_PREFIX}/include/bullet)
+  ${TR_WEB_PREFIX}/include/bullet ${TR_WEB_PREFIX}/include/stb)
 
 # Wasm exceptions: a behaviour that throws is caught and disabled, as natively.
 add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/read_file.h"
 #include "engine/core/reflection.h"
+#include "engine/render/model_file.h"
 #include "engine/render/shapes.h"
 #include "engine/scene/loader.h"
 
@@ -96,7 +97,7 @@ bool IsBlended(ShaderKind kind) { return kind == ShaderKind::Transparent || kind
 
 // --- Meshes ---
 
-MeshLibrary::MeshLibrary() {
+MeshLibrary::MeshLibrary(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
   auto add = [this](const char* name, Mesh m) {
     m.name = name;
     Add(name, std::make_shared<const Mesh>(std::move(m)));
@@ -109,6 +110,25 @@ MeshLibrary::MeshLibrary() {
   add("quad", QuadMesh());
   add("sphere smooth", SphereMesh(0.5f, 24, 16, false));
   add("cylinder smooth", CylinderMesh(0.5f, 1, 24, false));
+}
+
+std::shared_ptr<const Mesh> MeshLibrary::Find(std::string_view name) {
+  if (auto m = Registered(name)) return m;
+  if (Failed(name) || assetsDir_.empty() || !SceneLoader::IsSafeAssetName(name)) return nullptr;
+  std::string path = assetsDir_ + "/models/" + std::string(name) + ".glb";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) {
+    auto model = LoadModel(path);
+    if (model) {
+      auto mesh = std::make_shared<Mesh>(model->Merged());
+      mesh->name = std::string(name);
+      Add(std::string(name), mesh);
+      return mesh;
+    }
+    LogWarning("{}", model.error());
+  }
+  MarkFailed(name);
+  return nullptr;
 }
 
 // --- Textures ---
@@ -230,6 +250,6 @@ std::shared_ptr<const Sprite> SpriteLibrary::Find(std::string_view name) {
 // --- All of them ---
 
 RenderAssets::RenderAssets(const std::string& assetsDir)
-    : textures(assetsDir), materials(assetsDir, textures), sprites(assetsDir, textures) {}
+    : meshes(assetsDir), textures(assetsDir), materials(assetsDir, textures), sprites(assetsDir, textures) {}
 
 }  // namespace eng

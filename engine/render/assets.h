@@ -1,6 +1,7 @@
 // What the renderer draws with, found by name: meshes, materials, textures and sprites.
 // Generated shapes and built-in materials are always there; the rest is added by code or read on first
-// use from the assets folder (textures/<name>.png|.jpg, materials/<name>.json, sprites/<name>.json).
+// use from the assets folder (models/<name>.glb, textures/<name>.png|.jpg, materials/<name>.json,
+// sprites/<name>.json).
 #pragma once
 #include <cstdint>
 #include <map>
@@ -73,11 +74,15 @@ class Library {
   uint64_t version_ = 1;
 };
 
-// "box", "sphere", "cylinder", "cone", "plane", "quad" (flat-shaded), "sphere smooth", "cylinder smooth".
+// "box", "sphere", "cylinder", "cone", "plane", "quad" (flat-shaded), "sphere smooth", "cylinder smooth"; any other
+// name is read on first use from models/<name>.glb, its parts merged into one mesh (see model_file.h).
 class MeshLibrary : public Library<Mesh> {
  public:
-  MeshLibrary();
-  std::shared_ptr<const Mesh> Find(std::string_view name) const { return Registered(name); }
+  explicit MeshLibrary(std::string assetsDir = {});
+  std::shared_ptr<const Mesh> Find(std::string_view name);
+
+ private:
+  std::string assetsDir_;
 };
 
 class TextureLibrary : public Library<Texture> {

@@ -1,5 +1,5 @@
-// Breakable targets: the hit that breaks a target, its chunks flying apart or a bird's body falling, and
-// the timers that clear effect and body objects away.
+// Breakable targets: the hit that breaks a target, its short flash and shake, its chunks flying apart or a
+// bird's body falling, and the timers that clear effect and body objects away.
 #include "game/targets/breakable_object.h"
 
 #include <algorithm>
@@ -24,6 +24,9 @@ namespace {
 constexpr const char* kWatermelonTag = "watermelon";
 constexpr const char* kBirdModelName = "Flap";
 constexpr float kMinPitch = 0.01f;  // a damage message in a frozen frame would otherwise mute the break
+constexpr float kFlashGain = 1.6f;    // how much brighter a hit target shows at first
+constexpr float kShakeMetres = 0.02f;  // at a scale of 1
+constexpr float kShakeTurns = 2;      // back-and-forth swings during the reaction
 
 // The chunk's mesh: the one handed over by code, else the one its renderer names.
 const eng::Mesh* ChunkMesh(eng::SceneObject& chunk) {
@@ -102,8 +105,9 @@ void BreakObjects::Crushing() {
   }
 
   eng::SceneObject* model = object().Child(0);
-  bool bird = model && model->name() == kBirdModelName;
-  if (!bird) {
+  eng::SceneObject* birdModel = model && model->name() == kBirdModelName ? model : nullptr;
+  if (!birdModel) {
+    // The chunks leave the target now and hold still while it reacts; Scatter lets them go.
     eng::SceneObject* parent = ObjParent.get();
     if (!parent) eng::LogWarning("{}: BreakObjects: no ObjParent; chunks are left at the top level", object().Path());
     for (size_t i = 0; i < Chunks.size(); ++i) {
@@ -112,15 +116,8 @@ void BreakObjects::Crushing() {
         eng::LogWarning("{}: BreakObjects: chunk {} is missing; skipped", object().Path(), i);
         continue;
       }
-      if (auto* body = chunk->Get<eng::Body>()) {
-        body->SetKinematic(false);
-        eng::Transform& t = chunk->transform();
-        body->AddForce(t.forward() * -ExplosionForce, eng::ForceMode::Force);
-        body->AddTorque(t.forward() * (-ChunksRotation * eng::Random::Range(-5.0f, 5.0f)), eng::ForceMode::Force);
-        body->AddTorque(t.right() * (-ChunksRotation * eng::Random::Range(-5.0f, 5.0f)), eng::ForceMode::Force);
-      } else {
+      if (!chunk->Get<eng::Body>())
         eng::LogWarning("{}: BreakObjects: chunk has no body; it does not fly", chunk->Path());
-      }
       const eng::Mesh* mesh = ChunkMesh(*chunk);
       if (mesh && !mesh->positions.empty()) {
         auto* collider = chunk->Add<eng::MeshCollider>();
@@ -131,23 +128,89 @@ void BreakObjects::Crushing() {
       }
       chunk->SetParent(parent, true);
     }
-  } else {
-    eng::SceneObject* body = Chunks.empty() ? nullptr : Chunks[0].get();
-    if (body) {
-      // The body falls from where the bird was hit, wherever its parents have carried it.
-      eng::Transform& t = transform();
-      eng::SceneObject* copy = world().Clone(*body);
-      copy->transform().SetPosition(t.position());
-      copy->transform().SetRotation(t.rotation());
-      copy->transform().SetLocalScale(t.lossyScale());
-      copy->SetActive(true);  // the falling body may be kept hidden under the bird
-    } else {
-      eng::LogWarning("{}: BreakObjects: no falling body in Chunks[0]; the bird just vanishes", object().Path());
-    }
-    model->SetActive(false);
   }
 
   if (DestroyAftertime) CallLater(kDestructObject, time);
+  if (!object().activeInHierarchy() || !StartRoutine(HitReaction(birdModel))) Scatter(birdModel);
+}
+
+eng::Routine BreakObjects::HitReaction(eng::SceneObject* birdModel) {
+  // What the player sees of the target: its chunks, or the bird's flying model.
+  std::vector<eng::Ref<eng::SceneObject>> shown;
+  if (birdModel)
+    shown.emplace_back(birdModel);
+  else
+    shown = Chunks;
+  struct Look {
+    eng::Ref<eng::MeshRenderer> renderer;
+    eng::Color color;
+  };
+  std::vector<Look> looks;
+  std::vector<std::pair<eng::Ref<eng::SceneObject>, glm::vec3>> rests;
+  for (auto& ref : shown) {
+    eng::SceneObject* o = ref.get();
+    if (!o) continue;
+    // Bodies carry a kinematic move on into their flight, so only what has none shakes.
+    if (!o->Get<eng::Body>()) rests.emplace_back(o, o->transform().localPosition());
+    for (eng::MeshRenderer* r : o->GetAllInChildren<eng::MeshRenderer>()) looks.push_back({r, r->color});
+  }
+  const glm::vec3 side = transform().right();
+  const float size = std::max(transform().lossyScale().x, 0.01f);
+  const double start = clock().realTime;
+  for (;;) {
+    const float t = float((clock().realTime - start) / kHitReactionSeconds);
+    if (t >= 1) break;
+    // A white flash that fades, and a shake across the line of fire that dies down (no random numbers, so
+    // the run's seeded sequence stays as it was).
+    const float glow = 1 + kFlashGain * (1 - t);
+    for (auto& look : looks)
+      if (eng::MeshRenderer* r = look.renderer.get())
+        r->color = {look.color.r * glow, look.color.g * glow, look.color.b * glow, look.color.a};
+    const glm::vec3 offset = side * (kShakeMetres * size * (1 - t) * std::sin(t * kShakeTurns * 6.2831853f));
+    for (auto& [ref, rest] : rests)
+      if (eng::SceneObject* o = ref.get()) {
+        eng::SceneObject* parent = o->parent();
+        glm::vec3 local =
+            parent ? glm::vec3(glm::inverse(parent->transform().localToWorld()) * glm::vec4(offset, 0)) : offset;
+        o->transform().SetLocalPosition(rest + local);
+      }
+    co_await eng::WaitFrame();
+  }
+  for (auto& look : looks)
+    if (eng::MeshRenderer* r = look.renderer.get()) r->color = look.color;
+  for (auto& [ref, rest] : rests)
+    if (eng::SceneObject* o = ref.get()) o->transform().SetLocalPosition(rest);
+  Scatter(birdModel);
+}
+
+void BreakObjects::Scatter(eng::SceneObject* birdModel) {
+  if (!birdModel) {
+    for (auto& ref : Chunks) {
+      eng::SceneObject* chunk = ref.get();
+      if (!chunk) continue;
+      if (auto* body = chunk->Get<eng::Body>()) {
+        body->SetKinematic(false);
+        eng::Transform& t = chunk->transform();
+        body->AddForce(t.forward() * -ExplosionForce, eng::ForceMode::Force);
+        body->AddTorque(t.forward() * (-ChunksRotation * eng::Random::Range(-5.0f, 5.0f)), eng::ForceMode::Force);
+        body->AddTorque(t.right() * (-ChunksRotation * eng::Random::Range(-5.0f, 5.0f)), eng::ForceMode::Force);
+      }
+    }
+    return;
+  }
+  eng::SceneObject* body = Chunks.empty() ? nullptr : Chunks[0].get();
+  if (body) {
+    // The body falls from where the bird was hit, wherever its parents have carried it.
+    eng::Transform& t = transform();
+    eng::SceneObject* copy = world().Clone(*body);
+    copy->transform().SetPosition(t.position());
+    copy->transform().SetRotation(t.rotation());
+    copy->transform().SetLocalScale(t.lossyScale());
+    copy->SetActive(true);  // the falling body may be kept hidden under the bird
+  } else {
+    eng::LogWarning("{}: BreakObjects: no falling body in Chunks[0]; the bird just vanishes", object().Path());
+  }
+  birdModel->SetActive(false);
 }
 
 void BreakObjects::DestructObject() { Remove(object()); }

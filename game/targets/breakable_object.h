@@ -1,10 +1,12 @@
-// Breakable targets: BreakableObject takes a hit's damage and breaks the target once; BreakObjects throws
-// the intact model's chunks (or drops a bird's falling body). DestroyByTime and DestroyObject remove
-// effect and body objects after a while.
+// Breakable targets: BreakableObject takes a hit's damage and breaks the target once; BreakObjects makes the
+// hit show (a short flash; a hit bird also shakes), then throws the intact model's chunks (or drops a bird's
+// falling body).
+// DestroyByTime and DestroyObject remove effect and body objects after a while.
 #pragma once
 #include <vector>
 
 #include "engine/core/reflection.h"
+#include "engine/core/routine.h"
 #include "engine/animation/animation.h"
 #include "engine/particles/particles.h"
 #include "game/session/session.h"
@@ -38,6 +40,7 @@ class BreakObjects : public eng::Behaviour {
   float time = 15;  // seconds from breaking to removal
   bool DestroyAftertime = true;
 
+  // The break: the target stops taking hits at once, reacts for kHitReactionSeconds, then flies apart.
   void Crushing();
   void DestructObject();
   void Destroy();
@@ -49,7 +52,12 @@ class BreakObjects : public eng::Behaviour {
   static constexpr const char* kDestructObject = "DestructObject";
   static constexpr const char* kDestroy = "Destroy";
   static constexpr const char* kLevelSelection = "LevelSelection";
+  static constexpr float kHitReactionSeconds = 0.1f;  // real time, so slow motion does not stretch it
   static void Reflect(eng::ClassBuilder<BreakObjects>& c);
+
+ private:
+  eng::Routine HitReaction(eng::SceneObject* birdModel);
+  void Scatter(eng::SceneObject* birdModel);  // the chunks fly, or the bird's body falls
 };
 
 class DestroyByTime : public eng::Behaviour {

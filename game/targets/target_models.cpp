@@ -1,21 +1,24 @@
-// Each model is a few convex solids of coloured polygons (eng::Solid); shattering cuts the biggest piece with a
-// seeded plane until the model has its chunk count, so every chunk is convex and the chunks fill the model exactly.
+// Each model is read from its .glb file as a few convex solids of coloured triangles (eng::Solid); shattering cuts
+// the biggest piece with a seeded plane until the model has its chunk count, so every chunk is convex and the
+// chunks fill the model exactly.
 #include "game/targets/target_models.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
-#include "engine/render/shapes.h"
+#include "engine/core/log.h"
+#include "engine/render/model_file.h"
 #include "engine/render/solid.h"
 
 namespace game {
 namespace {
 
 using eng::Color;
-constexpr float kPi = 3.14159265358979f;
 constexpr float kWeld = 2e-6f;  // metres: points this close are one vertex
 
 Color Hex(uint32_t rgb) {
@@ -25,7 +28,6 @@ Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 Color Lighter(Color c, float t = 0.45f) { return Mix(c, Color{1, 1, 1, c.a}, t); }
-Color Darker(Color c, float t) { return Mix(c, Color{0, 0, 0, c.a}, t); }
 
 // splitmix64: the global generator is shared by the game and seeded per run, these shapes never change.
 class Rng {
@@ -62,10 +64,6 @@ constexpr uint32_t kInside = 1;  // a cut face or where two solids touch: never 
 constexpr uint32_t kGlass = 2;
 constexpr uint32_t kFlesh = 4;   // inside of a melon: red with seeds and a pale rind
 
-eng::FacePaint Paint(Color color, bool glass = true, bool inside = false) {
-  return {color, (glass ? kGlass : 0) | (inside ? kInside : 0)};
-}
-
 struct Part {
   eng::Solid solid;
   Color insideColor;
@@ -73,17 +71,7 @@ struct Part {
   bool flesh = false;
 };
 
-Part MakePart(eng::Solid solid, Color inside, bool glass, bool flesh = false) {
-  eng::OrientOutwards(solid);
-  for (auto& f : solid) {
-    bool in = f.tags & kInside;
-    f.tags = (in ? kInside : 0) | (glass && ((f.tags & kGlass) || in) ? kGlass : 0) | (flesh && in ? kFlesh : 0);
-    if (in) f.color = inside;
-  }
-  return {std::move(solid), inside, glass, flesh};
-}
-
-// --- The models -------------------------------------------------------------------------------------------
+// --- The models, from their files ------------------------------------------------------------------------
 
 struct ModelDef {
   std::string name;
@@ -93,174 +81,148 @@ struct ModelDef {
   bool glass = false;
 };
 
-ModelDef Bottle(const std::string& name, Color glass, Color label, Color stripe) {
-  const Color inside = Lighter(glass, 0.5f);
-  eng::LatheSolidShape body;
-  body.profile = {{0.036f, 0},     {0.040f, 0.010f}, {0.040f, 0.070f}, {0.040f, 0.078f}, {0.040f, 0.142f},
-                  {0.040f, 0.150f}, {0.040f, 0.180f}, {0.036f, 0.200f}, {0.027f, 0.218f}, {0.013f, 0.235f}};
-  body.startAngle = kPi / 12;
-  body.side = [=](int band, int) {
-    return Paint(band == 2 || band == 4 ? stripe : band == 3 ? label : glass, band < 2 || band > 4);
-  };
-  body.bottom = Paint(Darker(glass, 0.15f));
-  body.top = Paint({}, true, true);
-  eng::LatheSolidShape neck;
-  neck.profile = {{0.013f, 0.235f}, {0.013f, 0.285f}};
-  neck.startAngle = body.startAngle;
-  neck.side = [=](int, int) { return Paint(glass); };
-  neck.bottom = neck.top = Paint({}, true, true);
-  eng::LatheSolidShape lip;
-  lip.profile = {{0.013f, 0.285f}, {0.0165f, 0.289f}, {0.0165f, 0.300f}};
-  lip.startAngle = body.startAngle;
-  lip.side = [=](int, int) { return Paint(Lighter(glass, 0.15f)); };
-  lip.bottom = Paint({}, true, true);
-  lip.top = Paint(Lighter(glass, 0.15f));
-  lip.topRings = {{0.010f, Paint(Darker(glass, 0.7f))}};  // the opening
-  ModelDef m{name, {}, 12, glass, true};
-  m.parts.push_back(MakePart(eng::LatheSolid(body), inside, true));
-  m.parts.push_back(MakePart(eng::LatheSolid(neck), inside, true));
-  m.parts.push_back(MakePart(eng::LatheSolid(lip), inside, true));
-  return m;
-}
+constexpr int kMinChunks = 2, kMaxChunks = 32;
+constexpr float kMinFaceArea = 1e-12f;  // square metres: triangles below this add nothing to a solid
+constexpr double kMinPartVolume = 1e-10;  // cubic metres; a bulb's wire holds about 1e-7
 
-ModelDef Plate() {
-  const Color clay = Hex(0xe07a35);
-  eng::LatheSolidShape l;
-  l.profile = {{0.085f, 0}, {0.125f, 0.018f}, {0.118f, 0.025f}};
-  l.segments = 18;
-  l.side = [=](int band, int) { return Paint(band == 0 ? Darker(clay, 0.12f) : Lighter(clay, 0.12f)); };
-  l.bottom = Paint(Darker(clay, 0.25f));
-  l.top = Paint(Lighter(clay, 0.12f));
-  l.topRings = {{0.092f, Paint(Darker(clay, 0.08f))},
-                {0.080f, Paint(Lighter(clay, 0.05f))},
-                {0.035f, Paint(Darker(clay, 0.15f))}};
-  ModelDef m{"plate", {}, 10, clay, false};
-  m.parts.push_back(MakePart(eng::LatheSolid(l), Hex(0xf6c08f), false));
-  return m;
-}
-
-ModelDef Bulb() {
-  const Color glass = Hex(0xfff2c2), metal = Hex(0xc3c8cc), groove = Hex(0x858b91);
-  const float yc = 0.084f, radius = 0.036f;
-  eng::LatheSolidShape g;
-  g.profile = {{0.0135f, 0.0466f}};
-  for (float deg : {-45.f, -28.f, -10.f, 8.f, 26.f, 44.f, 62.f, 78.f}) {
-    float a = glm::radians(deg);
-    g.profile.push_back({radius * std::cos(a), yc + radius * std::sin(a)});
+std::optional<Color> ParseHex(const nlohmann::json& value) {
+  if (!value.is_string()) return std::nullopt;
+  const std::string& text = value.get_ref<const std::string&>();
+  if (text.size() != 7 || text[0] != '#') return std::nullopt;
+  uint32_t rgb = 0;
+  for (size_t i = 1; i < 7; ++i) {
+    char c = text[i];
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+    if (digit < 0) return std::nullopt;
+    rgb = rgb * 16 + uint32_t(digit);
   }
-  g.profile.push_back({0, yc + radius});
-  g.segments = 14;
-  g.side = [=](int, int) { return Paint(glass); };
-  g.bottom = Paint({}, true, true);
-  eng::LatheSolidShape base;
-  base.profile = {{0.006f, 0}, {0.0135f, 0.007f}};
-  for (float y = 0.0135f; y < 0.046f; y += 0.0065f) base.profile.push_back({0.0135f, y});
-  base.profile.push_back({0.0135f, 0.0466f});
-  base.segments = 14;
-  base.side = [=](int band, int) { return Paint(band == 0 ? Hex(0x4a4a4a) : band % 2 ? metal : groove); };
-  base.bottom = Paint(Hex(0x3a3a3a));
-  base.top = Paint({}, true, true);
-  ModelDef m{"bulb", {}, 10, Hex(0xffd66b), true};
-  m.parts.push_back(MakePart(eng::LatheSolid(g), Lighter(glass, 0.5f), true));
-  m.parts.push_back(MakePart(eng::LatheSolid(base), Lighter(metal, 0.3f), false));
-  const Color hot = Hex(0xffb52e), wire = Hex(0x5e5e5e);
-  m.parts.push_back(MakePart(eng::BoxSolid({-0.0125f, 0.083f, -0.0025f}, {0.0125f, 0.088f, 0.0025f}, Paint(hot, false)),
-                             Hex(0xffe08a), false));
-  for (float x : {-0.011f, 0.0095f})
-    m.parts.push_back(MakePart(eng::BoxSolid({x, 0.05f, -0.0008f}, {x + 0.0015f, 0.083f, 0.0008f}, Paint(wire, false)),
-                               Hex(0x8a8a8a), false));
-  return m;
+  return Hex(rgb);
 }
 
-ModelDef PaperTarget() {
-  const float half = 0.25f, thick = 0.012f, cy = half, zf = -thick / 2, zb = thick / 2;
-  const Color white = Hex(0xf6f3ea), red = Hex(0xd8362f), card = Hex(0xb8895a);
-  const float radii[] = {0.04f, 0.08f, 0.12f, 0.16f, 0.20f};
-  const int n = 24;
-  std::vector<float> cs(n + 1), sn(n + 1);
-  for (int j = 0; j <= n; ++j) {
-    float a = kPi / float(n) + 2 * kPi * float(j % n) / float(n);
-    cs[j] = std::cos(a), sn[j] = std::sin(a);
+// A colour among a node's or the scene's extra values, when it is there and reads as one.
+std::optional<Color> Extra(const nlohmann::json& extras, const char* key) {
+  return extras.is_object() && extras.contains(key) ? ParseHex(extras[key]) : std::nullopt;
+}
+
+bool Flag(const nlohmann::json& extras, const char* key) {
+  return extras.is_object() && extras.contains(key) && extras[key].is_boolean() && extras[key].get<bool>();
+}
+
+// A polygon's corners still turn one way about `normal` (points along a straight run are allowed).
+bool IsConvex(const std::vector<glm::vec3>& loop, glm::vec3 normal) {
+  const size_t k = loop.size();
+  for (size_t i = 0; i < k; ++i) {
+    glm::vec3 a = loop[i], b = loop[(i + 1) % k], c = loop[(i + 2) % k];
+    if (glm::dot(glm::cross(b - a, c - b), normal) < -1e-12f) return false;
   }
-  auto ring = [&](int k, int j) { return glm::vec3(radii[k] * cs[j], cy + radii[k] * sn[j], zf); };
-  // Where the ray at angle j meets the sheet's edge, exactly on that edge.
-  auto edge = [&](int j) {
-    float c = cs[j], s = sn[j];
-    if (std::abs(c) >= std::abs(s)) return glm::vec3(c > 0 ? half : -half, cy + s / std::abs(c) * half, zf);
-    return glm::vec3(c / std::abs(s) * half, cy + (s > 0 ? half : -half), zf);
-  };
-  eng::Solid s;
-  eng::SolidFace bull{{}, red};
-  for (int j = 0; j < n; ++j) bull.corners.push_back(ring(0, j));
-  s.push_back(bull);
-  for (int k = 1; k < 5; ++k)
-    for (int j = 0; j < n; ++j) s.push_back({{ring(k - 1, j), ring(k - 1, j + 1), ring(k, j + 1), ring(k, j)}, k % 2 ? white : red});
-  const glm::vec3 corners[4] = {{half, cy + half, zf}, {-half, cy + half, zf}, {-half, cy - half, zf}, {half, cy - half, zf}};
-  std::vector<glm::vec3> rim(corners, corners + 4);
-  for (int j = 0; j < n; ++j) {
-    eng::SolidFace p{{ring(4, j), edge(j)}, white};
-    float a0 = std::atan2(sn[j], cs[j]), a1 = std::atan2(sn[j + 1], cs[j + 1]);
-    if (a0 < 0) a0 += 2 * kPi;
-    while (a1 < a0) a1 += 2 * kPi;
-    for (int k = 0; k < 8; ++k) {  // corners at 45, 135, 225, 315 degrees, twice round
-      float ca = kPi / 4 + kPi / 2 * float(k);
-      if (ca > a0 && ca < a1) p.corners.push_back(corners[k % 4]);
+  return true;
+}
+
+// Joins two faces of one plane and paint across an edge they share (a -> b in one, b -> a in the other), when
+// the joined polygon stays convex.
+bool Join(eng::SolidFace& into, const eng::SolidFace& other, glm::vec3 normal) {
+  const size_t n = into.corners.size(), m = other.corners.size();
+  for (size_t i = 0; i < n; ++i) {
+    glm::vec3 a = into.corners[i], b = into.corners[(i + 1) % n];
+    for (size_t j = 0; j < m; ++j) {
+      if (other.corners[j] != b || other.corners[(j + 1) % m] != a) continue;
+      std::vector<glm::vec3> loop(into.corners.begin(), into.corners.begin() + std::ptrdiff_t(i + 1));
+      for (size_t k = 2; k < m; ++k) loop.push_back(other.corners[(j + k) % m]);
+      loop.insert(loop.end(), into.corners.begin() + std::ptrdiff_t(i + 1), into.corners.end());
+      for (size_t p = 0; p < loop.size(); ++p)
+        for (size_t q = p + 1; q < loop.size(); ++q)
+          if (loop[p] == loop[q]) return false;  // the faces touch along more than one edge
+      if (!IsConvex(loop, normal)) return false;
+      into.corners = std::move(loop);
+      return true;
     }
-    p.corners.push_back(edge(j + 1));
-    p.corners.push_back(ring(4, j + 1));
-    s.push_back(std::move(p));
-    rim.push_back(edge(j));
   }
-  // The sides carry the front's edge points too, so the edges they share match exactly.
-  for (int side = 0; side < 4; ++side) {
-    glm::vec3 a = corners[side], b = corners[(side + 1) % 4];
-    glm::vec3 d = b - a;
-    std::vector<std::pair<float, glm::vec3>> along;
-    for (auto& p : rim) {
-      float t = glm::dot(p - a, d) / glm::dot(d, d);
-      if (t >= 0 && t <= 1 && glm::length(a + d * t - p) < 1e-7f) along.push_back({t, p});
-    }
-    std::sort(along.begin(), along.end(), [](auto& x, auto& y) { return x.first < y.first; });
-    eng::SolidFace p{{}, card};
-    for (auto& [t, q] : along) p.corners.push_back(q);
-    p.corners.push_back({b.x, b.y, zb});
-    p.corners.push_back({a.x, a.y, zb});
-    s.push_back(std::move(p));
-  }
-  eng::SolidFace back{{}, Darker(card, 0.1f)};
-  for (auto& c : corners) back.corners.push_back({c.x, c.y, zb});
-  s.push_back(std::move(back));
-  ModelDef m{"paper_target", {}, 12, white, false};
-  m.parts.push_back(MakePart(std::move(s), Hex(0xefe3c8), false));
-  return m;
+  return false;
 }
 
-constexpr float kMelonA = 0.15f, kMelonB = 0.12f;
-
-ModelDef Watermelon() {
-  const Color dark = Hex(0x2f6b2a), light = Hex(0x7cb342);
-  eng::LatheSolidShape l;
-  const int bands = 10;
-  for (int i = 0; i <= bands; ++i) {
-    float a = -kPi / 2 + kPi * float(i) / float(bands);
-    l.profile.push_back({i == 0 || i == bands ? 0 : kMelonB * std::cos(a), kMelonA * std::sin(a)});
+// The file holds triangles; the faces they were cut from come back when neighbours of one plane and paint are
+// joined again, so the chunks are cut from the same polygons as the artist's faces.
+eng::Solid JoinCoplanar(eng::Solid triangles) {
+  std::vector<glm::vec3> normals;
+  for (auto& f : triangles) normals.push_back(glm::normalize(eng::FaceNormal(f.corners)));
+  std::vector<bool> gone(triangles.size(), false);
+  for (size_t i = 0; i < triangles.size(); ++i) {
+    if (gone[i]) continue;
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (size_t j = i + 1; j < triangles.size(); ++j) {
+        if (gone[j] || triangles[j].color != triangles[i].color || triangles[j].tags != triangles[i].tags) continue;
+        if (glm::dot(normals[i], normals[j]) < 1 - 1e-6f) continue;
+        if (std::abs(glm::dot(normals[i], triangles[j].corners[0] - triangles[i].corners[0])) > 1e-6f) continue;
+        if (Join(triangles[i], triangles[j], normals[i])) gone[j] = true, joined = true;
+      }
+    }
   }
-  l.segments = 16;
-  l.side = [=](int band, int seg) {
-    if (band == 0 || band == bands - 1) return Paint(Mix(dark, light, 0.3f));
-    return Paint(seg % 2 ? light : dark);
-  };
-  eng::Solid s = eng::LatheSolid(l);
-  // Lying on its side: the lathe's axis becomes X, resting on y = 0.
-  glm::mat4 m(0);
-  m[0] = {0, 1, 0, 0};
-  m[1] = {1, 0, 0, 0};
-  m[2] = {0, 0, 1, 0};
-  m[3] = {0, kMelonB, 0, 1};
-  eng::TransformSolid(s, m);
-  ModelDef d{"watermelon", {}, 14, Hex(0xe5473f), false};
-  d.parts.push_back(MakePart(std::move(s), Hex(0xe5473f), false, true));
-  return d;
+  eng::Solid out;
+  for (size_t i = 0; i < triangles.size(); ++i)
+    if (!gone[i]) out.push_back(std::move(triangles[i]));
+  return out;
+}
+
+// One node of the file: its triangles become the faces of a convex solid; the material names say which faces
+// are glass and which are hidden inside until the model breaks.
+eng::Result<Part> PartFromFile(const eng::ModelPart& source, const std::string& label) {
+  const bool glass = Flag(source.extras, "glass"), flesh = Flag(source.extras, "flesh");
+  const eng::Mesh& mesh = source.mesh;
+  eng::Solid solid;
+  std::optional<Color> inside = Extra(source.extras, "insideColor");
+  for (size_t s = 0; s < mesh.SubMeshCount(); ++s) {
+    const eng::Material* material = s < source.materials.size() ? source.materials[s].get() : nullptr;
+    const std::string kind = material ? material->name : std::string();
+    const Color tint = material ? material->color : Color{};
+    eng::SubMesh sub = mesh.SubMeshAt(s);
+    for (uint32_t i = sub.firstIndex; i + 2 < sub.firstIndex + sub.indexCount; i += 3) {
+      eng::SolidFace f;
+      for (int k = 0; k < 3; ++k) f.corners.push_back(mesh.positions[mesh.indices[i + uint32_t(k)]]);
+      glm::vec3 twiceArea = glm::cross(f.corners[1] - f.corners[0], f.corners[2] - f.corners[0]);
+      if (glm::length(twiceArea) < 2 * kMinFaceArea) continue;
+      Color c = mesh.colors[mesh.indices[i]];
+      f.color = {c.r * tint.r, c.g * tint.g, c.b * tint.b, 1};
+      if (kind == "inside") {
+        f.tags = kInside | (glass ? kGlass : 0) | (flesh ? kFlesh : 0);
+      } else {
+        f.tags = kind == "glass" ? kGlass : 0;
+        if (!inside) inside = Lighter(f.color);
+      }
+      solid.push_back(std::move(f));
+    }
+  }
+  if (solid.size() < 4) return eng::Error{label + ": part " + eng::Quoted(source.name) + " is not a solid"};
+  eng::OrientOutwards(solid);
+  solid = JoinCoplanar(std::move(solid));
+  if (!(eng::MeasureSolid(solid).volume > kMinPartVolume))
+    return eng::Error{label + ": part " + eng::Quoted(source.name) + " encloses no volume"};
+  Color in = inside.value_or(Color{});
+  for (auto& f : solid)
+    if (f.tags & kInside) f.color = in;
+  return Part{std::move(solid), in, glass, flesh};
+}
+
+eng::Result<ModelDef> DefFromFile(const eng::Model& model, const std::string& name) {
+  ModelDef def;
+  def.name = name;
+  for (auto& source : model.parts) {
+    auto part = PartFromFile(source, model.name);
+    if (!part) return eng::Error{part.error()};
+    for (auto& f : part->solid) def.glass |= (f.tags & kGlass) != 0;
+    def.parts.push_back(std::move(*part));
+  }
+  const nlohmann::json& extras = model.extras;
+  if (extras.is_object() && extras.contains("chunks")) {
+    if (!extras["chunks"].is_number_integer()) return eng::Error{model.name + ": \"chunks\" is not a whole number"};
+    def.chunks = std::clamp(extras["chunks"].get<int>(), kMinChunks, kMaxChunks);
+  }
+  std::optional<Color> burst = Extra(extras, "burstColor");
+  def.burst = burst.value_or(def.parts.front().solid.front().color);
+  return def;
 }
 
 // --- Cutting ----------------------------------------------------------------------------------------------
@@ -463,24 +425,33 @@ TargetModel Build(const ModelDef& def) {
 
 }  // namespace
 
-std::vector<TargetModel> BuildTargetModels() {
-  const std::vector<ModelDef> defs = {
-      Bottle("bottle_green", Hex(0x3aa35a), Hex(0xf1e3b5), Hex(0xc0392b)),
-      Bottle("bottle_brown", Hex(0x8a4a1c), Hex(0xeee6d0), Hex(0x2d5ea8)),
-      Bottle("bottle_clear", Hex(0xbfe6ee), Hex(0xd13b2e), Hex(0xf4f4f4)),
-      Plate(),
-      Bulb(),
-      PaperTarget(),
-      Watermelon(),
-  };
+eng::Result<TargetModel> LoadTargetModel(const std::string& path, const std::string& name) {
+  auto model = eng::LoadModel(path);
+  if (!model) return eng::Error{model.error()};
+  model->name = path;  // errors name the file
+  auto def = DefFromFile(*model, name);
+  if (!def) return eng::Error{def.error()};
+  return Build(*def);
+}
+
+std::vector<TargetModel> BuildTargetModels(const std::string& assetsDir) {
   std::vector<TargetModel> models;
-  for (auto& d : defs) models.push_back(Build(d));
+  for (const char* name : kTargetModelNames) {
+    auto m = LoadTargetModel(assetsDir + "/models/" + name + ".glb", name);
+    if (m)
+      models.push_back(std::move(*m));
+    else
+      eng::LogError("target model {}: {}", name, m.error());
+  }
   return models;
 }
 
-const std::vector<TargetModel>& TargetModels() {
-  static const std::vector<TargetModel> models = BuildTargetModels();
-  return models;
+const std::vector<TargetModel>& TargetModels(const std::string& assetsDir) {
+  // Kept per folder for the whole run: chunk hulls are handed out by address.
+  static std::map<std::string, std::vector<TargetModel>> loaded;
+  auto it = loaded.find(assetsDir);
+  if (it == loaded.end()) it = loaded.emplace(assetsDir, BuildTargetModels(assetsDir)).first;
+  return it->second;
 }
 
 const TargetModel* FindTargetModel(std::string_view model) {
@@ -504,8 +475,8 @@ std::string TargetChunkName(std::string_view model, int index) {
   return std::string(model) + "_chunk_" + std::to_string(index);
 }
 
-void RegisterTargetModels(eng::RenderAssets& assets) {
-  for (auto& m : TargetModels()) {
+void RegisterTargetModels(eng::RenderAssets& assets, const std::string& assetsDir) {
+  for (auto& m : TargetModels(assetsDir)) {
     assets.meshes.Add(m.name, m.mesh);
     for (size_t i = 0; i < m.chunks.size(); ++i) assets.meshes.Add(TargetChunkName(m.name, int(i)), m.chunks[i].mesh);
   }

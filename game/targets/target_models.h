@@ -1,4 +1,5 @@
-// The breakable targets' low-poly models and the convex chunks they shatter into, made by code.
+// The breakable targets' low-poly models, read from assets/models/<name>.glb (written by tools/models/targets.py,
+// open to any glTF tool), and the convex chunks they shatter into, cut from the loaded model.
 // Models are in metres, stand on y = 0 and face -Z (the plate lies flat, top up; the bulb's screw is at the
 // bottom); every triangle has its own flat normal and vertex colours.
 // Glass models have two sub-meshes: 0 opaque (labels, metal, filament), 1 glass (give it a see-through
@@ -11,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/result.h"
 #include "engine/render/assets.h"
 #include "engine/render/mesh.h"
 
@@ -32,10 +34,15 @@ struct TargetModel {
   bool glass = false;  // two sub-meshes, as above
 };
 
-// Builds every model and its chunks afresh; the same every time.
-std::vector<TargetModel> BuildTargetModels();
-// The shared table, built on first use.
-const std::vector<TargetModel>& TargetModels();
+inline constexpr const char* kTargetModelNames[] = {"bottle_green", "bottle_brown", "bottle_clear", "plate",
+                                                   "bulb", "paper_target", "watermelon"};
+
+// One model from its file, chunks cut; the same every time for the same file.
+eng::Result<TargetModel> LoadTargetModel(const std::string& path, const std::string& name);
+// Every model in <assetsDir>/models afresh; one that fails to load is logged and left out.
+std::vector<TargetModel> BuildTargetModels(const std::string& assetsDir = TR_ASSETS_DIR);
+// The shared table of a folder, built on first use.
+const std::vector<TargetModel>& TargetModels(const std::string& assetsDir = TR_ASSETS_DIR);
 const TargetModel* FindTargetModel(std::string_view model);
 int TargetChunkCount(std::string_view model);  // 0 for an unknown model
 // Null for an unknown model or index.
@@ -43,6 +50,6 @@ const std::vector<glm::vec3>* TargetChunkHull(std::string_view model, int index)
 std::string TargetChunkName(std::string_view model, int index);  // "<model>_chunk_<index>"
 
 // Adds every intact model by its name and every chunk by TargetChunkName.
-void RegisterTargetModels(eng::RenderAssets& assets);
+void RegisterTargetModels(eng::RenderAssets& assets, const std::string& assetsDir = TR_ASSETS_DIR);
 
 }  // namespace game

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Regenerates every generated scene, template and sound into a scratch folder and fails, naming each file,
+"""Regenerates every generated scene, template, model and sound into a scratch folder and fails, naming each file,
 when the result is not what assets/ holds: a generator changed without its output, or an output edited by hand.
 Usage: content_test.py SOURCE_DIR"""
 
@@ -9,10 +9,11 @@ import subprocess
 import sys
 import tempfile
 
-FOLDERS = ("scenes", "templates", "sounds")
+FOLDERS = ("scenes", "templates", "models", "sounds")
 # Written by hand; every other file in these folders must come out of a generator.
 HAND_WRITTEN = {"scenes/Sandbox.json", "scenes/Targets.json"}
 SCENE_GENERATORS = ("frontend.py", "gameplay.py", "environments.py", "targets.py")
+MODEL_GENERATORS = ("target_models.py", "weapon_models.py", "bird_models.py")
 # Generated source files: where the scratch folder has them -> where the tree keeps them.
 GENERATED_CODE = {"level_rows.h": "game/level/level_rows.h"}
 
@@ -23,6 +24,7 @@ def generate(root, out):
         os.makedirs(os.path.join(out, folder))
     env = dict(os.environ, TR_ASSETS_OUT=out)
     commands = [[sys.executable, "-B", os.path.join(root, "tools", "scenes", g)] for g in SCENE_GENERATORS]
+    commands += [[sys.executable, "-B", os.path.join(root, "tools", "models", g)] for g in MODEL_GENERATORS]
     commands.append([sys.executable, "-B", os.path.join(root, "tools", "sounds", "make_sounds.py"),
                      "--out", os.path.join(out, "sounds")])
     runs = [subprocess.Popen(c, env=env, cwd=out, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -76,7 +78,7 @@ def main():
         print(p)
     if problems:
         sys.exit("generated content is out of step: run the generators in tools/ and commit their output")
-    print("every generated scene, template and sound matches its generator")
+    print("every generated scene, template, model and sound matches its generator")
 
 
 if __name__ == "__main__":

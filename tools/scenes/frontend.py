@@ -277,9 +277,9 @@ def weapon_panel(kind):
     left, right = MODEL_ZONE
     centre_x, centre_y = (left + right) / 2, 345
     models = []
-    for name, build, length, _ in weapons:
+    for name, _, length, _ in weapons:
         distance = 2.0 * length if gun else 1.1
-        models.append(turntable(name, build(), MENU_VIEW.at_screen(centre_x, centre_y, distance)))
+        models.append(turntable(name, MENU_VIEW.at_screen(centre_x, centre_y, distance)))
     key_light_at = MENU_VIEW.at_screen(centre_x - 120, 150, 0.35)
     models.append(obj("Key Light", comp("Light", kind="Point", color="#fff6e8", intensity=0.5, range=2.5),
                       pos=key_light_at))

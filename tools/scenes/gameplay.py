@@ -18,7 +18,7 @@ from levels import STAR_TIMES, TARGETS, TIME_LIMITS  # noqa: E402
 from ranges import along_z, mesh  # noqa: E402
 from scene_json import (ACCENT, DIALOG, DIM, FIT, PANEL, SLATE, WARN, call, comp, dump_object, dump_scene,  # noqa: E402
                         fill_rect, image, key_default, label, obj, plain_button, rect, show, text)
-from weapons import BOWS, GUNS, centred  # noqa: E402
+from weapons import BOWS, GUNS, model  # noqa: E402
 import rifle  # noqa: E402
 
 from scene_json import assets_dir  # noqa: E402
@@ -47,21 +47,21 @@ def view_models():
     # The rifle's model rides on the sniper rig's own camera, which turns apart from this one: a second
     # copy here would hang in the view as a doubled barrel and scope.
     guns = [obj(name, active=False, pos=(0.22, -0.2, 0.55), rot=(0, -90, 0),
-                children=[] if name == rifle.MODEL else centred(parts()))
-            for name, parts, _, _ in GUNS]
+                children=[] if name == rifle.MODEL else [model(name)])
+            for name, _, _, _ in GUNS]
     # Bows are drawn in their own xy plane: seen from behind, held a little left of the sight line.
     bows = [obj(name, active=False, pos=(-0.3, -0.13, 0.8), rot=(0, 0, -14), scale=(0.8, 0.8, 0.8),
-                children=centred(parts()))
-            for name, parts, _, _ in BOWS]
+                children=[model(name)])
+            for name, _, _, _ in BOWS]
     return [obj("Guns", comp("ModeRig", bow=False), children=guns + [muzzle_flash()]),
             obj("Bows", comp("ModeRig", bow=True), children=bows)]
 
 
 def muzzle_flash():
-    """A bright disc just ahead of the pistol's muzzle, facing the camera; it kicks back with the gun."""
-    return obj("Muzzle Flash", comp("MeshRenderer", mesh="cylinder", color="#ffd66b", materials=["Unlit"],
-                                    castShadows=False),
-               active=False, pos=(0.22, -0.139, 0.69), rot=(90, 0, 0), scale=(0.06, 0.004, 0.06))
+    """A burst with depth (core, flame cone and spikes, assets/models/muzzle_flash.glb) just ahead of the pistol's
+    muzzle; it kicks back with the gun."""
+    return obj("Muzzle Flash", comp("MeshRenderer", mesh="muzzle_flash", materials=["Unlit"], castShadows=False),
+               active=False, pos=(0.22, -0.139, 0.69))
 
 
 # The weapon kit's list: position 2 is the gun and 8 the bow, whose stats follow the stored "Gun" and "Bow"

@@ -2,7 +2,7 @@
 bullet camera that follows its winning shot, and the bullet template that flies then. Used by gameplay.py."""
 
 from scene_json import PANEL, WARN, call, comp, fill_rect, image, obj, rect, text
-from weapons import GUNS, centred
+from weapons import GUNS, model
 
 RIG = "Player/Sniper Rig"
 REF = (1280, 720)  # the canvas's reference screen: pad areas are its pixels, scaled with it at run time
@@ -38,8 +38,7 @@ MODEL = GUNS[3][0]  # the one model of the rifle in the gameplay scene is the ri
 
 
 def rifle_model():
-    _, parts, _, _ = GUNS[3]
-    return obj(MODEL, pos=(0.22, -0.2, 0.55), rot=(0, -90, 0), children=centred(parts()))
+    return obj(MODEL, pos=(0.22, -0.2, 0.55), rot=(0, -90, 0), children=[model(MODEL)])
 
 
 def sniper_rig(ui):

@@ -18,6 +18,9 @@ from scene_json import comp, dump_object, num, obj, vec  # noqa: E402
 
 from scene_json import assets_dir  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "models"))
+from target_models import chunk_counts  # noqa: E402
+
 OUT = assets_dir("templates")
 
 # The gameplay scene's player: two shooting spots, one eye height, looking along +Z.
@@ -31,9 +34,8 @@ PX_PER_TAN = SCREEN_H / 2 / math.tan(math.radians(FOV / 2))
 
 # --- Kinds ---
 
-# Chunk counts are fixed by the ModelDef entries in game/gameplay/target_models.cpp; keep them in step.
-CHUNKS = {"bottle_green": 12, "bottle_brown": 12, "bottle_clear": 12, "plate": 10, "bulb": 10, "paper_target": 12,
-          "watermelon": 14}
+# How many chunks each model breaks into comes from the model generator, which writes it into the model file.
+CHUNKS = chunk_counts()
 BOTTLES = ["bottle_green", "bottle_brown", "bottle_clear"]
 
 
@@ -132,10 +134,11 @@ def part(name, shape, color, pos, scale, rot=None):
     return obj(name, comp("MeshRenderer", mesh=shape, color=color), pos=pos, rot=rot, scale=scale)
 
 
-def bird_parts(limp, spread=False):
-    """Facing +Z, feet at the origin; a limp one droops its head and tail, a flying one spreads its wings."""
+def bird_body_parts(limp):
+    """The body's primitives, facing +Z, feet at the origin; a limp one droops its head and tail. Written as
+    the models "bird_body" and "bird_body_limp" by tools/models/bird_models.py."""
     head_y, tail_rot = (0.13, 35) if limp else (0.19, -15)
-    parts = [
+    return [
         part("Body", "sphere", RED, (0, 0.11, 0), (0.13, 0.12, 0.22)),
         part("Breast", "sphere", BREAST, (0, 0.095, 0.05), (0.11, 0.1, 0.14)),
         part("Head", "sphere", RED, (0, head_y, 0.1), (0.1, 0.1, 0.1)),
@@ -146,14 +149,24 @@ def bird_parts(limp, spread=False):
         part("Leg L", "cylinder", BEAK, (-0.03, 0.025, 0), (0.012, 0.05, 0.012)),
         part("Leg R", "cylinder", BEAK, (0.03, 0.025, 0), (0.012, 0.05, 0.012)),
     ]
+
+
+def wing_blade():
+    """One wing's blade round its shoulder pivot, the model "bird_wing" (the same box on either side)."""
+    return part("Blade", "box", WING, (0, 0, 0), (0.16, 0.012, 0.1))
+
+
+def bird_parts(limp, spread=False):
+    """The body model and the two wings round it; a flying one spreads its wings."""
+    body = obj("Body", comp("MeshRenderer", mesh="bird_body_limp" if limp else "bird_body"))
     # Pivots at the shoulders so the wings can beat (spread, a wing reaches out along X); folded, the span
     # lies back along the body with the chord upright.
     pitch = -65 if limp else -90
     wings = [obj(f"Wing {side}", pos=(0.07 * sign, 0.13, 0.02), rot=wing_pose(sign, WING_UP) if spread
                  else (pitch, 0, 90 * sign),
-                 children=[part("Blade", "box", WING, (0.08 * sign, 0, -0.02), (0.16, 0.012, 0.1))])
+                 children=[obj("Blade", comp("MeshRenderer", mesh="bird_wing"), pos=(0.08 * sign, 0, -0.02))])
              for side, sign in (("L", -1), ("R", 1))]
-    return parts, wings
+    return [body], wings
 
 
 # A flying bird's wings beat three times a second, between these rolls above and below the spread pose.

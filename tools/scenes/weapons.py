@@ -1,5 +1,5 @@
-"""The weapon models of the selection screens, built from primitives (metres; barrels along +x, bows
-upright in the xy plane), and the turntable that shows them."""
+"""The weapons' shapes, laid out from primitives (metres; barrels along +x, bows upright in the xy plane), which
+tools/models/weapon_models.py writes as model files; the scenes show those models, and the turntable spins one."""
 
 import math
 
@@ -188,11 +188,20 @@ def centred(parts):
     return parts
 
 
-def turntable(name, parts, position):
+def model_name(name):
+    """The weapon's model file, assets/models/<model_name>.glb, and its mesh name."""
+    return "weapon_" + name.lower().replace(" ", "_")
+
+
+def model(name):
+    """The weapon's model, centred as its parts were."""
+    return mesh("Model", model_name(name), "#ffffff")
+
+
+def turntable(name, position):
     """A weapon model on a slow spin that also runs while the game is paused."""
-    parts = centred(parts)
     spin = comp("Animator", defaultState="Spin", states=[{
         "name": "Spin", "unscaledTime": True, "clip": {"loop": True, "tracks": [{
             "path": "Spin", "property": "Rotation",
             "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 8, "value": [0, 360, 0]}]}]}}])
-    return obj(name, spin, active=False, pos=position, children=[obj("Spin", children=parts)])
+    return obj(name, spin, active=False, pos=position, children=[obj("Spin", children=[model(name)])])

@@ -1,11 +1,14 @@
 // Breakable targets built by code in a headless game: the damage that breaks a target once, the break
-// sound's pitch and particle burst, flying chunks, the last watermelon, birds, and the removal timers.
+// sound's pitch and particle burst, the hit's flash and shake, flying chunks, the last watermelon, birds, and
+// the removal timers.
 #include "game/targets/breakable_object.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +106,12 @@ class BreakableTest : public ::testing::Test {
   }
   void Seconds(double s) {
     for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) app->RunFrame();
+  }
+  // Frames until `done`, at most a second's worth; how many it took.
+  int RunUntil(const std::function<bool()>& done) {
+    int frames = 0;
+    while (!done() && frames < 60) app->RunFrame(), ++frames;
+    return frames;
   }
 
   testing_support::TempDir dir;
@@ -215,6 +224,8 @@ TEST_F(BreakableTest, ChunksFlyBackwardsWithConvexCollidersUnderTheirParent) {
   }
   t.breakable->ApplyDamage(1);
   EXPECT_FALSE(t.object->Get<eng::BoxCollider>()->enabled());
+  EXPECT_TRUE(t.chunks[0]->Get<eng::Body>()->kinematic()) << "held while the target reacts";
+  RunUntil([&] { return !t.chunks[2]->Get<eng::Body>()->kinematic(); });
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     eng::SceneObject* c = t.chunks[i];
@@ -237,6 +248,67 @@ TEST_F(BreakableTest, ChunksFlyBackwardsWithConvexCollidersUnderTheirParent) {
     EXPECT_NEAR(glm::length(v), 200 * app->world().clock.fixedStep, 0.05f);
     EXPECT_GT(glm::distance(c->transform().position(), before[i]), 0.01f);
   }
+}
+
+// The hit shows before the break: the chunks light up, held still, for a tenth of a second of real time, even in
+// slow motion, then take their own colour back and fly; a bird's flying model shakes as it lights up.
+TEST_F(BreakableTest, AHitTargetFlashesBrieflyThenBreaks) {
+  for (float scale : {1.0f, 0.001f}) {
+    SCOPED_TRACE(scale);
+    Target t = MakeTarget(scale == 1 ? "Bottle" : "Slow bottle", 2);
+    eng::MeshRenderer* look = t.chunks[0]->Get<eng::MeshRenderer>();
+    look->color = {0.5f, 0.25f, 0.2f, 0.8f};
+    app->world().clock.SetScale(1);
+    app->RunFrame();
+    app->world().clock.SetScale(scale);
+    const glm::vec3 rest = t.chunks[0]->transform().position();
+    int reports = Reports();
+    t.breakable->ApplyDamage(1);
+    EXPECT_EQ(Reports(), reports + 1) << "the hit counts at once";
+    app->RunFrame();
+    EXPECT_GT(look->color.r, 0.5f);
+    EXPECT_GT(look->color.g, 0.25f);
+    EXPECT_EQ(look->color.a, 0.8f) << "see-through stays as see-through";
+    bool lit = true;
+    float moved = 0;
+    int frames = RunUntil([&] {
+      bool released = !t.chunks[0]->Get<eng::Body>()->kinematic();
+      if (!released) {
+        lit &= look->color.r > 0.5f;
+        moved = std::max(moved, glm::distance(t.chunks[0]->transform().position(), rest));
+      }
+      return released;
+    });
+    EXPECT_TRUE(lit);
+    EXPECT_LT(moved, 1e-5f) << "held still";
+    EXPECT_GE(frames, 3);
+    EXPECT_LE(frames, 8) << "about a tenth of a second of real time";
+    EXPECT_EQ(look->color, (eng::Color{0.5f, 0.25f, 0.2f, 0.8f}));
+  }
+  app->world().clock.SetScale(1);
+
+  Target bird = MakeTarget("Shaken bird", 0, "", {2, 3, 7});
+  eng::SceneObject* flap = app->world().Create("Flap", bird.object);
+  eng::MeshRenderer* wing = app->world().Create("Wing", flap)->Add<eng::MeshRenderer>();
+  eng::SceneObject* fallen = app->world().Create("Fallen", bird.object);
+  fallen->SetActive(false);
+  bird.breaker->Chunks = {eng::Ref<eng::SceneObject>(fallen)};
+  app->RunFrame();
+  const glm::vec3 home = flap->transform().localPosition();
+  bird.breakable->ApplyDamage(1);
+  float shaken = 0;
+  bool lit = true;
+  RunUntil([&] {
+    if (!flap->activeSelf()) return true;
+    shaken = std::max(shaken, glm::distance(flap->transform().localPosition(), home));
+    lit &= wing->color.r > 1;
+    return false;
+  });
+  EXPECT_GT(shaken, 0.001f);
+  EXPECT_LT(shaken, 0.05f);
+  EXPECT_TRUE(lit);
+  EXPECT_EQ(flap->transform().localPosition(), home);
+  EXPECT_EQ(wing->color, eng::Color{});
 }
 
 TEST_F(BreakableTest, OnlyTheLastWatermelonMovesItsChunksToLayerZero) {
@@ -272,6 +344,8 @@ TEST_F(BreakableTest, ABirdDropsOneFallingBodyAndHidesItsFlyingModel) {
   bird.breaker->Chunks = {eng::Ref<eng::SceneObject>(falling), eng::Ref<eng::SceneObject>(wing)};
   app->RunFrame();
   bird.breakable->ApplyDamage(1);
+  EXPECT_TRUE(flap->activeSelf()) << "it shows the hit first";
+  RunUntil([&] { return !flap->activeSelf(); });
   EXPECT_FALSE(flap->activeSelf());
   std::vector<eng::SceneObject*> copies;
   w.Visit([&](eng::SceneObject& o) {
@@ -299,13 +373,14 @@ TEST_F(BreakableTest, ABirdUnderAMovedParentFallsFromWhereItWasHit) {
   bird.object->transform().SetLocalPosition({1, 0.5f, 0});
   bird.object->transform().SetLocalEulerAngles({0, 30, 0});
   bird.object->transform().SetLocalScale(glm::vec3(1.5f));
-  w.Create("Flap", bird.object);
+  eng::SceneObject* flap = w.Create("Flap", bird.object);
   eng::SceneObject* fallen = w.Create("Fallen", bird.object);
   fallen->SetActive(false);
   bird.breaker->Chunks = {eng::Ref<eng::SceneObject>(fallen)};
   app->RunFrame();
   eng::Transform& at = bird.object->transform();
   bird.breakable->ApplyDamage(1);
+  RunUntil([&] { return !flap->activeSelf(); });
   eng::SceneObject* copy = nullptr;
   w.Visit([&](eng::SceneObject& o) {
     if (o.name() == "Fallen" && &o != fallen) copy = &o;
@@ -361,10 +436,11 @@ TEST_F(BreakableTest, MissingPiecesAreSkippedWithALine) {
   Target bare = MakeTarget("No breaker", 0);
   bare.object->RemoveComponent(*bare.breaker);
   Target bird = MakeTarget("Empty bird", 0);
-  app->world().Create("Flap", bird.object);
+  eng::SceneObject* flap = app->world().Create("Flap", bird.object);
   app->RunFrame();
   bare.breakable->ApplyDamage(1);
   bird.breakable->ApplyDamage(1);
+  RunUntil([&] { return !flap->activeSelf(); });
   EXPECT_TRUE(log.Has("no BreakObjects"));
   EXPECT_TRUE(log.Has("no falling body"));
 }

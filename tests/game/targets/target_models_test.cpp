@@ -1,16 +1,21 @@
 // The target models and their shatter chunks: counts, closed convex chunks that fill the model, colours,
-// the same output on every build, and the names they are registered under.
+// the same output on every build, the names they are registered under, and an edited model file read as edited.
 #include "game/targets/target_models.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "engine/render/assets.h"
+#include "tests/common/glb.h"
+#include "tests/common/support.h"
 
 namespace game {
 namespace {
@@ -192,6 +197,68 @@ TEST(TargetModels, RegisteredNamesAreFoundByTheMeshLibrary) {
   EXPECT_EQ(TargetChunkCount("teapot"), 0);
   EXPECT_EQ(TargetChunkHull("teapot", 0), nullptr);
   EXPECT_NE(assets.meshes.Find("box"), nullptr) << "built-in shapes stay";
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// An artist's edit: the shipped plate with its chunk count, its paint and its size changed in the file.
+TEST(TargetModels, AnEditedModelFileChangesWhatLoads) {
+  auto chunks = testing_support::SplitGlb(ReadBytes(std::string(TR_ASSETS_DIR) + "/models/plate.glb"));
+  ASSERT_TRUE(chunks);
+  nlohmann::json& doc = chunks->json;
+  doc["scenes"][0]["extras"]["chunks"] = 8;
+  for (auto& material : doc["materials"])
+    if (material["name"] == "opaque") material["pbrMetallicRoughness"]["baseColorFactor"] = {1, 0, 0, 1};
+  doc["nodes"][0]["scale"] = {2, 2, 2};
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.File("models"));
+  {
+    std::ofstream out(dir.File("models/plate.glb"), std::ios::binary);
+    out << testing_support::JoinGlb(doc, chunks->bin);
+  }
+  auto edited = LoadTargetModel(dir.File("models/plate.glb"), "plate");
+  ASSERT_TRUE(edited) << edited.error();
+  const TargetModel* shipped = FindTargetModel("plate");
+  ASSERT_NE(shipped, nullptr);
+  EXPECT_EQ(edited->chunks.size(), 8u);
+  EXPECT_EQ(shipped->chunks.size(), 10u);
+  EXPECT_NEAR(edited->mesh->bounds.extents.x, 2 * shipped->mesh->bounds.extents.x, 1e-5);
+  for (auto& c : edited->mesh->colors) {
+    ASSERT_EQ(c.g, 0);
+    ASSERT_EQ(c.b, 0);
+  }
+  EXPECT_NEAR(edited->volume, 8 * shipped->volume, 0.02 * edited->volume);
+
+  // The same folder through the shared table, as the game reads it: the other models are missing there.
+  testing_support::LogCapture log;
+  const auto& table = TargetModels(dir.path());
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].chunks.size(), 8u);
+  bool named = false;
+  for (auto& line : log.lines) named |= line.find("bottle_green") != std::string::npos;
+  EXPECT_TRUE(named) << "a missing model is logged";
+}
+
+TEST(TargetModels, AModelFileThatIsNoSolidIsAnError) {
+  auto chunks = testing_support::SplitGlb(ReadBytes(std::string(TR_ASSETS_DIR) + "/models/plate.glb"));
+  ASSERT_TRUE(chunks);
+  chunks->json["nodes"][0]["scale"] = {1, 0, 1};  // squashed flat: no volume to cut
+  testing_support::TempDir dir;
+  {
+    std::ofstream out(dir.File("flat.glb"), std::ios::binary);
+    out << testing_support::JoinGlb(chunks->json, chunks->bin);
+  }
+  auto flat = LoadTargetModel(dir.File("flat.glb"), "plate");
+  ASSERT_FALSE(flat);
+  EXPECT_NE(flat.error().find("flat.glb"), std::string::npos) << flat.error();
+  auto missing = LoadTargetModel(dir.File("none.glb"), "plate");
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().find("none.glb"), std::string::npos) << missing.error();
 }
 
 }  // namespace

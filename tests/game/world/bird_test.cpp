@@ -178,11 +178,20 @@ TEST_F(BirdLevelTest, AHitFlyingBirdCountsOnceClearsTheWayAndFallsFromWhereItWas
 
   ObjectiveHandler& h = *game::session.scene.objectiveHandler;
   int left = h.Enemies;
-  glm::vec3 where = bird.transform().position(), centre = ColliderCentre(bird);
-  glm::quat turn = bird.transform().rotation();
+  glm::vec3 centre = ColliderCentre(bird);
   bird.Get<BreakableObject>()->ApplyDamage(1);
   bird.Get<BreakableObject>()->ApplyDamage(1);
   EXPECT_EQ(h.Enemies, left - 1) << "counted once";
+  EXPECT_FALSE(RayMeets(bird, ColliderCentre(bird))) << "a second arrow passes at once";
+  // It shows the hit for a moment while it flies on, then falls from where that frame found it.
+  int frames = 0;
+  glm::vec3 where = bird.transform().position();
+  glm::quat turn = bird.transform().rotation();
+  while (bird.Child(0)->activeSelf() && frames < 30) {
+    where = bird.transform().position(), turn = bird.transform().rotation();
+    s().Frames(1), ++frames;
+  }
+  EXPECT_LE(frames, 8);
   EXPECT_FALSE(bird.Child(0)->activeSelf()) << "the flying model is hidden";
 
   eng::SceneObject* fallen = nullptr;
@@ -211,12 +220,15 @@ TEST_F(BirdLevelTest, ABirdWithoutItsFlapScattersLikeABottle) {
   model.SetName("Model");
   eng::SceneObject* chunk = bird.Find("Fallen");
   ASSERT_TRUE(chunk);
-  int objects = 0;
-  s().world().Visit([&](eng::SceneObject&) { return ++objects, true; });
+  auto bodies = [&] {
+    int n = 0;
+    s().world().Visit([&](eng::SceneObject& o) { return n += o.name() == "Fallen", true; });
+    return n;
+  };
+  int before = bodies();
   bird.Get<BreakableObject>()->ApplyDamage(1);
-  int after = 0;
-  s().world().Visit([&](eng::SceneObject&) { return ++after, true; });
-  EXPECT_EQ(after, objects) << "no falling body is made";
+  s().Seconds(0.2);
+  EXPECT_EQ(bodies(), before) << "no falling body is made";
   EXPECT_TRUE(model.activeSelf());
   ASSERT_TRUE(chunk->parent());
   EXPECT_EQ(chunk->parent()->name(), "Debris") << "its chunks go loose";
