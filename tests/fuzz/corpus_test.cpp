@@ -1,24 +1,25 @@
-// Replays the fuzz corpus as an ordinary test, so every input that once crashed stays fixed.
+// The engine's fuzz corpora: every input loads, decodes or fails cleanly.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "tests/fuzz/corpus.h"
+#include "tests/fuzz/targets.h"
 
-#include "tests/common/support.h"
-#include "tests/fuzz/scene_fuzz_target.h"
+namespace {
 
-TEST(SceneFuzzCorpus, EveryInputLoadsOrFailsCleanly) {
-  testing_support::LogCapture quiet;
-  int count = 0;
-  for (auto& entry : std::filesystem::directory_iterator(TR_FUZZ_CORPUS_DIR)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string bytes = s.str();
-    SCOPED_TRACE(entry.path().filename().string());
-    FuzzSceneBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    ++count;
-  }
-  EXPECT_GT(count, 0) << "the corpus folder is empty";
+struct Target {
+  const char* name;
+  void (*fuzz)(const uint8_t*, size_t);
+};
+
+class FuzzCorpus : public testing::TestWithParam<Target> {};
+
+TEST_P(FuzzCorpus, EveryInputIsReadOrRefusedCleanly) {
+  EXPECT_GT(ReplayCorpus(GetParam().name, GetParam().fuzz), 0) << "the corpus folder is empty";
 }
+
+INSTANTIATE_TEST_SUITE_P(Engine, FuzzCorpus,
+                         testing::Values(Target{"scene", FuzzScene}, Target{"input_script", FuzzInputScript},
+                                         Target{"image", FuzzImage}, Target{"sound", FuzzSound}),
+                         [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
+
+}  // namespace
