@@ -20,6 +20,56 @@
 
 namespace eng {
 
+namespace {
+// The decoder grows its buffer by what each PNG chunk claims before reading it, so a few bytes claiming a
+// gigabyte would allocate one: every chunk up to the end one must lie inside the file.
+bool PngChunksFit(std::string_view bytes) {
+  if (bytes.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8)) return true;  // not a PNG
+  for (size_t at = 8; at < bytes.size();) {
+    if (bytes.size() - at < 12) return false;
+    uint32_t length = 0;
+    for (size_t i = 0; i < 4; ++i) length = length << 8 | static_cast<uint8_t>(bytes[at + i]);
+    if (length > bytes.size() - at - 12) return false;
+    if (bytes.substr(at + 4, 4) == "IEND") return true;
+    at += 12 + length;
+  }
+  return false;
+}
+
+// The decoder trusts a Huffman table's code counts, and more than 256 codes overrun its tables: every table
+// must hold at most 256 codes and lie inside its segment, and every segment inside the file.
+bool JpegTablesFit(std::string_view bytes) {
+  auto at = [&bytes](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  if (bytes.size() < 2 || at(0) != 0xFF || at(1) != 0xD8) return true;  // not a JPEG
+  for (size_t i = 2; i + 1 < bytes.size();) {
+    uint8_t marker = at(i + 1);
+    if (at(i) != 0xFF || marker == 0xFF) {  // scan data between segments, or a fill byte
+      ++i;
+      continue;
+    }
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length follows
+      i += 2;
+      continue;
+    }
+    if (marker == 0xD9) return true;  // end of picture
+    if (bytes.size() - i < 4) return false;
+    size_t length = static_cast<size_t>(at(i + 2)) << 8 | at(i + 3), end = i + 2 + length;
+    if (length < 2 || end > bytes.size()) return false;
+    if (marker == 0xC4) {
+      for (size_t t = i + 4; t < end;) {
+        if (end - t < 17) return false;
+        size_t codes = 0;
+        for (size_t k = 1; k <= 16; ++k) codes += at(t + k);
+        if (codes > 256 || end - t - 17 < codes) return false;
+        t += 17 + codes;
+      }
+    }
+    i = end;
+  }
+  return true;
+}
+}  // namespace
+
 Result<std::shared_ptr<Texture>> DecodeTexture(std::string_view bytes, std::string name, int maxSide) {
   maxSide = std::min(maxSide, Texture::kMaxSize);
   if (bytes.empty() || bytes.size() > (64u << 20)) return Error{name + ": not a picture"};
@@ -29,6 +79,8 @@ Result<std::shared_ptr<Texture>> DecodeTexture(std::string_view bytes, std::stri
   if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return Error{name + ": not a PNG or JPEG picture"};
   if (w <= 0 || h <= 0 || w > maxSide || h > maxSide)
     return Error{fmt::format("{}: {}x{} is larger than {}x{}", name, w, h, maxSide, maxSide)};
+  if (!PngChunksFit(bytes)) return Error{name + ": broken picture (a PNG chunk runs past the end of the file)"};
+  if (!JpegTablesFit(bytes)) return Error{name + ": broken picture (a bad JPEG segment or code table)"};
   stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
   if (!pixels) return Error{fmt::format("{}: broken picture ({})", name, stbi_failure_reason())};
   auto t = std::make_shared<Texture>();

@@ -29,7 +29,7 @@ def read_open_levels(game, data_dir):
 
 def play_and_kill(game, data_dir, mode, level, rng, level_seconds):
     """Plays one level and kills the game at a random moment: anywhere in the run, or just after the win,
-    when the progress is being saved. Returns whether the kill landed before the game ended by itself."""
+    while the game leaves the level it saved. Returns whether the kill landed before the game ended by itself."""
     args = [game, "--headless", "--autoplay", f"{mode}:{level}", "--data-dir", data_dir,
             "--seed", str(rng.randrange(1 << 31))]
     proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -64,8 +64,12 @@ def main():
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
         level_seconds = time.monotonic() - start
         best, _ = read_open_levels(opts.game, data_dir)
-        kills = 0
-        for i in range(opts.kills):
+        kills = runs = 0
+        while kills < opts.kills:  # a run that ended before its kill does not count
+            runs += 1
+            if runs > 4 * opts.kills + 20:
+                sys.exit(f"kill_loop: seed {seed}: only {kills} of {runs} runs were still going at their kill")
+            i = runs - 1
             mode = rng.choice(list(OPEN_KEYS))
             level = min(best[mode], LAST_PLAYED)
             kills += play_and_kill(opts.game, data_dir, mode, level, rng, level_seconds)
@@ -76,7 +80,7 @@ def main():
                 if now[m] < best[m]:
                     sys.exit(f"kill_loop: seed {seed}, run {i + 1}: {m} went back from level {best[m]} to {now[m]}")
                 best[m] = now[m]
-        print(f"kill_loop: seed {seed}: {kills} kills in {opts.kills} runs ({level_seconds:.1f} s a level), "
+        print(f"kill_loop: seed {seed}: {kills} kills in {runs} runs ({level_seconds:.1f} s a level), "
               f"nothing lost; open levels: gun {best['gun']}, bow {best['bow']}")
     finally:
         shutil.rmtree(data_dir, ignore_errors=True)
