@@ -36,35 +36,24 @@ bool PngChunksFit(std::string_view bytes) {
   return false;
 }
 
-// The decoder trusts a Huffman table's code counts, and more than 256 codes overrun its tables: every table
-// must hold at most 256 codes and lie inside its segment, and every segment inside the file.
+// The decoder trusts a Huffman table's code counts, and more than 256 codes overrun its tables. It reads the
+// tables after every 0xFF 0xC4 it meets (zeros past the end of the file, and on past a short segment), so
+// every such place is read the same way here.
 bool JpegTablesFit(std::string_view bytes) {
-  auto at = [&bytes](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-  if (bytes.size() < 2 || at(0) != 0xFF || at(1) != 0xD8) return true;  // not a JPEG
-  for (size_t i = 2; i + 1 < bytes.size();) {
-    uint8_t marker = at(i + 1);
-    if (at(i) != 0xFF || marker == 0xFF) {  // scan data between segments, or a fill byte
-      ++i;
-      continue;
+  auto at = [&bytes](size_t i) -> size_t { return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0; };
+  size_t start = 0;
+  while (at(start) == 0xFF) ++start;  // fill bytes may come before the start marker too
+  if (start == 0 || at(start) != 0xD8) return true;  // not a JPEG
+  for (size_t i = start + 1; i + 1 < bytes.size(); ++i) {
+    if (at(i) != 0xFF || at(i + 1) != 0xC4) continue;
+    long left = static_cast<long>(at(i + 2) << 8 | at(i + 3)) - 2;
+    for (size_t t = i + 4; left > 0 && t < bytes.size();) {
+      size_t codes = 0;
+      for (size_t k = 1; k <= 16; ++k) codes += at(t + k);
+      if (codes > 256) return false;
+      left -= static_cast<long>(17 + codes);
+      t += 17 + codes;
     }
-    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length follows
-      i += 2;
-      continue;
-    }
-    if (marker == 0xD9) return true;  // end of picture
-    if (bytes.size() - i < 4) return false;
-    size_t length = static_cast<size_t>(at(i + 2)) << 8 | at(i + 3), end = i + 2 + length;
-    if (length < 2 || end > bytes.size()) return false;
-    if (marker == 0xC4) {
-      for (size_t t = i + 4; t < end;) {
-        if (end - t < 17) return false;
-        size_t codes = 0;
-        for (size_t k = 1; k <= 16; ++k) codes += at(t + k);
-        if (codes > 256 || end - t - 17 < codes) return false;
-        t += 17 + codes;
-      }
-    }
-    i = end;
   }
   return true;
 }
@@ -76,11 +65,12 @@ Result<std::shared_ptr<Texture>> DecodeTexture(std::string_view bytes, std::stri
   auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   int len = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
+  // Before the header is read too: reading it may build the code tables.
+  if (!PngChunksFit(bytes)) return Error{name + ": broken picture (a PNG chunk runs past the end of the file)"};
+  if (!JpegTablesFit(bytes)) return Error{name + ": broken picture (a JPEG code table of more than 256 codes)"};
   if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return Error{name + ": not a PNG or JPEG picture"};
   if (w <= 0 || h <= 0 || w > maxSide || h > maxSide)
     return Error{fmt::format("{}: {}x{} is larger than {}x{}", name, w, h, maxSide, maxSide)};
-  if (!PngChunksFit(bytes)) return Error{name + ": broken picture (a PNG chunk runs past the end of the file)"};
-  if (!JpegTablesFit(bytes)) return Error{name + ": broken picture (a bad JPEG segment or code table)"};
   stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
   if (!pixels) return Error{fmt::format("{}: broken picture ({})", name, stbi_failure_reason())};
   auto t = std::make_shared<Texture>();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/app.h"
@@ -140,6 +141,9 @@ int main(int argc, char** argv) {
       frames.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
       bool level = app.scenes().activeName() == game::LevelGrid::kGameplayScene;
       if (inLevel && !level) {
+        // Headless sound keeps a record of every play for tests (up to 100,000 of them, over 10 MB); a
+        // device keeps none, so the record is not counted as the game's.
+        app.audio().ClearPlays();
         afterLevel.push_back(ResidentMegabytes());
         eng::Random::Seed(rng());  // the next level plays under a seed of its own
         if (afterLevel.size() % 500 == 0)

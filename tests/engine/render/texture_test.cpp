@@ -76,7 +76,7 @@ TEST(TextureTest, BadPicturesAreErrorsNamingThePicture) {
       {"truncated", good.substr(0, good.size() / 2), "pic: broken picture"},
       {"too large", huge, "5000x4 is larger than 4096x4096"},
       {"chunk past the end", overlong, "pic: broken picture (a PNG chunk runs past the end of the file)"},
-      {"code table too large", GreyJpeg(300), "pic: broken picture (a bad JPEG segment or code table)"},
+      {"code table too large", GreyJpeg(300), "pic: broken picture (a JPEG code table of more than 256 codes)"},
   };
   ASSERT_TRUE(eng::DecodeTexture(GreyJpeg(1), "pic")) << "the JPEG the bad tables are made from decodes";
   for (const Row& r : rows) {
