@@ -68,6 +68,7 @@ void Autoplay::Report(bool bow, int level) {
   const char* mode = bow ? "bow" : "gun";
   if (failed_) {
     allWon_ = false;
+    ++levelsFailed_;
     Print(fmt::format("autoplay: {} {} failed: {}", mode, level, reason_));
   } else {
     Print(fmt::format("autoplay: {} {} won in {:.1f} s game time, {} shots", mode, level, wonAt_ - playStart_,
@@ -122,7 +123,7 @@ eng::Routine Autoplay::Run() {
     } else {
       {
         Step s = Begin();
-        StartRoutine(ToLevel(step.bow, step.level, s));
+        StartRoutine(ToLevel(step, s));
         co_await Until(s);
       }
       if (!failed_) {
@@ -132,7 +133,7 @@ eng::Routine Autoplay::Run() {
       }
     }
     Report(step.bow, step.level);
-    if (failed_) skip = true;
+    if (failed_ && !plan.keepGoing) skip = true;
   }
   app().exitStatus = allWon_ ? 0 : 1;
   app().Quit();

@@ -27,8 +27,10 @@ struct AutoplayPlan {
   struct Step {
     bool bow = false;
     int level = 1;
+    int weapon = -1;  // 0..3: picked on the mode's weapon panel first; -1 keeps the one the panel shows
   };
   std::vector<Step> steps;  // in play order; a failed step skips the rest of its mode
+  bool keepGoing = false;   // instead, a lost level leaves for the menu and the plan goes on (soak runs)
 };
 
 // "gun", "bow" or "all", optionally ":LEVEL" (1..20) for that one level of the mode(s).
@@ -42,6 +44,7 @@ class Autoplay : public eng::Behaviour {
 
   void OnStart() override;
   static void Reflect(eng::ClassBuilder<Autoplay>&) {}
+  int levelsFailed() const { return levelsFailed_; }
 
  private:
   // Sub-steps are routines of their own, known by a number while they run. (Awaited conditions capture
@@ -57,7 +60,8 @@ class Autoplay : public eng::Behaviour {
   Step Begin();
   eng::WaitAwaiter Until(Step step);  // the sub-step has ended
   eng::Routine Run();
-  eng::Routine ToLevel(bool bow, int level, Step step);
+  eng::Routine ToLevel(AutoplayPlan::Step to, Step step);
+  eng::Routine PickWeapon(bool bow, int weapon, Step step);  // on the open weapon panel, through its arrow
   eng::Routine PlayLevel(bool bow, int level, Step step);
   eng::Routine ShootTarget(eng::SceneObject* target, bool bow, Step step);
   // The scoped rifle: turns the rig through its look pad and fires through its fire pad once the bolt is back.
@@ -83,6 +87,7 @@ class Autoplay : public eng::Behaviour {
   bool rifle_ = false;  // this level plays the sniper rig
   double rifleShotAt_ = -1e9;
   bool allWon_ = true;
+  int levelsFailed_ = 0;
   std::set<Step> running_;
   Step lastStep_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "game/autoplay/aim.h"
 #include "game/frontend/level_grid.h"
 #include "game/frontend/main_menu.h"
+#include "game/frontend/weapon_selection.h"
 
 namespace game {
 
@@ -23,10 +24,27 @@ eng::Button* Autoplay::FindButton(std::string_view method) {
 }
 
 // From the main menu or a grid to the level's gameplay scene, through the real buttons.
-eng::Routine Autoplay::ToLevel(bool bow, int level, Step step) {
+eng::Routine Autoplay::ToLevel(AutoplayPlan::Step to, Step step) {
   Finish finish{this, step};
+  const bool bow = to.bow;
+  const int level = to.level;
   eng::Scenes& scenes = app().scenes();
   const char* grid = bow ? MainMenu::kBowGrid : MainMenu::kGunGrid;
+  // On the other mode's grid (after a win there): back, through the grid's back button, to the menu.
+  for (int i = 0; i < 3 && scenes.activeName() != grid && scenes.activeName() != "MainMenu"; ++i) {
+    co_await Frames(30);
+    eng::Button* back = FindButton("OnBtnBack");
+    if (!back) break;
+    int from = scenes.activeIndex();
+    {
+      Step s = Begin();
+      StartRoutine(Tap(Centre(back->object()), s));
+      co_await Until(s);
+    }
+    uint64_t end = world().clock.frame + 600;
+    co_await eng::WaitUntil(
+        [this, &scenes, from, end] { return scenes.activeIndex() != from || world().clock.frame >= end; });
+  }
   if (scenes.activeName() == "MainMenu") {
     co_await Frames(30);
     MainMenu* menu = session.scene.mainMenu;
@@ -54,6 +72,12 @@ eng::Routine Autoplay::ToLevel(bool bow, int level, Step step) {
         co_await Until(s);
       }
       co_await Frames(90);
+    }
+    if (to.weapon >= 0) {
+      Step s = Begin();
+      StartRoutine(PickWeapon(bow, to.weapon, s));
+      co_await Until(s);
+      if (failed_) co_return;
     }
     eng::Button* go = FindButton(bow ? MainMenu::kMode2 : MainMenu::kMode1);
     if (!go) {
@@ -106,6 +130,28 @@ eng::Routine Autoplay::ToLevel(bool bow, int level, Step step) {
     co_await Until(s);
   }
   co_await eng::WaitUntil([&scenes] { return scenes.activeName() == LevelGrid::kGameplayScene; });
+}
+
+eng::Routine Autoplay::PickWeapon(bool bow, int weapon, Step step) {
+  Finish finish{this, step};
+  WeaponSelection* panel = bow ? static_cast<WeaponSelection*>(world().FindFirst<BowSelection>())
+                               : static_cast<WeaponSelection*>(world().FindFirst<GunSelection>());
+  eng::Button* arrow = nullptr;
+  if (panel)
+    for (eng::Button* b : world().FindAll<eng::Button>())
+      for (const eng::Call& c : b->onClick)
+        if (c.method == WeaponSelection::kShowNext && c.target.get() == &panel->object() && b->interactable)
+          arrow = b;
+  for (int i = 0; arrow && i < 8 && panel->_currentID != weapon; ++i) {
+    Step s = Begin();
+    StartRoutine(Tap(Centre(arrow->object()), s));
+    co_await Until(s);
+    co_await Frames(30);
+  }
+  if (!panel || panel->_currentID != weapon) {
+    failed_ = true;
+    reason_ = fmt::format("weapon {} cannot be picked", weapon);
+  }
 }
 
 }  // namespace game

@@ -114,6 +114,19 @@ eng::Routine Autoplay::PlayLevel(bool bow, int level, Step step) {
   if (!d || !eng::ActiveInHierarchy(d->successPanel)) {
     failed_ = true;
     reason_ = "the level failed";
+    if (d && d->failReasonText) reason_ += ": " + d->failReasonText->text;
+    if (plan.keepGoing) {  // through the failure dialog's menu button, so the next level starts from the menu
+      eng::Button* menu = nullptr;
+      for (eng::Button* b : world().FindAll<eng::Button>())
+        if (b->object().name() == "Menu" && b->object().activeInHierarchy()) menu = b;
+      if (menu) {
+        co_await Frames(30);
+        Step s = Begin();
+        StartRoutine(Tap(Centre(menu->object()), s));
+        co_await Until(s);
+        co_await eng::WaitUntil([this] { return app().scenes().activeName() == "MainMenu"; });
+      }
+    }
     co_return;
   }
   wonAt_ = world().clock.time;

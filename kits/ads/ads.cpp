@@ -183,8 +183,8 @@ eng::Result<std::vector<std::string>> ParsePromoList(std::string_view text, cons
   eng::Json j;
   try {
     j = eng::Json::parse(text);
-  } catch (const eng::Json::parse_error& e) {
-    return eng::Error{label + ": not JSON: " + e.what()};
+  } catch (const eng::Json::exception& e) {  // bad syntax, or a number too large for any type
+    return eng::Error{label + ": not JSON: " + eng::Quoted(e.what())};
   }
   if (!j.is_array()) return eng::Error{label + ": expected a list of address texts"};
   std::vector<std::string> list;

@@ -1,38 +1,26 @@
-// Replays the fuzz corpora as ordinary tests, so every input that once crashed stays fixed.
+// The engine's fuzz corpora: every input loads, decodes or fails cleanly.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "tests/common/support.h"
-#include "tests/fuzz/model_fuzz_target.h"
-#include "tests/fuzz/scene_fuzz_target.h"
+#include "tests/fuzz/corpus.h"
+#include "tests/fuzz/targets.h"
 
 namespace {
 
-// Every file of a corpus folder through one fuzz target; returns how many there were.
-int Replay(const char* folder, void (*target)(const uint8_t*, size_t)) {
-  testing_support::LogCapture quiet;
-  int count = 0;
-  for (auto& entry : std::filesystem::directory_iterator(folder)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string bytes = s.str();
-    SCOPED_TRACE(entry.path().filename().string());
-    target(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    ++count;
-  }
-  return count;
+struct Target {
+  const char* name;
+  void (*fuzz)(const uint8_t*, size_t);
+};
+
+class FuzzCorpus : public testing::TestWithParam<Target> {};
+
+TEST_P(FuzzCorpus, EveryInputIsReadOrRefusedCleanly) {
+  EXPECT_GT(ReplayCorpus(GetParam().name, GetParam().fuzz), 0) << "the corpus folder is empty";
 }
+
+INSTANTIATE_TEST_SUITE_P(Engine, FuzzCorpus,
+                         testing::Values(Target{"scene", FuzzScene}, Target{"input_script", FuzzInputScript},
+                                         Target{"image", FuzzImage}, Target{"sound", FuzzSound},
+                                         Target{"model", FuzzModel}),
+                         [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
 }  // namespace
-
-TEST(SceneFuzzCorpus, EveryInputLoadsOrFailsCleanly) {
-  EXPECT_GT(Replay(TR_FUZZ_CORPUS_DIR, FuzzSceneBytes), 0) << "the corpus folder is empty";
-}
-
-TEST(ModelFuzzCorpus, EveryInputReadsOrFailsCleanly) {
-  EXPECT_GT(Replay(TR_MODEL_CORPUS_DIR, FuzzModelBytes), 0) << "the corpus folder is empty";
-}

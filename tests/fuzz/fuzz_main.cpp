@@ -1,10 +1,10 @@
-// libFuzzer entry point.
+// libFuzzer entry point; TR_FUZZ_ENTRY names the target this binary fuzzes.
 #include "engine/core/log.h"
-#include "tests/fuzz/scene_fuzz_target.h"
+#include "tests/fuzz/targets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = (eng::SetLogQuiet(true), true);
   (void)quiet;
-  FuzzSceneBytes(data, size);
+  TR_FUZZ_ENTRY(data, size);
   return 0;
 }

@@ -224,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PromoCase{"NotAList", R"({"icons": ["a.png"]})", {}, "expected a list"},
                       PromoCase{"ANumber", R"(["a.png", 3])", {}, "[1] is not a text"},
                       PromoCase{"BadJson", R"(["a.png",)", {}, "not JSON"},
+                      PromoCase{"NumberTooLarge", R"(["a.png", 665E665])", {}, "not JSON"},
                       PromoCase{"Missing", std::nullopt, {}, "cannot be read"}),
     [](const auto& info) { return std::string(info.param.name); });
 

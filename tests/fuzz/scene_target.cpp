@@ -1,5 +1,5 @@
 // Feeds bytes to the scene loader and, when they load, into a world and through a few frames.
-#include "tests/fuzz/scene_fuzz_target.h"
+#include "tests/fuzz/targets.h"
 
 #include <string_view>
 
@@ -62,7 +62,7 @@ class FuzzProbe : public eng::Behaviour {
 };
 }  // namespace
 
-void FuzzSceneBytes(const uint8_t* data, size_t size) {
+void FuzzScene(const uint8_t* data, size_t size) {
   // Every engine component too, so fuzzed files reach the interface, audio and animation fields.
   static bool registered = (eng::Types::Register<FuzzProbe>(), eng::RegisterEngineTypes(), true);
   (void)registered;
