@@ -15,6 +15,7 @@ namespace game {
 
 void MainMenu::OnCreate() {
   session.scene.mainMenu = this;
+  session.handover.practice = {};
   if (session.handover.openGunPanel) {
     if (eng::SceneObject* p = GunPanel.get()) p->SetActive(true);
   } else if (session.handover.openBowPanel) {

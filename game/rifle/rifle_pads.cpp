@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/app.h"
 #include "engine/render/camera.h"
+#include "game/progress/comfort.h"
 #include "game/weapons/action_camera.h"
 #include "kits/joystick/virtual_input.h"
 
@@ -76,8 +77,10 @@ void RiflePads::OnFrame() {
   bool settled = capture_.Step(captured);
   bool look = !eng::MouseMode(world()) || settled;
   if (FPSmotor) {
-    FPSmotor->inputLook = look ? glm::vec2{kit::VirtualInput::GetAxis("Mouse X"), kit::VirtualInput::GetAxis("Mouse Y")}
-                               : glm::vec2{0, 0};
+    Comfort comfort = ReadComfort(world());
+    glm::vec2 amount{kit::VirtualInput::GetAxis("Mouse X"), kit::VirtualInput::GetAxis("Mouse Y")};
+    if (comfort.invertLook) amount.y = -amount.y;
+    FPSmotor->inputLook = look ? amount * comfort.lookSpeed : glm::vec2{0, 0};
     FPSmotor->Move({kit::VirtualInput::GetAxis("Horizontal"), 0, kit::VirtualInput::GetAxis("Vertical")});
   }
   LayOutPads();
@@ -123,13 +126,17 @@ void RiflePads::LayOutPads() {
   eng::Window* window = world().app ? world().app->window() : nullptr;
   eng::PadScale layout = eng::PadScaleFor(canvas.get(), screen, window ? window->pixelRatio() : 1.0f);
   float scale = layout.scale, minimum = layout.minimumSide;
-  if (screen == laidOutFor_ && scale == laidOutScale_ && minimum == laidOutMinimum_) return;
+  bool mirrored = ReadComfort(world()).leftHanded;
+  if (screen == laidOutFor_ && scale == laidOutScale_ && minimum == laidOutMinimum_ && mirrored == laidOutMirrored_)
+    return;
   laidOutFor_ = screen;
   laidOutScale_ = scale;
   laidOutMinimum_ = minimum;
+  laidOutMirrored_ = mirrored;
   for (TouchPad* pad : {&touchMove, &touchAim, &touchShoot, &touchZoom, &touchJump}) {
     pad->layoutScale = scale;
     pad->minimumSide = minimum;
+    pad->mirrored = mirrored;
     pad->Initial(screen);
   }
 }
