@@ -274,7 +274,9 @@ def comfort_panel():
                   textSlider=f"{COMFORT_PANEL}/TextSize", textValue=f"{COMFORT_PANEL}/TextSizeValue",
                   codeText=f"{COMFORT_PANEL}/Code", entryText=f"{COMFORT_PANEL}/Entry/Text",
                   message=f"{COMFORT_PANEL}/Message", confirm=f"{COMFORT}/Confirm")
-    return obj("Comfort", comp("ComfortPanel", **fields), active=False, children=[
+    # The settings panel under it would show through the see-through panel.
+    return obj("Comfort", comp("ComfortPanel", **fields), comp("HideWhileShown", objects=["Canvas/Settings"]),
+               active=False, children=[
         dim_backdrop(),
         obj("Panel", rect(size=(900, 660)), image(DIALOG, radius=20), children=[
             text("Title", "CONTROLS", 44, rect((0.5, 0), (0, 16), (600, 58))),

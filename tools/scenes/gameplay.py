@@ -206,9 +206,10 @@ def crosshair(name, color):
 
 
 def hit_marker():
-    """A red cross over the crosshair for a moment after a shot that hits."""
+    """A diagonal cross over the crosshair for a moment after a shot that hits. Told apart from the upright
+    crosshair by its shape, and white on a dark edge, so it reads on any scenery without red against green."""
     return obj("Hit Marker", rect(size=(70, 70)), active=False,
-               children=[text("Text", "\u00d7", 72, fill_rect(), color="#e0483a")])
+               children=[text("Text", "\u00d7", 80, fill_rect(), color="#ffffff", edge_size=5)])
 
 
 def control(name, caption, pos, size=150, active=False):
