@@ -67,11 +67,16 @@ void ComfortPanel::TextSize() {
   Show();
 }
 
-void ComfortPanel::Type(const std::string& characters) {
+void ComfortPanel::Type(std::string characters) {
   for (char c : characters) {
     bool fits = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
     if (fits && entry_.size() < kMaxEntry) entry_ += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
+  Show();
+}
+
+void ComfortPanel::Backspace() {
+  if (!entry_.empty()) entry_.pop_back();
   Show();
 }
 
@@ -111,7 +116,8 @@ void ComfortPanel::ConfirmNo() {
   Say("Nothing changed.");
 }
 
-// Typing on a keyboard: letters and digits add to the code, Backspace takes one back.
+// Typing on a keyboard: letters and digits add to the code, Backspace takes one back. A touch screen has the
+// panel's own keys.
 void ComfortPanel::OnFrame() {
   eng::Input* in = world().input;
   if (!in) return;
@@ -122,10 +128,7 @@ void ComfortPanel::OnFrame() {
     if (in->GetKeyDown(std::string_view(&c, 1))) typed += c;
   if (in->GetKeyDown("-")) typed += '-';
   if (!typed.empty()) Type(typed);
-  if (in->GetKeyDown("backspace") && !entry_.empty()) {
-    entry_.pop_back();
-    Show();
-  }
+  if (in->GetKeyDown("backspace")) Backspace();
 }
 
 void ComfortPanel::Reflect(eng::ClassBuilder<ComfortPanel>& c) {
@@ -151,6 +154,8 @@ void ComfortPanel::Reflect(eng::ClassBuilder<ComfortPanel>& c) {
   c.Method("ConfirmYes", &ComfortPanel::ConfirmYes);
   c.Method("ConfirmNo", &ComfortPanel::ConfirmNo);
   c.Method("ClearEntry", &ComfortPanel::ClearEntry);
+  c.Method("Type", &ComfortPanel::Type);
+  c.Method("Backspace", &ComfortPanel::Backspace);
 }
 
 }  // namespace game

@@ -38,7 +38,8 @@ class ComfortPanel : public eng::Behaviour {
   void ConfirmYes();   // writes the code's progress
   void ConfirmNo();
   void ClearEntry();
-  void Type(const std::string& characters);  // as the keyboard does; letters, digits and '-' only
+  void Type(std::string characters);  // the on-screen keys and the keyboard; letters, digits and '-' only
+  void Backspace();
 
   const std::string& entry() const { return entry_; }
 

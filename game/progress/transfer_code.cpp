@@ -59,15 +59,13 @@ struct Reader {
     return 0;
   }
   std::string Stars() {
-    if (at >= bytes.size()) return ok = false, "";
-    size_t n = bytes[at++];
-    if (n > kMaxStarLevels) return ok = false, "";
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-      if (at + i / 4 >= bytes.size()) return ok = false, "";
-      uint8_t b = bytes[at + i / 4];
-      s += static_cast<char>('0' + ((b >> (2 * (i % 4))) & 3));
+    size_t n = at < bytes.size() ? bytes[at++] : kMaxStarLevels + 1;
+    if (n > kMaxStarLevels || at + (n + 3) / 4 > bytes.size()) {
+      ok = false;
+      return "";
     }
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += static_cast<char>('0' + ((bytes[at + i / 4] >> (2 * (i % 4))) & 3));
     at += (n + 3) / 4;
     return s;
   }
@@ -153,7 +151,8 @@ std::optional<ProgressSet> DecodeTransferCode(std::string_view code, std::string
     return std::nullopt;
   }
   uint16_t stored = static_cast<uint16_t>(bytes[bytes.size() - 2] << 8 | bytes.back());
-  bytes.resize(bytes.size() - 2);
+  bytes.pop_back();
+  bytes.pop_back();
   if (Crc16(bytes) != stored) {
     Fail(why, "The code is damaged or mistyped: check every character.");
     return std::nullopt;

@@ -1,5 +1,6 @@
 // The transfer code end to end: the command line's --export-progress and --import-progress between two data
-// folders, and the comfort panel's code typed on another install, restored only after the confirmation.
+// folders, and the comfort panel's code typed on another install (keyboard or on-screen keys), restored only
+// after the confirmation.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,7 +92,19 @@ TEST(TransferPanel, ACodeTypedOnThePanelIsRestoredOnlyAfterYes) {
 
   s.Tap("Canvas/Comfort/Panel/Clear");
   EXPECT_EQ(panel->entry(), "");
-  type(code);
+  // A touch screen has the panel's own keys: the code without its dashes, one mistyped and taken back.
+  s.Tap("Canvas/Comfort/Panel/Entry");
+  ASSERT_TRUE(s.Shown("Canvas/Comfort/Keys"));
+  s.Tap("Canvas/Comfort/Keys/Key Z");
+  s.Tap("Canvas/Comfort/Keys/Back");
+  for (char c : code)
+    if (c != '-') s.Tap(std::string("Canvas/Comfort/Keys/Key ") + c);
+  s.Tap("Canvas/Comfort/Keys/Done");
+  EXPECT_FALSE(s.Shown("Canvas/Comfort/Keys"));
+  std::string letters;
+  for (char c : code)
+    if (c != '-') letters += c;
+  EXPECT_EQ(panel->entry(), letters);
   s.Tap("Canvas/Comfort/Panel/Restore");
   ASSERT_TRUE(s.Shown("Canvas/Comfort/Confirm")) << "asks before replacing";
   s.Tap("Canvas/Comfort/Confirm/Box/No");

@@ -241,14 +241,33 @@ def transfer_rows(y):
     return [
         text("CodeCaption", "Transfer code", 28, rect((0, 0), (40, y), (300, 40)), align="Left"),
         text("Code", "", 24, rect((0, 0), (240, y), (620, 40)), align="Left", color="#ffd23f", bold=False),
-        obj("Entry", rect((0, 0), (40, y + 50), (560, 52)), image(PANEL, radius=12), children=[
-            text("Text", "type a code", 24, fill_rect(12, 0, 12, 0), align="Left", bold=False)]),
+        # A tap opens the on-screen keys; a keyboard types into it at any time.
+        obj("Entry", rect((0, 0), (40, y + 50), (560, 52)), image(PANEL, radius=12),
+            comp("Button", onClick=[show(f"{COMFORT}/Keys"), CLICK]), children=[
+                text("Text", "type a code", 24, fill_rect(12, 0, 12, 0), align="Left", bold=False)]),
         plain_button("Restore", "RESTORE", rect((0, 0), (612, y + 50), (150, 52)), [call(COMFORT, "Restore"), CLICK],
                      size=24),
         plain_button("Clear", "X", rect((0, 0), (770, y + 50), (60, 52)), [call(COMFORT, "ClearEntry"), CLICK],
                      color=SLATE, size=24),
         text("Message", "", 24, rect((0, 0), (40, y + 108), (820, 36)), align="Left", color=WARN, bold=False),
     ]
+
+
+CODE_LETTERS = "0123456789ABCDEFGHJKMNPQRSTVWXYZ"  # the code's own alphabet: no I, L, O or U
+
+
+def code_keys():
+    """On-screen keys for the code's 32 characters, over the panel's settings with the entry left in view."""
+    keys = []
+    for i, c in enumerate(CODE_LETTERS):
+        col, row = i % 11, i // 11
+        keys.append(plain_button(f"Key {c}", c, rect((0, 0), (20 + col * 78, 16 + row * 70), (70, 60)),
+                                 [call(COMFORT, "Type", c), CLICK], color=SLATE, size=28))
+    keys.append(plain_button("Back", "DEL", rect((0, 0), (20 + 10 * 78, 16 + 2 * 70), (70, 60)),
+                             [call(COMFORT, "Backspace"), CLICK], color=SLATE, size=24))
+    return obj("Keys", rect((0.5, 0), (0, 40), (880, 300)), image("#20262fff", radius=16), active=False, children=[
+        *keys, key_default(plain_button("Done", "DONE", rect((1, 1), (-20, -10), (160, 60)),
+                                        [show(f"{COMFORT}/Keys", False), CLICK], size=26))])
 
 
 def transfer_confirm():
@@ -295,6 +314,7 @@ def comfort_panel():
             key_default(plain_button("Close", "CLOSE", rect((0.5, 1), (0, -20), (220, 72)),
                                      [show(COMFORT, False), CLICK], color=SLATE, size=28)),
         ]),
+        code_keys(),
         transfer_confirm(),
     ])
 
@@ -423,7 +443,7 @@ def menu_scene():
         menu_loading(),
         crossfade(),
     )
-    back_buttons = ["Canvas/ExitDialog/Panel/No", "Canvas/PrivacyClose", f"{COMFORT}/Confirm/Box/No",
+    back_buttons = ["Canvas/ExitDialog/Panel/No", "Canvas/PrivacyClose", f"{COMFORT}/Confirm/Box/No", f"{COMFORT}/Keys/Done",
                     f"{COMFORT_PANEL}/Close", "Canvas/Settings/Panel/Close", "Canvas/GunPanel/Back",
                     "Canvas/BowPanel/Back", "Canvas/Main/Exit"]
     return [
