@@ -32,7 +32,8 @@ float TextSizer::baseSizeOf(const eng::Label& label) const {
 void TextSizer::OnFrameEnd() {
   float scale = ReadComfort(world()).textScale();
   eng::Ui* ui = eng::Ui::Of(world());
-  if (!ui) return;
+  if (!ui || (scale == 1 && !scaled_)) return;  // at 100 % every label keeps its own size: nothing to walk
+  scaled_ = scale != 1;
   for (eng::Label* label : object().GetAllInChildren<eng::Label>()) {
     auto [it, fresh] = sized_.try_emplace(label);
     Sized& s = it->second;

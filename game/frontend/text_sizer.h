@@ -30,6 +30,7 @@ class TextSizer : public eng::Behaviour {
     glm::vec2 box{0};
   };
   std::unordered_map<const eng::Label*, Sized> sized_;
+  bool scaled_ = false;  // some label may be off its own size
 };
 
 }  // namespace game

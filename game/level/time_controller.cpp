@@ -53,7 +53,9 @@ void TimeController::OnStart() {
   played_ = 0;
   session.level.timeOver = false;
   session.level.clockPaused = false;
-  if (eng::Label* text = starTimesText.get()) {
+  if (eng::Label* text = starTimesText.get(); text && PracticePlaying()) {
+    text->SetText("PRACTICE: no clock, nothing saved");
+  } else if (text) {
     StarTime s = LevelStarTimes();
     text->SetText("\u2605\u2605\u2605 " + MinutesSeconds(s.three) + " left    \u2605\u2605 " + MinutesSeconds(s.two) +
                   " left");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/text.h"
+#include "engine/ui/ui.h"
 #include "game/frontend/level_grid.h"
 #include "game/level/objective_handler.h"
 #include "game/level/time_controller.h"
@@ -59,6 +61,7 @@ TEST(Practice, AWonPracticeLevelLeavesEveryStoredKeyAsItWas) {
     EXPECT_EQ(CurrentLevel(s.store()), 2) << "the tile's level plays";
     EXPECT_EQ(StoredMode(s.store()), bow ? Mode::Bow : Mode::Gun) << "in the grid's mode";
     s.Seconds(0.6);
+    EXPECT_EQ(s.Get<eng::Label>("UiCanvas/Play/Star Times/Text")->text, "PRACTICE: no clock, nothing saved");
     s.Tap("UiCanvas/Play");
 
     TimeController& clock = *session.scene.timeController;
@@ -112,6 +115,12 @@ TEST(Practice, TheToggleOffPlaysForRealAgain) {
   EXPECT_EQ(s.store().GetInt(keys::kCashin, 0), 50);
   std::string stats = s.Get<eng::Label>("UiCanvas/Success/Panel/Stats")->text;
   EXPECT_EQ(stats.rfind("SHOTS 2   HITS ", 0), 0u) << stats;
+  auto* label = s.Get<eng::Label>("UiCanvas/Success/Panel/Stats");
+  eng::Rect box = label->screenRect();
+  float px = label->scale();
+  eng::TextLayout laid = eng::LayOutText(eng::Ui::Of(s.world())->fonts(), stats,
+                                         {label->fontSize * px, px, label->bold, label->alignment, label->wrap});
+  EXPECT_LE(laid.size.x, box.width) << "the line fits the panel";
   EXPECT_NE(stats.find("ACCURACY "), std::string::npos) << stats;
   EXPECT_NE(stats.find("TIME LEFT " + MinutesSeconds(clock.secondsLeft())), std::string::npos) << stats;
 }
