@@ -43,6 +43,7 @@ int CurrentLevel(const eng::Store& store);
 // The level a mode plays: its stored current level, or the practice level while practice plays that mode.
 int LevelOf(const eng::Store& store, Mode mode);
 
+// A level chosen for practice plays: no countdown, and the game stores nothing until a grid or the menu starts.
 bool PracticePlaying();
 
 }  // namespace game

@@ -278,9 +278,9 @@ def stars():
 
 def winnings():
     """The success panel's coins, running total and the level's shots, hits, accuracy and time."""
-    return [text("Coins", "+50", 40, rect((0.5, 0), (0, 212), (640, 48)), color=WARN),
-            text("Total", "TOTAL 0", 30, rect((0.5, 0), (0, 262), (640, 36))),
-            text("Stats", "", 24, rect((0.5, 0), (0, 300), (660, 32)), color="#cfd6e0")]
+    return [text("Coins", "+50", 40, rect((0.5, 0), (0, 208), (640, 48)), color=WARN),
+            text("Total", "TOTAL 0", 30, rect((0.5, 0), (0, 254), (640, 36))),
+            text("Stats", "", 24, rect((0.5, 0), (0, 294), (660, 32)), color="#cfd6e0")]
 
 
 def left_hand_layout():
