@@ -7,6 +7,9 @@
 #include "engine/scene/loader.h"
 #include "game/autoplay/autoplay.h"
 #include "game/frontend/back_key.h"
+#include "game/frontend/comfort_panel.h"
+#include "game/frontend/text_sizer.h"
+#include "game/input/left_hand_layout.h"
 #include "game/frontend/hide_while_shown.h"
 #include "game/frontend/quality_probe.h"
 #include "game/frontend/level_grid.h"
@@ -36,8 +39,10 @@
 #include "game/weapons/action_camera.h"
 #include "game/rifle/rifle_pads.h"
 #include "game/rifle/rifle_sprites.h"
+#include "game/progress/comfort.h"
 #include "game/progress/keys.h"
 #include "game/progress/mode.h"
+#include "game/progress/transfer.h"
 #include "game/progress/wallet.h"
 #include "game/promotion/promo_icon.h"
 #include "game/promotion/store_links.h"
@@ -58,6 +63,9 @@ namespace game {
 void RegisterTypes() {
   eng::Types::Register<Wallet>();
   eng::Types::Register<MainMenu>();
+  eng::Types::Register<ComfortPanel>();
+  eng::Types::Register<TextSizer>();
+  eng::Types::Register<LeftHandLayout>();
   eng::Types::Register<BowLevelGrid>();
   eng::Types::Register<GunLevelGrid>();
   eng::Types::Register<GunSelection>();
@@ -149,6 +157,11 @@ void Register(eng::Setup& setup) {
   setup.prefTypes[keys::kRated] = {T::Int, Range{0, 1}, kHighest};
   setup.prefTypes[keys::kQuality] = T::Float;
   setup.prefTypes[keys::kSound] = T::Float;
+  // Comfort settings; the look speed (a float) reads clamped to 0.25..4 where it is applied.
+  setup.prefTypes[keys::kLookSens] = T::Float;
+  for (const char* key : {keys::kInvertLook, keys::kLeftHand, keys::kHapticShot, keys::kHapticHit})
+    setup.prefTypes[key] = {T::Int, Range{0, 1}};
+  setup.prefTypes[keys::kTextSize] = {T::Int, Range{Comfort::kMinTextSize, Comfort::kMaxTextSize}};
   setup.prefTypes[keys::kStarsGun] = {T::String, std::nullopt, kHighest};
   setup.prefTypes[keys::kStarsBow] = {T::String, std::nullopt, kHighest};
   setup.options.push_back({"--promo-list", true,
@@ -171,6 +184,7 @@ void Register(eng::Setup& setup) {
     RegisterRifleSprites(app.ui());
   };
   InstallAutoplay(setup);
+  InstallTransferOptions(setup);
 }
 
 }  // namespace game

@@ -159,6 +159,8 @@ int RunMain(int argc, char** argv, const Setup& setup) {
     std::fputs(App::FormatPrefs(app.store()).c_str(), stdout);
     return app.store().HasPendingWrites() ? App::kUnsavedExitStatus : 0;
   }
+  if (setup.runInstead)
+    if (std::optional<int> status = setup.runInstead(app)) return *status;
   if (setup.onStart) setup.onStart(app);
   if (auto r = app.LoadFirstScene(); !r) {
     std::fprintf(stderr, "game: %s\n", r.error().c_str());

@@ -2,6 +2,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct Setup {
   std::map<std::string, Store::Key, std::less<>> prefTypes;  // the game's key table: types, and ranges of ints
   std::vector<Option> options;
   std::function<void(App&)> onStart;  // after the store opens, before the first scene loads
+  // A command-line job in place of play (after --set-pref, before onStart): its value is the exit status;
+  // none plays the game.
+  std::function<std::optional<int>(App&)> runInstead;
 };
 
 Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args, const Setup& setup);

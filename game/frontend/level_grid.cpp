@@ -48,6 +48,9 @@ void LevelGrid::OnStart() {
   }
   if (eng::Slider* s = loadingSlider.get()) s->SetValueQuietly(0);
   session.handover.levelLoading = false;
+  // Back from practice, the toggle stays on for the next level.
+  if (eng::Toggle* t = practiceToggle.get()) t->SetIsOnQuietly(session.handover.practice.on);
+  session.handover.practice = {};
   if (!store.Has(keys.currentLevel)) store.SetInt(keys.currentLevel, 1);
   int open = store.GetInt(keys.levelOpen, 0);
   if (open <= 0) open = 1;
@@ -133,8 +136,13 @@ void LevelGrid::OnFrame() {
 
 // A level button calls ModeSelect and ChangeScene in that order; once a level is loading, later taps change
 // nothing, so the mode and the level always come from one tap.
+bool LevelGrid::practiceChosen() const {
+  const eng::Toggle* t = practiceToggle.get();
+  return t && t->isOn;
+}
+
 void LevelGrid::ModeSelect(int mode) {
-  if (session.handover.levelLoading) return;
+  if (session.handover.levelLoading || practiceChosen()) return;  // practice stores nothing
   StoreMode(app().store(), mode);
 }
 
@@ -146,10 +154,16 @@ void LevelGrid::ChangeScene(std::string sceneName) {
     eng::LogWarning("{}: \"{}\" is not a level number", object().Path(), sceneName);
     return;
   }
-  eng::Store& store = app().store();
-  store.SetInt(KeysOf(mode_).currentLevel, n);
-  if (auto r = store.Flush(); !r) eng::Log("{}", r.error());
-  if (n < 1 || n > 25) return;
+  if (practiceChosen()) {
+    if (n < 1 || n > 25) return;
+    session.handover.practice = {.on = true, .mode = static_cast<int>(mode_), .level = n};
+    eng::Log("practice: level {}", n);
+  } else {
+    eng::Store& store = app().store();
+    store.SetInt(KeysOf(mode_).currentLevel, n);
+    if (auto r = store.Flush(); !r) eng::Log("{}", r.error());
+    if (n < 1 || n > 25) return;
+  }
   world().clock.SetScale(1);
   eng::SetActive(loading, true);
   OnLoading();
@@ -191,6 +205,7 @@ void LevelGrid::ReflectGrid(eng::ClassBuilder<T>& c) {
   c.Field("LoadingCircleSpeed", &LevelGrid::LoadingCircleSpeed);
   c.Field("useTimeScale", &LevelGrid::useTimeScale);
   c.Field("levelStars", &LevelGrid::levelStars);
+  c.Field("practiceToggle", &LevelGrid::practiceToggle);
   c.Field("levelOpen", &LevelGrid::levelOpen).Dumped();
   c.Method("ChangeScene", &LevelGrid::ChangeScene);
   c.Method("OnLoading", &LevelGrid::OnLoading);

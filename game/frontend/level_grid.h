@@ -29,6 +29,7 @@ class LevelGrid : public eng::Behaviour {
   float LoadingCircleSpeed = 300;  // degrees per second
   bool useTimeScale = false;
   std::vector<eng::Ref<eng::Label>> levelStars;  // each tile's best stars, level 1 first
+  eng::Ref<eng::Toggle> practiceToggle;  // on: the chosen level plays without the countdown, nothing stored
 
   // --- Set by code ---
   int levelOpen = 0;
@@ -43,6 +44,7 @@ class LevelGrid : public eng::Behaviour {
   void FirstAnimation();
   virtual void OnBtnBack() = 0;
   void ModeSelect(int mode);
+  bool practiceChosen() const;
 
   void OnStart() override;
   void OnFrame() override;

@@ -35,8 +35,9 @@ std::string StarsText(int stars) {
   std::string text;
   for (int i = 0; i < stars; ++i) text += "\u2605";
   if (stars == kMaxStars) return text;
-  text += "<color=#ffffff38>";
-  for (int i = stars; i < kMaxStars; ++i) text += "\u2605";
+  // Stars still to win are hollow as well as dim: they differ by shape, not by colour alone.
+  text += "<color=#ffffff80>";
+  for (int i = stars; i < kMaxStars; ++i) text += "\u2606";
   return text + "</color>";
 }
 

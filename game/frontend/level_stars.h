@@ -14,7 +14,7 @@ inline constexpr int kStarLevels = 24;  // the level table's rows per mode
 int BestStars(const eng::Store& store, Mode mode, int level);
 // Keeps the better of `stars` and what the level already holds; levels below 1 are ignored.
 void RecordStars(eng::Store& store, Mode mode, int level, int stars);
-// A tile's stars: the won ones bright, the rest dimmed.
+// A tile's stars: the won ones bright and solid, the rest dim and hollow.
 std::string StarsText(int stars);
 
 }  // namespace game

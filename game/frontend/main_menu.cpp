@@ -16,6 +16,7 @@ namespace game {
 void MainMenu::OnCreate() {
   session.scene.mainMenu = this;
   app().LetSceneRest();
+  session.handover.practice = {};
   if (session.handover.openGunPanel) {
     if (eng::SceneObject* p = GunPanel.get()) p->SetActive(true);
   } else if (session.handover.openBowPanel) {

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/body.h"
+#include "game/progress/comfort.h"
 
 namespace game {
 
@@ -76,11 +77,13 @@ void SmoothMouseLook::OnFrame() {
     lookY = inputComponent_->lookY;
   }
   // Look amounts are per frame of the finger, not of game time: a launch's slow motion must not swallow them.
-  float yawStep = lookX * sensitivityAmt;
-  float pitchStep = lookY * sensitivityAmt;
+  // The player's settings scale and flip every look amount, touch and mouse alike.
+  Comfort comfort = ReadComfort(world());
+  float yawStep = lookX * sensitivityAmt * comfort.lookSpeed;
+  float pitchStep = lookY * sensitivityAmt * comfort.lookSpeed;
   if (!dzAiming) {
     rotationX += yawStep;
-    rotationY += invertVerticalLook ? -pitchStep : pitchStep;
+    rotationY += invertVerticalLook != comfort.invertLook ? -pitchStep : pitchStep;
   }
   // A recoil that would push past the limit becomes part of the view instead.
   if (maximumY - pitchStep < recoilY) {

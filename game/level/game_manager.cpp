@@ -10,6 +10,7 @@
 #include "engine/platform/app.h"
 #include "game/frontend/level_stars.h"
 #include "game/frontend/main_menu.h"
+#include "game/level/shot_stats.h"
 #include "game/level/time_controller.h"
 #include "game/progress/keys.h"
 #include "game/progress/mode.h"
@@ -82,7 +83,9 @@ void GameManager::OnFrame() {
   }
 }
 
-void GameManager::OnQuit() { app().store().SetInt(keys::kInventoryStoredToLoad, 1); }
+void GameManager::OnQuit() {
+  if (!PracticePlaying()) app().store().SetInt(keys::kInventoryStoredToLoad, 1);
+}
 
 void GameManager::StartGame() {
   PlayOn(object().Get<eng::SoundSource>(), buttonSound);
@@ -317,9 +320,11 @@ void GameDialogs::Dia_Success() {
   eng::SetActive(Ui1, false);
 
   eng::Store& store = app().store();
-  store.SetInt(keys::kInventoryStoredToLoad, 0);
   eng::Log("misionsucess");
-  store.SetInt(keys::kCashin, eng::SaturatingAdd(store.GetInt(keys::kCashin, 0), kCoinsPerWin));
+  if (!PracticePlaying()) {
+    store.SetInt(keys::kInventoryStoredToLoad, 0);
+    store.SetInt(keys::kCashin, eng::SaturatingAdd(store.GetInt(keys::kCashin, 0), kCoinsPerWin));
+  }
   eng::Log("Tank2{}", store.GetInt(keys::kCashin, 0));
   eng::Log("CurrLevelIndex{}", CurrentLevel(store) - 1);
 
@@ -338,6 +343,12 @@ void GameDialogs::Dia_Success() {
 // The coins and the stars of this win; the level's best stars are kept for the grid.
 void GameDialogs::ShowWinnings() {
   eng::Store& store = app().store();
+  ShowStats();
+  if (PracticePlaying()) {
+    if (eng::Label* t = coinsWonText.get()) t->SetText("PRACTICE");
+    if (eng::Label* t = coinsTotalText.get()) t->SetText("Nothing is saved in practice");
+    return;
+  }
   if (eng::Label* t = coinsWonText.get()) t->SetText("+" + std::to_string(kCoinsPerWin));
   if (eng::Label* t = coinsTotalText.get()) t->SetText("TOTAL " + std::to_string(store.GetInt(keys::kCashin, 0)));
   std::optional<Mode> mode = StoredMode(store);
@@ -345,6 +356,17 @@ void GameDialogs::ShowWinnings() {
   if (!mode || !clock) return;
   RecordStars(store, *mode, CurrentLevel(store), clock->StarsEarned());
   Flush(store);
+}
+
+// Practice has no countdown: it shows the time taken instead of the time left.
+void GameDialogs::ShowStats() {
+  eng::Label* t = statsText.get();
+  if (!t) return;
+  ShotStats shots = CountShots(world());
+  TimeController* clock = session.scene.timeController;
+  std::string time = !clock ? "" : PracticePlaying() ? "   TIME " + MinutesSeconds(clock->secondsPlayed())
+                                                     : "   TIME LEFT " + MinutesSeconds(clock->secondsLeft());
+  t->SetText(fmt::format("SHOTS {}   HITS {}   ACCURACY {}%{}", shots.fired, shots.hits, shots.AccuracyPercent(), time));
 }
 
 const char* GameDialogs::FailText(FailReason reason) {
@@ -374,13 +396,13 @@ void GameDialogs::Dia_Failed() {
   eng::SetActive(failedPanel, true);
   eng::Store& store = app().store();
   int fails = store.GetInt(keys::kOnfail, 0);
-  store.SetInt(keys::kOnfail, fails < 4 ? fails + 1 : 0);
+  if (!PracticePlaying()) store.SetInt(keys::kOnfail, fails < 4 ? fails + 1 : 0);
   eng::SetActive(PauseBtn, false);
   world().clock.SetScale(0);
 }
 
 void GameDialogs::Dia_TimesUp() {
-  app().store().SetInt(keys::kInventoryStoredToLoad, 0);
+  if (!PracticePlaying()) app().store().SetInt(keys::kInventoryStoredToLoad, 0);
   StopAllRoutines();
   world().clock.SetScale(0);
   eng::SetActive(GameControls, false);
@@ -427,6 +449,11 @@ void GameDialogs::Advance() {
 void GameDialogs::Btn_Next() {
   if (nextDone_) return;
   nextDone_ = true;
+  if (PracticePlaying()) {  // back to the grid it came from, where the next level may be practised too
+    Click(buttonSound);
+    LoadNow(app().scenes(), MenusOf(PlayedMode(app().store())).grid);
+    return;
+  }
   Advance();
   // A load between frames destroys this behaviour at once: only these references are used after it.
   eng::Store& store = app().store();
@@ -475,6 +502,7 @@ void GameDialogs::Reflect(eng::ClassBuilder<GameDialogs>& c) {
   c.Field("coinsWonText", &GameDialogs::coinsWonText);
   c.Field("coinsTotalText", &GameDialogs::coinsTotalText);
   c.Field("failReasonText", &GameDialogs::failReasonText);
+  c.Field("statsText", &GameDialogs::statsText);
   c.Field("diaCalled", &GameDialogs::diaCalled).Dumped();
   c.Field("levelStart", &GameDialogs::levelStart).Dumped();
   c.Method("ClearUI", &GameDialogs::ClearUI);

@@ -80,6 +80,7 @@ class GameDialogs : public eng::Behaviour {
   eng::Ref<eng::SoundSource> lvlCompleteSource;  // the dialogs' sounds: a source that stays active while they hide this
   eng::Ref<eng::Label> coinsWonText, coinsTotalText;  // the success dialog's "+50" and the running total
   eng::Ref<eng::Label> failReasonText;                // the failure dialog's why
+  eng::Ref<eng::Label> statsText;                     // the success dialog's shots, hits, accuracy and time
 
   static constexpr int kCoinsPerWin = 50;
 
@@ -119,6 +120,7 @@ class GameDialogs : public eng::Behaviour {
   void Click(const eng::SoundName& clip);
   void Advance();  // the mode's level and open keys after a win
   void ShowWinnings();
+  void ShowStats();
   FailReason Reason() const;
   std::optional<FailReason> failReason_;
   bool nextDone_ = false;  // Next advances and loads once

@@ -96,15 +96,15 @@ void LevelManager::SpawnEnvironment(bool bow, int level) {
     Spawn(**tpl, glm::vec3(0), glm::quat(1, 0, 0, 0));
 }
 
-void LevelManager::Mode_1() { SpawnEnvironment(false, app().store().GetInt(KeysOf(Mode::Gun).currentLevel, 0)); }
-void LevelManager::Mode_2() { SpawnEnvironment(true, app().store().GetInt(KeysOf(Mode::Bow).currentLevel, 0)); }
+void LevelManager::Mode_1() { SpawnEnvironment(false, LevelOf(app().store(), Mode::Gun)); }
+void LevelManager::Mode_2() { SpawnEnvironment(true, LevelOf(app().store(), Mode::Bow)); }
 
 void LevelManager::Active_Levels1() {
-  if (const Row* row = FindRow(false, app().store().GetInt(KeysOf(Mode::Gun).currentLevel, 0))) Build(*row);
+  if (const Row* row = FindRow(false, LevelOf(app().store(), Mode::Gun))) Build(*row);
 }
 
 void LevelManager::Active_Levels() {
-  if (const Row* row = FindRow(true, app().store().GetInt(KeysOf(Mode::Bow).currentLevel, 0))) Build(*row);
+  if (const Row* row = FindRow(true, LevelOf(app().store(), Mode::Bow))) Build(*row);
 }
 
 void LevelManager::Build(const Row& row) {
@@ -164,7 +164,7 @@ eng::Routine LevelManager::FadeImage(bool fadeAway, SmoothMouseLook* v) {
   co_await eng::WaitSeconds(0.5f);
   eng::Store& store = app().store();
   for (Mode mode : {Mode::Bow, Mode::Gun}) {
-    int level = store.GetInt(KeysOf(mode).currentLevel, 0);
+    int level = LevelOf(store, mode);
     int anchor = -1;
     if (level == 6) anchor = 2;
     if (level == 8 || (level == 10 && EnemiesLeft() == 5)) anchor = 3;

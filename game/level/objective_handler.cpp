@@ -33,6 +33,7 @@ void ObjectiveHandler::OnDestroy() {
 
 void ObjectiveHandler::OnStart() {
   session.level.melonsHit = 0;
+  session.level.targetHits = 0;
   session.level.hitGateOpen = true;  // a gate closed by the last level's hit must not stay shut after leaving within 3 s
   started_ = false;
   currentLevel = CurrentLevel(app().store()) - 1;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/app.h"
@@ -18,14 +20,10 @@ void StarTime::Reflect(eng::StructBuilder<StarTime>& b) {
   b.Field("two", &StarTime::two);
 }
 
-namespace {
-
-// 1:05, 0:45
 std::string MinutesSeconds(int32_t seconds) {
+  seconds = std::max(seconds, 0);
   return std::to_string(seconds / 60) + ":" + (seconds % 60 <= 9 ? "0" : "") + std::to_string(seconds % 60);
 }
-
-}  // namespace
 
 // --- TimeController ---
 
@@ -52,9 +50,12 @@ void TimeController::OnStart() {
     eng::LogWarning("{}: TimeController: no time for level {}; using the table's last entry", object().Path(), remainder_);
   session.level.attackMode = false;
   timeToCompleteLevel = LevelTime();
+  played_ = 0;
   session.level.timeOver = false;
   session.level.clockPaused = false;
-  if (eng::Label* text = starTimesText.get()) {
+  if (eng::Label* text = starTimesText.get(); text && PracticePlaying()) {
+    text->SetText("PRACTICE: no clock, nothing saved");
+  } else if (text) {
     StarTime s = LevelStarTimes();
     text->SetText("\u2605\u2605\u2605 " + MinutesSeconds(s.three) + " left    \u2605\u2605 " + MinutesSeconds(s.two) +
                   " left");
@@ -74,7 +75,18 @@ int TimeController::StarsEarned() const {
   return 1;
 }
 
+int32_t TimeController::secondsLeft() const { return std::max(static_cast<int32_t>(timeToCompleteLevel), 0); }
+
+int32_t TimeController::secondsPlayed() const { return static_cast<int32_t>(played_); }
+
 void TimeController::OnFrame() {
+  if (!session.level.clockPaused) played_ += clock().delta;
+  if (PracticePlaying()) {
+    int32_t shown = secondsPlayed();
+    if (eng::Label* text = timeCounterText.get())
+      text->SetText(fmt::format("{:02}:{:02}", std::min(shown / 60, 99), shown % 60));
+    return;
+  }
   float t = timeToCompleteLevel;
   int minutes = static_cast<int>(std::fabs(t / 60));
   int seconds = static_cast<int>(t) % 60;
@@ -120,7 +132,9 @@ void TimeController::Reflect(eng::ClassBuilder<TimeController>& c) {
 
 void StarEffects::OnCreate() {
   session.scene.starEffects = this;
-  if (TimeController* clock = session.scene.timeController)
+  if (PracticePlaying())
+    ea = 0;  // practice wins no stars
+  else if (TimeController* clock = session.scene.timeController)
     ea = clock->StarsEarned();
   else
     eng::LogWarning("{}: starFxController: no TimeController; {} stars", object().Path(), ea);

@@ -1,6 +1,8 @@
-// The level's countdown (shown as mm:ss, the failure dialog when it runs out), the stars a win earns by the
+// The level's countdown (shown as mm:ss, the failure dialog when it runs out; a practice level counts up
+// and never runs out), the stars a win earns by the
 // seconds left against the level's own star times, and the star display that reveals them.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/reflection.h"
@@ -8,6 +10,9 @@
 #include "game/session/session.h"
 
 namespace game {
+
+// 1:05, 0:45; negative reads as 0:00.
+std::string MinutesSeconds(int32_t seconds);
 
 // Seconds left at the win that earn 3 and 2 stars; any other win earns 1.
 struct StarTime {
@@ -35,6 +40,8 @@ class TimeController : public eng::Behaviour {
   StarTime LevelStarTimes() const;
   int StarsEarned() const;  // for a win with the time now left
   int32_t tableRow() const { return remainder_; }  // this level's entry in the time table
+  int32_t secondsLeft() const;    // whole seconds, never below 0
+  int32_t secondsPlayed() const;  // whole seconds of play, paused time not counted
 
   void OnCreate() override;
   void OnStart() override;
@@ -45,6 +52,7 @@ class TimeController : public eng::Behaviour {
  private:
   float LevelTime() const;  // the table's time for this level: 0 if empty, its last entry past a short one
   int32_t levelIndex_ = 0;
+  float played_ = 0;  // seconds; practice shows it in place of a countdown
   int32_t remainder_ = 0;     // the level index modulo 10
   int32_t shownMinutes_ = 0;  // whole minutes left, as last shown
   bool minuteLogged_ = false;

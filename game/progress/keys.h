@@ -23,6 +23,13 @@ inline constexpr const char* kCoins = "Coins";                  // int: currency
 inline constexpr const char* kDiamonds = "Diamonds";
 inline constexpr const char* kGems = "Gems";
 inline constexpr const char* kBulletCam = "bulletcam";          // int: 1 plays the rifle's winning shot in bullet time
+// The player's comfort settings, each applied at once.
+inline constexpr const char* kLookSens = "looksens";      // float: look speed factor, 0.25..4
+inline constexpr const char* kInvertLook = "invertlook";  // int: 1 turns the view down for an upward drag
+inline constexpr const char* kLeftHand = "lefthand";      // int: 1 mirrors the on-screen controls
+inline constexpr const char* kHapticShot = "hapticshot";  // int: 1 vibrates on a shot
+inline constexpr const char* kHapticHit = "haptichit";    // int: 1 vibrates on a hit
+inline constexpr const char* kTextSize = "textsize";      // int: interface text size, percent, 100..150
 // string: best stars won per level of the mode, one digit 0..3 a level, level 1 first ("3102": level 3 not won)
 inline constexpr const char* kStarsGun = "StarsGun";
 inline constexpr const char* kStarsBow = "StarsBow";

@@ -1,6 +1,8 @@
 // The mode-to-keys table and the current level.
 #include "game/progress/mode.h"
 
+#include "game/session/session.h"
+
 namespace game {
 
 const ModeKeys& KeysOf(Mode mode) {
@@ -9,8 +11,10 @@ const ModeKeys& KeysOf(Mode mode) {
   return mode == Mode::Bow ? kBow : kGun;
 }
 
+bool PracticePlaying() { return session.handover.practice.on; }
+
 std::optional<Mode> StoredMode(const eng::Store& store) {
-  int mode = store.GetInt(keys::kMode, static_cast<int>(Mode::Gun));
+  int mode = PracticePlaying() ? session.handover.practice.mode : store.GetInt(keys::kMode, static_cast<int>(Mode::Gun));
   if (mode == static_cast<int>(Mode::Gun)) return Mode::Gun;
   if (mode == static_cast<int>(Mode::Bow)) return Mode::Bow;
   return std::nullopt;
@@ -24,6 +28,12 @@ bool RifleChosen(const eng::Store& store) {
   return StoredMode(store) == Mode::Gun && store.GetInt(KeysOf(Mode::Gun).weapon, 0) == keys::kRifle;
 }
 
-int CurrentLevel(const eng::Store& store) { return store.GetInt(KeysOf(PlayedMode(store)).currentLevel, 0); }
+int CurrentLevel(const eng::Store& store) { return LevelOf(store, PlayedMode(store)); }
+
+int LevelOf(const eng::Store& store, Mode mode) {
+  const Session::Handover::Practice& p = session.handover.practice;
+  if (p.on && p.mode == static_cast<int>(mode)) return p.level;
+  return store.GetInt(KeysOf(mode).currentLevel, 0);
+}
 
 }  // namespace game

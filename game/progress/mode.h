@@ -23,6 +23,9 @@ inline constexpr int kHighestLevelNumber = 99;
 
 const ModeKeys& KeysOf(Mode mode);
 
+// While a practice level plays (see Session), its mode and level stand in for the stored ones, which it
+// never writes.
+
 // The stored choice; null for a number that is neither mode (a hand-edited store).
 std::optional<Mode> StoredMode(const eng::Store& store);
 
@@ -36,5 +39,11 @@ bool RifleChosen(const eng::Store& store);
 
 // The level being played, from 1, under the played mode's key; 0 when none is stored.
 int CurrentLevel(const eng::Store& store);
+
+// The level a mode plays: its stored current level, or the practice level while practice plays that mode.
+int LevelOf(const eng::Store& store, Mode mode);
+
+// A level chosen for practice plays: no countdown, and the game stores nothing until a grid or the menu starts.
+bool PracticePlaying();
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/app.h"
 #include "engine/render/camera.h"
+#include "game/progress/comfort.h"
 #include "game/weapons/action_camera.h"
 #include "kits/joystick/virtual_input.h"
 
@@ -79,9 +80,12 @@ void RiflePads::OnFrame() {
   bool settled = capture_.Step(captured);
   bool look = !eng::MouseMode(world()) || settled;
   if (FPSmotor) {
-    FPSmotor->inputLook = look ? glm::vec2{kit::VirtualInput::GetAxis("Mouse X"), kit::VirtualInput::GetAxis("Mouse Y")}
-                               : glm::vec2{0, 0};
-    FPSmotor->inputLook += PadLook();
+    Comfort comfort = ReadComfort(world());
+    glm::vec2 amount = look ? glm::vec2{kit::VirtualInput::GetAxis("Mouse X"), kit::VirtualInput::GetAxis("Mouse Y")}
+                            : glm::vec2{0, 0};
+    amount += PadLook();
+    if (comfort.invertLook) amount.y = -amount.y;
+    FPSmotor->inputLook = amount * comfort.lookSpeed;
     FPSmotor->Move({kit::VirtualInput::GetAxis("Horizontal"), 0, kit::VirtualInput::GetAxis("Vertical")});
   }
   LayOutPads();
@@ -129,13 +133,17 @@ void RiflePads::LayOutPads() {
   eng::Window* window = world().app ? world().app->window() : nullptr;
   eng::PadScale layout = eng::PadScaleFor(canvas.get(), screen, window ? window->pixelRatio() : 1.0f);
   float scale = layout.scale, minimum = layout.minimumSide;
-  if (screen == laidOutFor_ && scale == laidOutScale_ && minimum == laidOutMinimum_) return;
+  bool mirrored = ReadComfort(world()).leftHanded;
+  if (screen == laidOutFor_ && scale == laidOutScale_ && minimum == laidOutMinimum_ && mirrored == laidOutMirrored_)
+    return;
   laidOutFor_ = screen;
   laidOutScale_ = scale;
   laidOutMinimum_ = minimum;
+  laidOutMirrored_ = mirrored;
   for (TouchPad* pad : {&touchMove, &touchAim, &touchShoot, &touchZoom, &touchJump}) {
     pad->layoutScale = scale;
     pad->minimumSide = minimum;
+    pad->mirrored = mirrored;
     pad->Initial(screen);
   }
 }

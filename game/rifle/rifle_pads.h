@@ -60,6 +60,7 @@ class RiflePads : public eng::Behaviour {
   glm::ivec2 laidOutFor_{0};  // the screen size and scale the pads were last laid out for
   float laidOutScale_ = 0;
   float laidOutMinimum_ = 0;
+  bool laidOutMirrored_ = false;
   eng::CaptureGate capture_;
   bool zoom_ = false;   // behind the scope, as the pads and "Fire2" toggled it
   bool triggerHeld_ = false;  // a controller's trigger, from the last frame

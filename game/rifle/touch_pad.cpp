@@ -35,8 +35,10 @@ bool IsEnd(eng::TouchPhase p) { return p == eng::TouchPhase::Ended || p == eng::
 void TouchPad::Initial() { Initial(eng::SurfaceSize()); }
 
 void TouchPad::Initial(glm::ivec2 screen) {
-  if (std::optional<eng::Rect> area = eng::LayOutPad(ButtonArea, Position, screen, {layoutScale, minimumSide}))
+  if (std::optional<eng::Rect> area = eng::LayOutPad(ButtonArea, Position, screen, {layoutScale, minimumSide})) {
     AreaTouch = *area;
+    if (mirrored) AreaTouch.x = static_cast<float>(screen.x) - AreaTouch.x - AreaTouch.width;
+  }
   else if (!std::exchange(anchorReported_, true))
     eng::Log("TouchScreenVal1: anchor {} is none of the nine; the pad keeps its area", static_cast<int>(Position));
   buttonPositionInitial = {AreaTouch.x + AreaTouch.width / 2, AreaTouch.y + AreaTouch.height / 2};

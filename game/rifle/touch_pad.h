@@ -29,6 +29,7 @@ struct TouchPad {
   // pixels a pad may have, however small the screen. 1 and 0 lay ButtonArea out as pixels.
   float layoutScale = 1;
   float minimumSide = 0;
+  bool mirrored = false;  // left-handed: laid out as its mirror image across the screen's middle
 
   TouchPad() { Initial(); }
   TouchPad(eng::Rect area, TouchPosition anchor) : Position(anchor), ButtonArea(area) { Initial(); }

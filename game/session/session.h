@@ -49,6 +49,7 @@ struct Session {
     bool clockPaused = false;  // the clock stands still; cleared at the clock's start
     bool attackMode = false;   // 10 s of the level's time have passed
     int32_t melonsHit = 0;     // watermelons hit by arrows; cleared at the objectives' start
+    int32_t targetHits = 0;    // shots and arrows that struck an unbroken target; cleared at the objectives' start
     int rifleBullets = 0;      // the rifle's rounds as the player sees them; filled at the pads' start
     bool bulletCamBroke = false;    // the bullet-follow camera broke a target; never cleared by the game
     bool bulletCamPlaying = false;  // the bullet-follow camera runs; cleared by the timed removal it lets go
@@ -61,6 +62,14 @@ struct Session {
     bool openGunPanel = false;  // the next main menu opens the gun selection
     bool openBowPanel = false;  // the next main menu opens the bow selection
     bool levelLoading = false;  // a grid has started loading a level; cleared when a grid starts
+    // A level played for practice: no countdown and nothing stored. Set by a grid with its practice toggle on,
+    // cleared when a grid or the main menu starts.
+    struct Practice {
+      bool on = false;
+      int mode = 0;   // the grid's Mode, as stored under "Mode"
+      int level = 0;  // from 1
+      bool operator==(const Practice&) const = default;
+    } practice;
     bool operator==(const Handover&) const = default;
   } handover;
 

@@ -43,6 +43,7 @@ const eng::Mesh* ChunkMesh(eng::SceneObject& chunk) {
 
 void BreakableObject::ApplyDamage(float damage) {
   if (broken_) return;
+  session.level.targetHits += 1;
   hitPoints -= damage;
   if (hitPoints > 0) return;
   broken_ = true;

@@ -2,6 +2,7 @@
 #include "game/weapons/haptics.h"
 
 #include "engine/platform/app.h"
+#include "game/progress/keys.h"
 
 namespace game::haptics {
 
@@ -12,7 +13,7 @@ void Ask(const eng::World& world, const char* key, float strength, float seconds
 }
 }  // namespace
 
-void Shot(const eng::World& world) { Ask(world, kShotKey, kShotStrength, kShotSeconds); }
-void Hit(const eng::World& world) { Ask(world, kHitKey, kHitStrength, kHitSeconds); }
+void Shot(const eng::World& world) { Ask(world, keys::kHapticShot, kShotStrength, kShotSeconds); }
+void Hit(const eng::World& world) { Ask(world, keys::kHapticHit, kHitStrength, kHitSeconds); }
 
 }  // namespace game::haptics

@@ -8,8 +8,6 @@ class World;
 
 namespace game::haptics {
 
-constexpr const char* kShotKey = "hapticshot";
-constexpr const char* kHitKey = "haptichit";
 constexpr float kShotStrength = 0.35f, kShotSeconds = 0.08f;
 constexpr float kHitStrength = 0.8f, kHitSeconds = 0.2f;
 

@@ -74,6 +74,7 @@ bool SniperGun::Fire(glm::vec3 origin, glm::vec3 direction) {
     }
   }
   bulletsLeft--;
+  shots++;
   if (!semiAuto && e && e->boltShot) e->boltShot(*this);
   if (bulletsLeft < 1 && bulletsReserve > 0) reloadLeft_ = reloadTime;
   return true;

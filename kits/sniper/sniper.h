@@ -59,6 +59,7 @@ class SniperGun : public eng::Behaviour {
   bool semiAuto = false;     // false: bolt action
   int clipSize = 5;
   int bulletsLeft = 5;       // loaded
+  int shots = 0;             // fired since creation
   int bulletsReserve = 10;
   float reloadTime = 2;      // seconds, started when the loaded rounds are used up
   float damage = 1;

@@ -216,9 +216,9 @@ TEST_F(ShotTrailTest, VibrationOnAShotAndOnAHitFollowsTheirSettings) {
     bool shot, hit;
   } cases[] = {
       {"never set: both on", {}, true, true},
-      {"shots off", {{haptics::kShotKey, "0"}}, false, true},
-      {"hits off", {{haptics::kHitKey, "0"}}, true, false},
-      {"both off", {{haptics::kShotKey, "0"}, {haptics::kHitKey, "0"}}, false, false},
+      {"shots off", {{keys::kHapticShot, "0"}}, false, true},
+      {"hits off", {{keys::kHapticHit, "0"}}, true, false},
+      {"both off", {{keys::kHapticShot, "0"}, {keys::kHapticHit, "0"}}, false, false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -207,6 +207,8 @@ def settings_panel():
         dim_backdrop(),
         obj("Panel", rect(size=(820, 520)), image(DIALOG, radius=20), children=[
             text("Title", "SETTINGS", 48, rect((0.5, 0), (0, 22), (600, 64))),
+            plain_button("Comfort", "CONTROLS", rect((1, 0), (-24, 22), (200, 64)),
+                         [show(COMFORT), CLICK], size=26),
             text("QualityLabel", "Quality", 32, rect((0, 0), (90, 100), (300, 44)), align="Left"),
             slider("Quality", rect((0.5, 0), (0, 156), (width, knob)), 0, 5, 0, [call(MENU, "Qualityset")],
                    whole=True),
@@ -221,6 +223,99 @@ def settings_panel():
             key_default(plain_button("Close", "CLOSE", row(3), [show("Canvas/Settings", False), CLICK], color=SLATE,
                                      size=26)),
         ]),
+    ])
+
+
+COMFORT = "Canvas/Comfort"
+COMFORT_PANEL = f"{COMFORT}/Panel"
+
+
+def comfort_toggle(name, caption, x, y, method):
+    return obj(name, rect((0, 0), (x, y), (360, 44)), comp("Toggle", isOn=False,
+                                                          onValueChanged=[call(COMFORT, method)]),
+               children=[text("Label", caption, 28, fill_rect(52, 0, 0, 0), align="Left")])
+
+
+def transfer_rows(y):
+    """The progress as a code to copy, and a code typed in to restore on this device."""
+    return [
+        text("CodeCaption", "Transfer code", 28, rect((0, 0), (40, y), (300, 40)), align="Left"),
+        text("Code", "", 24, rect((0, 0), (240, y), (620, 40)), align="Left", color="#ffd23f", bold=False),
+        # A tap opens the on-screen keys; a keyboard types into it at any time.
+        obj("Entry", rect((0, 0), (40, y + 50), (560, 52)), image(PANEL, radius=12),
+            comp("Button", onClick=[show(f"{COMFORT}/Keys"), CLICK]), children=[
+                text("Text", "type a code", 24, fill_rect(12, 0, 12, 0), align="Left", bold=False)]),
+        plain_button("Restore", "RESTORE", rect((0, 0), (612, y + 50), (150, 52)), [call(COMFORT, "Restore"), CLICK],
+                     size=24),
+        plain_button("Clear", "X", rect((0, 0), (770, y + 50), (60, 52)), [call(COMFORT, "ClearEntry"), CLICK],
+                     color=SLATE, size=24),
+        text("Message", "", 24, rect((0, 0), (40, y + 108), (820, 36)), align="Left", color=WARN, bold=False),
+    ]
+
+
+CODE_LETTERS = "0123456789ABCDEFGHJKMNPQRSTVWXYZ"  # the code's own alphabet: no I, L, O or U
+
+
+def code_keys():
+    """On-screen keys for the code's 32 characters, over the panel's settings with the entry left in view."""
+    keys = []
+    for i, c in enumerate(CODE_LETTERS):
+        col, row = i % 11, i // 11
+        keys.append(plain_button(f"Key {c}", c, rect((0, 0), (20 + col * 78, 16 + row * 70), (70, 60)),
+                                 [call(COMFORT, "Type", c), CLICK], color=SLATE, size=28))
+    keys.append(plain_button("Back", "DEL", rect((0, 0), (20 + 10 * 78, 16 + 2 * 70), (70, 60)),
+                             [call(COMFORT, "Backspace"), CLICK], color=SLATE, size=24))
+    return obj("Keys", rect((0.5, 0), (0, 40), (880, 300)), image("#20262fff", radius=16), active=False, children=[
+        *keys, key_default(plain_button("Done", "DONE", rect((1, 1), (-20, -10), (160, 60)),
+                                        [show(f"{COMFORT}/Keys", False), CLICK], size=26))])
+
+
+def transfer_confirm():
+    return obj("Confirm", active=False, children=[
+        dim_backdrop(),
+        obj("Box", rect(size=(640, 260)), image(DIALOG, radius=20), children=[
+            text("Question", "Replace the progress on this device with the code's?", 32,
+                 rect((0.5, 0), (0, 30), (580, 110)), wrap=True),
+            key_default(plain_button("No", "NO", rect((0.5, 1), (-130, -30), (220, 80)),
+                                     [call(COMFORT, "ConfirmNo"), CLICK], color=SLATE, size=34)),
+            plain_button("Yes", "YES", rect((0.5, 1), (130, -30), (220, 80)), [call(COMFORT, "ConfirmYes"), CLICK],
+                         size=34),
+        ]),
+    ])
+
+
+def comfort_panel():
+    """Look speed and direction, the hand the controls sit under, vibration, text size and the transfer code."""
+    width, knob = 560, 44
+    fields = dict(lookSlider=f"{COMFORT_PANEL}/Look", lookValue=f"{COMFORT_PANEL}/LookValue",
+                  invertToggle=f"{COMFORT_PANEL}/Invert", leftHandToggle=f"{COMFORT_PANEL}/LeftHand",
+                  shotToggle=f"{COMFORT_PANEL}/HapticShot", hitToggle=f"{COMFORT_PANEL}/HapticHit",
+                  textSlider=f"{COMFORT_PANEL}/TextSize", textValue=f"{COMFORT_PANEL}/TextSizeValue",
+                  codeText=f"{COMFORT_PANEL}/Code", entryText=f"{COMFORT_PANEL}/Entry/Text",
+                  message=f"{COMFORT_PANEL}/Message", confirm=f"{COMFORT}/Confirm")
+    # The settings panel under it would show through the see-through panel.
+    return obj("Comfort", comp("ComfortPanel", **fields), comp("HideWhileShown", objects=["Canvas/Settings"]),
+               active=False, children=[
+        dim_backdrop(),
+        obj("Panel", rect(size=(900, 660)), image(DIALOG, radius=20), children=[
+            text("Title", "CONTROLS", 44, rect((0.5, 0), (0, 16), (600, 58))),
+            text("LookLabel", "Look speed", 28, rect((0, 0), (40, 86), (240, 44)), align="Left"),
+            slider("Look", rect((0, 0), (260, 86), (width, knob)), 0.25, 4, 1, [call(COMFORT, "LookSpeed")]),
+            text("LookValue", "1.00x", 28, rect((0, 0), (830, 86), (100, 44), pivot=(1, 0)), align="Right"),
+            comfort_toggle("Invert", "Invert vertical look", 40, 150, "InvertLook"),
+            comfort_toggle("LeftHand", "Left-handed controls", 460, 150, "LeftHand"),
+            comfort_toggle("HapticShot", "Vibrate on shot", 40, 206, "HapticShot"),
+            comfort_toggle("HapticHit", "Vibrate on hit", 460, 206, "HapticHit"),
+            text("TextSizeLabel", "Text size", 28, rect((0, 0), (40, 270), (240, 44)), align="Left"),
+            slider("TextSize", rect((0, 0), (260, 270), (width, knob)), 100, 150, 100, [call(COMFORT, "TextSize")],
+                   whole=True),
+            text("TextSizeValue", "100%", 28, rect((0, 0), (830, 270), (100, 44), pivot=(1, 0)), align="Right"),
+            *transfer_rows(340),
+            key_default(plain_button("Close", "CLOSE", rect((0.5, 1), (0, -20), (220, 72)),
+                                     [show(COMFORT, False), CLICK], color=SLATE, size=28)),
+        ]),
+        code_keys(),
+        transfer_confirm(),
     ])
 
 
@@ -342,12 +437,14 @@ def menu_scene():
         weapon_panel("gun"),
         weapon_panel("bow"),
         settings_panel(),
+        comfort_panel(),
         *privacy_view(),
         exit_dialog(),
         menu_loading(),
         crossfade(),
     )
-    back_buttons = ["Canvas/ExitDialog/Panel/No", "Canvas/PrivacyClose", "Canvas/Settings/Panel/Close", "Canvas/GunPanel/Back",
+    back_buttons = ["Canvas/ExitDialog/Panel/No", "Canvas/PrivacyClose", f"{COMFORT}/Confirm/Box/No", f"{COMFORT}/Keys/Done",
+                    f"{COMFORT_PANEL}/Close", "Canvas/Settings/Panel/Close", "Canvas/GunPanel/Back",
                     "Canvas/BowPanel/Back", "Canvas/Main/Exit"]
     return [
         obj(MENU, comp("MainMenuPE", transition="Canvas/CrossFade", dialogexit="Canvas/ExitDialog",
@@ -417,6 +514,13 @@ def grid_loading(hint):
     ])
 
 
+def practice_toggle():
+    """Under the board: a level chosen with it on plays without the countdown, and nothing is saved."""
+    return obj("Practice", rect((0.5, 1), (0, -24), (420, 56)), image(PANEL, radius=16),
+               comp("Toggle", isOn=False), children=[
+                   text("Label", "PRACTICE (no clock, nothing saved)", 24, fill_rect(56, 0, 8, 0), align="Left")])
+
+
 def grid_scene(kind):
     gun = kind == "gun"
     grid = "LevelMenu"
@@ -438,6 +542,7 @@ def grid_scene(kind):
         arrow_button("Right", "right", rect((1, 0.5), (-16, BOARD_Y + 42.5), (96, 150)),
                      [call(grid, "SecondAnimation")]),
         *top_right,
+        practice_toggle(),
         grid_loading("Tip: aim for the centre of the paper targets" if gun else
                      "Tip: hold to draw the bow, release to let the arrow fly"),
         # Over the loading panel: the gun grid keeps it pressable while a level loads.
@@ -452,7 +557,7 @@ def grid_scene(kind):
         loadingSlider="Canvas/Loading/Bar", LoadingText="Canvas/Loading/LoadingText",
         LoadingCircle="Canvas/Loading/Circles/LoadingCircle", LoadingCircle1="Canvas/Loading/Circles/LoadingCircle1",
         LoadingCircle2="Canvas/Loading/Circles/LoadingCircle2", LoadingCircleSpeed=300, useTimeScale=False,
-        levelStars=[f"Canvas/Grid/Level {i + 1}/Stars" for i in range(20)])
+        levelStars=[f"Canvas/Grid/Level {i + 1}/Stars" for i in range(20)], practiceToggle="Canvas/Practice")
     return [
         obj(grid, comp(behaviour, **fields)),
         obj("BackKey", comp("BackKey", buttons=["Canvas/Back"])),

@@ -206,9 +206,10 @@ def crosshair(name, color):
 
 
 def hit_marker():
-    """A red cross over the crosshair for a moment after a shot that hits."""
+    """A diagonal cross over the crosshair for a moment after a shot that hits. Told apart from the upright
+    crosshair by its shape, and white on a dark edge, so it reads on any scenery without red against green."""
     return obj("Hit Marker", rect(size=(70, 70)), active=False,
-               children=[text("Text", "\u00d7", 72, fill_rect(), color="#e0483a")])
+               children=[text("Text", "\u00d7", 80, fill_rect(), color="#ffffff", edge_size=5)])
 
 
 def control(name, caption, pos, size=150, active=False):
@@ -226,7 +227,7 @@ def controls():
     the bow's draw gauges."""
     touch = comp("TouchControls", input="Player", fireButtons=[f"{UI}/Controls/Fire", f"{UI}/Controls/Bow Fire"],
                  zoomButtons=[f"{UI}/Controls/Zoom", f"{UI}/Controls/Bow Zoom"], reloadButton=f"{UI}/Controls/Reload")
-    return obj("Controls", fill_rect(), touch, children=[
+    return obj("Controls", fill_rect(), touch, left_hand_layout(), children=[
         gauge("Draw Gauge", (-30, -30)),
         gauge("Draw Gauge 2", (-30, -30)),
         control("Bow Fire", "SHOOT", (-40, -40), 170),
@@ -299,14 +300,27 @@ def with_replay(dialog_obj):
     return dialog_obj
 
 
+def winnings():
+    """The success panel's coins, running total and the level's shots, hits, accuracy and time."""
+    return [text("Coins", "+50", 40, rect((0.5, 0), (0, 208), (640, 48)), color=WARN),
+            text("Total", "TOTAL 0", 30, rect((0.5, 0), (0, 254), (640, 36))),
+            text("Stats", "", 24, rect((0.5, 0), (0, 294), (660, 32)), color="#cfd6e0")]
+
+
+def left_hand_layout():
+    """Mirrors the fire, draw and zoom controls (and the rifle's captions and zoom steps) to the left."""
+    names = ["Draw Gauge", "Draw Gauge 2", "Bow Fire", "Spare", "Bow Zoom", "Fire", "Reload", "Zoom",
+             "Rifle/Fire Caption", "Rifle/Zoom Caption", "Rifle/Zoom Slider"]
+    return comp("LeftHandLayout", mirrored=[f"{UI}/Controls/{n}" for n in names])
+
+
 def interface():
     menu = call(PLAY, "OnTapMain")
     restart = call(PLAY, "OnTapRestart")
     success = dialog("Success", "LEVEL COMPLETE", [
         row_button("Menu", "MENU", 0, 3, [menu], SLATE), row_button("Restart", "RETRY", 1, 3, [restart], SLATE),
         key_default(row_button("Next", "NEXT", 2, 3, [call(PLAY, "OnTapNext")]))], title_color=WARN, extra=[
-            stars(), text("Coins", "+50", 40, rect((0.5, 0), (0, 218), (640, 48)), color=WARN),
-            text("Total", "TOTAL 0", 30, rect((0.5, 0), (0, 270), (640, 40)))])
+            stars(), *winnings()])
     # The success group holds the panel: the dialog shows the panel, then the group.
     success_group = obj("Success", fill_rect(), active=False, children=[*success["children"]])
     failed = dialog("Failed", "LEVEL FAILED", [
@@ -341,7 +355,7 @@ def interface():
                   children=[text("Text", "ONE MORE TRY", 36, fill_rect())])
     back = comp("BackKey", buttons=[f"{UI}/Paused/Panel/Resume", f"{UI}/Success/Panel/Next", f"{UI}/Failed/Panel/Menu",
                                     f"{UI}/HUD/Pause"], startPauses=True)
-    return obj(UI, comp("Canvas", **FIT), comp("SoundSource"), back, children=[
+    return obj(UI, comp("Canvas", **FIT), comp("TextSize"), comp("SoundSource"), back, children=[
         rifle.rifle_view(), hud(), hit_marker(), crosshair("Crosshair Gun", "#ffffff"), crosshair("Crosshair Bow", "#ffd23f"), controls(), with_pad_prompt(guide), intro,
         highlight, rifle.shot_banners(), play_button, attempt, with_replay(paused), success_group, with_replay(failed),
         time_up, commercial, shot_trail(), fade, flash])
@@ -377,7 +391,7 @@ def scene():
                           lvlComplete="level_win", lvlFail="level_fail", buttonSound="button",
                           RccCanvas=f"{UI}/Controls", lvlCompleteSource="Sounds",
                           coinsWonText=f"{UI}/Success/Panel/Coins", coinsTotalText=f"{UI}/Success/Panel/Total",
-                          failReasonText=f"{UI}/Failed/Panel/Reason"),
+                          failReasonText=f"{UI}/Failed/Panel/Reason", statsText=f"{UI}/Success/Panel/Stats"),
             comp("SoundSource")),
         obj("Clock", comp("TimeController", timecounterText=f"{UI}/HUD/Clock/Text", TimeUptext=f"{UI}/TimeUp/Text",
                           timeToCompleteLevels=TIME_LIMITS,

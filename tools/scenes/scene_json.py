@@ -237,7 +237,8 @@ FIT = {"fitReference": True}
 
 
 def canvas(*children):
-    return obj("Canvas", comp("Canvas", **FIT), children=children)
+    # TextSize grows every label by the player's text size, as far as each still fits.
+    return obj("Canvas", comp("Canvas", **FIT), comp("TextSize"), children=children)
 
 
 def count_meshes(objects):
@@ -273,7 +274,11 @@ REF_FIELDS = {
     "KTMission1": ["levelsContent", "leftbutton", "Rightbutton", "loading", "back", "button_back", "loadingSlider",
                    "LoadingText", "LoadingCircle", "LoadingCircle1", "LoadingCircle2"],
 }
+REF_FIELDS["KTMission1"].append("practiceToggle")
 REF_FIELDS["KTMission2"] = REF_FIELDS["KTMission1"]
+REF_FIELDS["ComfortPanel"] = ["lookSlider", "lookValue", "invertToggle", "leftHandToggle", "shotToggle", "hitToggle",
+                              "textSlider", "textValue", "codeText", "entryText", "message", "confirm"]
+REF_FIELDS["LeftHandLayout"] = ["mirrored"]
 
 
 def check(name, objects):
