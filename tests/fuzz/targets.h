@@ -9,3 +9,4 @@ void FuzzImage(const uint8_t* data, size_t size);        // a picture file (PNG,
 void FuzzSound(const uint8_t* data, size_t size);        // a sound file (WAV, Ogg Vorbis)
 void FuzzModel(const uint8_t* data, size_t size);        // a .glb model
 void FuzzPromotion(const uint8_t* data, size_t size);    // a promoted address list, and one address
+void FuzzTransferCode(const uint8_t* data, size_t size); // a typed progress transfer code
