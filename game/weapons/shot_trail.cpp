@@ -198,7 +198,7 @@ void ShotTrail::OnFrame() {
   if (flight_.hitTarget)
     label->SetText("Hit");
   else if (std::isfinite(flight_.closest))
-    label->SetText(fmt::format("Missed by {} m", std::round(flight_.closest * 10) / 10));
+    label->SetText(fmt::format("Missed by {:.1f} m", flight_.closest));
   else
     label->SetText("Missed");
 }

@@ -141,7 +141,7 @@ TEST_F(ShotTrailTest, TheRecordedFlightIsWhereTheArrowWasEachFrame) {
   EXPECT_TRUE(trail->trailShown());
   s.Frames(1);
   EXPECT_TRUE(s.Shown(kDistance));
-  EXPECT_EQ(Text(kDistance), fmt::format("Missed by {} m", std::round(f.closest * 10) / 10));
+  EXPECT_EQ(Text(kDistance), fmt::format("Missed by {:.1f} m", f.closest));
   EXPECT_GE(s.Until([&] { return !s.Shown(kDistance); }, ShotTrail::kFadeSeconds + 1), ShotTrail::kFadeSeconds - 1);
 }
 

@@ -250,8 +250,9 @@ def ammo_counter():
     and the targets count, where no target stands at any level's start."""
     return obj("Ammo", rect((0, 0), (24, 86), (322, 56), pivot=(0, 0)), image(PANEL, radius=16),
                comp("AmmoCounter", Caption=f"{UI}/Controls/Ammo/Caption", Count=f"{UI}/Controls/Ammo/Count"), children=[
-                   text("Caption", "ROUNDS", 24, fill_rect(14, 0, 150, 0), align="Left", color="#cfd6e0"),
-                   text("Count", "0", 36, fill_rect(110, 0, 14, 0), align="Right")])
+                   # Side by side, not overlapping, so a larger text size grows each only into its own half.
+                   text("Caption", "ROUNDS", 24, fill_rect(14, 0, 166, 0), align="Left", color="#cfd6e0"),
+                   text("Count", "0", 36, fill_rect(156, 0, 14, 0), align="Right")])
 
 
 def dialog(name, title, buttons, extra=(), title_color="#ffffff"):
