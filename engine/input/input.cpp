@@ -312,6 +312,13 @@ bool Input::GetPadButtonUp(PadButton b) const {
   return b < PadButton::Count && padButtons_[static_cast<int>(b)].released;
 }
 float Input::GetPadAxis(PadAxis a) const { return a < PadAxis::Count ? padAxes_[static_cast<int>(a)] : 0.0f; }
+bool Input::padHeld() const {
+  for (const Switch& b : padButtons_)
+    if (b.held) return true;
+  for (float a : padAxes_)
+    if (a != 0) return true;
+  return false;
+}
 
 float Input::GetAxis(std::string_view name) const {
   for (auto& a : kAxes) {

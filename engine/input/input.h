@@ -92,6 +92,7 @@ class Input {
   bool GetPadButtonDown(PadButton button) const;
   bool GetPadButtonUp(PadButton button) const;
   float GetPadAxis(PadAxis axis) const;
+  bool padHeld() const;  // a button held or a stick or trigger pushed: input that sends no events while held
   static constexpr float kPadDeadZone = 0.15f;
 
   // --- The device the player used last: a touch, the mouse or a key, or a controller ---

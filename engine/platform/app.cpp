@@ -176,7 +176,8 @@ void App::RunFrame() {
   bool draw = true;
   // A window frame that would show what the last one showed is not drawn (headless runs draw every frame).
   if (!options_.headless && !options_.uncapped) {
-    bool input = eventsThisFrame_ > 0 || !input_.touches().empty();
+    // A held stick sends no events, yet moves the highlight or the view every frame.
+    bool input = eventsThisFrame_ > 0 || !input_.touches().empty() || input_.padHeld();
     double now = std::chrono::duration<double>(lastFrame_.time_since_epoch()).count();
     bool backdrop = !backdropScene_.empty() && backdropScene_ == scenes_->activeName();
     draw = rest_.ShouldDraw(now, input, OverlaySignature(*screen), renderer_->Prepare(world_), backdrop);

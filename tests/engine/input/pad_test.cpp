@@ -180,3 +180,27 @@ TEST(PadTest, NamesRoundTrip) {
 }
 
 }  // namespace
+
+// A held controller sends no events, so the resting loop asks whether one is held.
+TEST(PadTest, HeldMeansAButtonDownOrAStickPastItsDeadZone) {
+  const struct {
+    const char* script;
+    bool held;
+  } cases[] = {
+      {"1 pad added", false},
+      {"1 pad added\n1 pad button a down", true},
+      {"1 pad added\n1 pad axis leftx 0.1", false},
+      {"1 pad added\n1 pad axis leftx -0.5", true},
+      {"1 pad added\n1 pad axis righttrigger 0.9", true},
+      {"1 pad added\n1 pad button a down\n1 pad removed", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    auto script = eng::ParseInputScript(c.script);
+    ASSERT_TRUE(script) << script.error();
+    Input in;
+    script->Apply(in, 1);
+    in.BeginFrame(1 / 60.0f);
+    EXPECT_EQ(in.padHeld(), c.held);
+  }
+}
