@@ -192,15 +192,18 @@ TEST(PadTest, HeldMeansAButtonDownOrAStickPastItsDeadZone) {
       {"1 pad added\n1 pad axis leftx 0.1", false},
       {"1 pad added\n1 pad axis leftx -0.5", true},
       {"1 pad added\n1 pad axis righttrigger 0.9", true},
-      {"1 pad added\n1 pad button a down\n1 pad removed", false},
+      {"1 pad added\n1 pad button a down\n2 pad removed", false},
+      {"1 pad added\n1 pad axis leftx -0.5\n2 pad axis leftx 0", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     auto script = eng::ParseInputScript(c.script);
     ASSERT_TRUE(script) << script.error();
     Input in;
-    script->Apply(in, 1);
-    in.BeginFrame(1 / 60.0f);
+    for (int frame = 1; frame <= 2; ++frame) {
+      script->Apply(in, frame);
+      in.BeginFrame(1 / 60.0f);
+    }
     EXPECT_EQ(in.padHeld(), c.held);
   }
 }
