@@ -261,7 +261,7 @@ TEST_F(DrawTest, EveryQualityLevelDrawsTheSameSceneCleanly) {
 
 // A white square turned on its corner against the blue: its slanted edges are hard steps where the
 // picture is only scaled up, and gain in-between shades where edges are smoothed.
-TEST_F(DrawTest, EdgesAreSmoothedFromMediumUpWhereTheDriverHasNoMultisampling) {
+TEST_F(DrawTest, EdgesAreSmoothedFromHighUpWhereTheDriverHasNoMultisampling) {
   TestScene scene(*renderer);
   scene.Put("quad", {1, 1, 1, 1}, {0, 0, 3}, eng::ShaderKind::Unlit)->transform().SetEulerAngles({0, 0, 30});
   auto blendedPixels = [&](const eng::Texture& shot) {
@@ -277,6 +277,8 @@ TEST_F(DrawTest, EdgesAreSmoothedFromMediumUpWhereTheDriverHasNoMultisampling) {
   eng::Texture hard = scene.Capture();
   EXPECT_EQ(blendedPixels(hard), 0);
   renderer->SetQuality(eng::QualityIndex("Medium"));
+  EXPECT_EQ(blendedPixels(scene.Capture()), 0) << "Medium spends nothing on edges";
+  renderer->SetQuality(eng::QualityIndex("High"));  // multisampled or smoothed, whichever the driver affords
   eng::Texture smooth = scene.Capture();
   EXPECT_GT(blendedPixels(smooth), 40) << "the slanted edges are softened";
   EXPECT_TRUE(Near(scene.At(smooth, {0, 0, 3}), {255, 255, 255}, 0)) << "flat areas keep their colour";
