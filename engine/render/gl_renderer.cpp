@@ -138,6 +138,7 @@ class GlRenderer final : public Renderer {
   void DrawMeshBatch(const DrawBatch& batch, bool blended);
   void DrawSpriteBatch(const DrawBatch& batch);
   void DrawOverlay(const DrawList2D& list, glm::ivec2 size);
+  void DrawSmoothedEdges(GLuint target, glm::ivec2 size, glm::ivec2 sceneSize);
   void UploadInstances(const std::vector<InstanceData>& instances);
   void PointInstances(uint32_t first);
   void UseProgram(GlProgramKind kind);
@@ -294,7 +295,9 @@ void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint
   lastSignature_ = prepared ? preparedSignature_ : 0;
   SceneCache want{preparedSignature_, sceneSize, samples, quality_};
   bool reuse = still && cached_ && *cached_ == want;
-  bool offscreen = samples > 0 || sceneSize != size || still;
+  // Where the driver gives no multisampling, edges are softened from the finished picture instead.
+  bool smoothEdges = q.edgeSmoothing && samples == 0;
+  bool offscreen = samples > 0 || sceneSize != size || still || smoothEdges;
   GLuint sceneFbo = target;
   if (offscreen) {
     if (scene_.Ensure(sceneSize, samples, true)) {
@@ -332,12 +335,16 @@ void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint
       glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
       source = resolve_.fbo();
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    // Whole multiples scale up sharp, each pixel a block; other sizes need the smoothing.
-    bool whole = size.x % sceneSize.x == 0 && size.y % sceneSize.y == 0;
-    glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
-                      whole ? GL_NEAREST : GL_LINEAR);
+    if (smoothEdges && source == scene_.fbo() && scene_.texture()) {
+      DrawSmoothedEdges(target, size, sceneSize);
+    } else {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+      // Whole multiples scale up sharp, each pixel a block; other sizes need the smoothing.
+      bool whole = size.x % sceneSize.x == 0 && size.y % sceneSize.y == 0;
+      glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                        whole ? GL_NEAREST : GL_LINEAR);
+    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   if (overlay && !overlay->commands.empty()) DrawOverlay(*overlay, size);
@@ -602,7 +609,8 @@ void GlRenderer::DrawMeshBatch(const DrawBatch& b, bool blended) {
   const GpuMesh* g = meshes_.Get(*b.mesh, frame_);
   if (!g) return;
   const Material& m = *b.material;
-  GlProgramKind kind = m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent ? GlProgramKind::MeshLit
+  GlProgramKind lit = qualityLevel().vertexLighting ? GlProgramKind::MeshVertexLit : GlProgramKind::MeshLit;
+  GlProgramKind kind = m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent ? lit
                        : m.shader == ShaderKind::Sky                                      ? GlProgramKind::MeshSky
                                                                                            : GlProgramKind::MeshUnlit;
   UseProgram(kind);
@@ -632,6 +640,25 @@ void GlRenderer::DrawSpriteBatch(const DrawBatch& b) {
   ++stats_.drawCalls;
   stats_.sprites += b.count;
   stats_.triangles += b.count * 2;
+}
+
+// The offscreen picture drawn onto the target through the edge-smoothing pass.
+void GlRenderer::DrawSmoothedEdges(GLuint target, glm::ivec2 size, glm::ivec2 sceneSize) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  UseProgram(GlProgramKind::EdgeSmoothing);
+  glUniform2f(programs_[int(GlProgramKind::EdgeSmoothing)].screen, 1.0f / sceneSize.x, 1.0f / sceneSize.y);
+  glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, scene_.texture());
+  glBindSampler(kMainTextureUnit, samplers_[kClampSmooth]);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  if (!samplesPassed_.enabled()) stats_.pixels += int64_t{size.x} * size.y;
 }
 
 void GlRenderer::DrawOverlay(const DrawList2D& list, glm::ivec2 size) {

@@ -51,7 +51,8 @@ class GlTextureCache {
   GLuint white_ = 0;
 };
 
-// A framebuffer with a colour renderbuffer and, optionally, a depth renderbuffer.
+// A framebuffer with a colour buffer and, optionally, a depth renderbuffer. Without multisampling the
+// colour is a texture, so a full-screen pass can read it.
 class GlTarget {
  public:
   ~GlTarget() { Release(); }
@@ -59,10 +60,11 @@ class GlTarget {
   bool Ensure(glm::ivec2 size, int samples, bool depth);
   void Release();
   GLuint fbo() const { return fbo_; }
+  GLuint texture() const { return colorTexture_; }  // 0 when multisampled
   glm::ivec2 size() const { return size_; }
 
  private:
-  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  GLuint fbo_ = 0, color_ = 0, colorTexture_ = 0, depth_ = 0;
   glm::ivec2 size_{0};
   int samples_ = -1;
   bool hasDepth_ = false;

@@ -87,6 +87,9 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
+#ifdef VERTEX_LIT
+out vec3 vLight;
+#endif
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -101,6 +104,14 @@ void main() {
   vUv = aUv * uTexST.xy + uTexST.zw;
   vColor = aColor * aTint;
   vShadow = uShadowMatrix * vec4(world.xyz + n * uShadowParams.y, 1.0);
+#ifdef VERTEX_LIT
+  // The cheap levels light sun and sky at the corners and let the rasteriser blend between them: no
+  // shadows, no flip for back faces (lit meshes are culled). Point lights stay per pixel: a fire's glow
+  // on a large ground triangle would vanish between corners.
+  vec3 light = mix(uAmbientGround.rgb, uAmbientSky.rgb, n.y * 0.5 + 0.5);
+  light += uSunColor.rgb * max(dot(n, uSunDir.xyz), 0.0);
+  vLight = light;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
@@ -111,6 +122,9 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
+#ifdef VERTEX_LIT
+in vec3 vLight;
+#endif
 uniform vec4 uColor;
 uniform float uBlend;
 uniform float uTextured;
@@ -135,7 +149,12 @@ void main() {
 #else
   vec4 albedo = vColor * uColor;
   if (uTextured > 0.5) albedo *= texture(uMainTex, vUv);
-#ifdef LIT
+#if defined(LIT) || defined(VERTEX_LIT)
+#ifdef VERTEX_LIT
+  vec3 light = vLight;
+  int points = int(uPointCount.x + 0.5);
+  vec3 n = points > 0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
+#else
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 light = mix(uAmbientGround.rgb, uAmbientSky.rgb, n.y * 0.5 + 0.5);
@@ -145,6 +164,7 @@ void main() {
     light += uSunColor.rgb * ndl * lit;
   }
   int points = int(uPointCount.x + 0.5);
+#endif
   for (int i = 0; i < points; ++i) {
     vec3 toLight = uPointPos[i].xyz - vWorld;
     float d = length(toLight);
@@ -242,6 +262,50 @@ layout(location = 0) out vec4 oColor;
 void main() { oColor = texture(uMainTex, vUv) * vColor; }
 )";
 
+constexpr const char* kEdgeVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// Edge smoothing from the picture alone: where the brightness steps, blend along the edge's direction.
+// Five taps where the picture is flat, nine on edges; far cheaper than multisampling on a CPU rasteriser.
+constexpr const char* kEdgeFragment = R"(
+in vec2 vUv;
+uniform sampler2D uMainTex;
+uniform vec2 uScreen;
+layout(location = 0) out vec4 oColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// Whole texels read without filtering: a CPU rasteriser's bilinear taps cost four reads each.
+vec3 TexelAt(ivec2 p, ivec2 last) { return texelFetch(uMainTex, clamp(p, ivec2(0), last), 0).rgb; }
+void main() {
+  ivec2 last = textureSize(uMainTex, 0) - 1;
+  ivec2 at = ivec2(vUv * vec2(last + 1));
+  vec3 m = TexelAt(at, last);
+  float lNW = Luma(TexelAt(at + ivec2(-1, -1), last));
+  float lNE = Luma(TexelAt(at + ivec2(1, -1), last));
+  float lSW = Luma(TexelAt(at + ivec2(-1, 1), last));
+  float lSE = Luma(TexelAt(at + ivec2(1, 1), last));
+  float lM = Luma(m);
+  float lo = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+  float hi = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+  if (hi - lo < max(0.0312, hi * 0.125)) {
+    oColor = vec4(m, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+  float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * uScreen;
+  vec3 a = 0.5 * (texture(uMainTex, vUv - dir / 6.0).rgb + texture(uMainTex, vUv + dir / 6.0).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(uMainTex, vUv - dir * 0.5).rgb + texture(uMainTex, vUv + dir * 0.5).rgb);
+  float lb = Luma(b);
+  oColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
+}
+)";
+
 struct Source {
   const char* name;
   const char* defines;
@@ -252,12 +316,14 @@ struct Source {
 
 const Source kSources[int(GlProgramKind::kCount)] = {
     {"lit", "#define LIT\n", true, kMeshVertex, kMeshFragment},
+    {"vertex lit", "#define VERTEX_LIT\n", true, kMeshVertex, kMeshFragment},
     {"unlit", "", true, kMeshVertex, kMeshFragment},
     {"sky mesh", "#define SKY\n", true, kMeshVertex, kMeshFragment},
     {"sprite", "", true, kSpriteVertex, kSpriteFragment},
     {"sky", "", true, kSkyVertex, kSkyFragment},
     {"shadow", "", false, kShadowVertex, kShadowFragment},
     {"overlay", "", false, kOverlayVertex, kOverlayFragment},
+    {"edge smoothing", "", false, kEdgeVertex, kEdgeFragment},
 };
 
 Result<GLuint> Compile(GLenum stage, const std::string& text, const char* name) {

@@ -11,7 +11,7 @@
 
 namespace eng {
 
-enum class GlProgramKind { MeshLit, MeshUnlit, MeshSky, Sprite, Sky, Shadow, Overlay, kCount };
+enum class GlProgramKind { MeshLit, MeshVertexLit, MeshUnlit, MeshSky, Sprite, Sky, Shadow, Overlay, EdgeSmoothing, kCount };
 
 struct GlProgram {
   GLuint id = 0;
@@ -20,7 +20,7 @@ struct GlProgram {
   GLint blend = -1;   // 1: write the texture's alpha for blending; 0: opaque
   GLint textured = -1;  // 0: the material has no texture, skip sampling
   GLint matrix = -1;  // light view-projection (shadow), inverse view-projection (sky)
-  GLint screen = -1;  // output size in pixels (overlay)
+  GLint screen = -1;  // output size in pixels (overlay); one source texel in uv (edge smoothing)
 };
 
 // Vertex attribute slots shared by the programs and the vertex layouts.

@@ -5,12 +5,12 @@ namespace eng {
 
 namespace {
 constexpr QualityLevel kLevels[] = {
-    {"Lowest", 0.5f, 0, false, 512, false, 0, 120},
-    {"Low", 0.75f, 0, false, 512, false, 0, 200},
-    {"Medium", 1.0f, 0, true, 1024, false, 30, 300},
-    {"High", 1.0f, 2, true, 1024, true, 40, 500},
-    {"Higher", 1.0f, 4, true, 2048, true, 60, 800},
-    {"Best", 1.0f, 4, true, 4096, true, 80, 1500},
+    {"Lowest", 0.5f, 0, false, 512, false, 0, 120, true, false},
+    {"Low", 0.75f, 0, false, 512, false, 0, 200, true, false},
+    {"Medium", 1.0f, 0, true, 1024, false, 30, 300, false, false},
+    {"High", 1.0f, 2, true, 1024, true, 40, 500, false, true},
+    {"Higher", 1.0f, 4, true, 2048, true, 60, 800, false, true},
+    {"Best", 1.0f, 4, true, 4096, true, 80, 1500, false, true},
 };
 }  // namespace
 

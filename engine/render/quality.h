@@ -17,6 +17,8 @@ struct QualityLevel {
   bool softShadows;       // filtered edges
   float shadowDistance;   // metres from the camera that shadows reach
   float drawDistance;     // metres; objects farther than this are not drawn
+  bool vertexLighting;    // light at the corners, not per pixel: cheap where pixels are costly
+  bool edgeSmoothing;     // a full-screen pass that softens stair-stepped edges where multisampling is off
 };
 
 std::span<const QualityLevel> QualityLevels();

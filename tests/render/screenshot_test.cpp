@@ -259,6 +259,55 @@ TEST_F(DrawTest, EveryQualityLevelDrawsTheSameSceneCleanly) {
   }
 }
 
+// A white square turned on its corner against the blue: its slanted edges are hard steps where the
+// picture is only scaled up, and gain in-between shades where edges are smoothed.
+TEST_F(DrawTest, EdgesAreSmoothedFromHighUpWhereTheDriverHasNoMultisampling) {
+  TestScene scene(*renderer);
+  scene.Put("quad", {1, 1, 1, 1}, {0, 0, 3}, eng::ShaderKind::Unlit)->transform().SetEulerAngles({0, 0, 30});
+  auto blendedPixels = [&](const eng::Texture& shot) {
+    int count = 0;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) {
+        Rgb p = PixelAt(shot, x, y);
+        count += !Near(p, kBlue, 8) && !Near(p, {255, 255, 255}, 8);
+      }
+    return count;
+  };
+  renderer->SetQuality(eng::QualityIndex("Lowest"));  // half size, scaled up in whole pixels
+  eng::Texture hard = scene.Capture();
+  EXPECT_EQ(blendedPixels(hard), 0);
+  renderer->SetQuality(eng::QualityIndex("Medium"));
+  EXPECT_EQ(blendedPixels(scene.Capture()), 0) << "Medium spends nothing on edges";
+  renderer->SetQuality(eng::QualityIndex("High"));  // multisampled or smoothed, whichever the driver affords
+  eng::Texture smooth = scene.Capture();
+  EXPECT_GT(blendedPixels(smooth), 40) << "the slanted edges are softened";
+  EXPECT_TRUE(Near(scene.At(smooth, {0, 0, 3}), {255, 255, 255}, 0)) << "flat areas keep their colour";
+  EXPECT_TRUE(Near(PixelAt(smooth, 5, 5), kBlue, 0));
+}
+
+// The cheap levels light sun and sky at the corners; a point light still shows in the middle of a large
+// face whose corners it does not reach.
+TEST_F(DrawTest, PointLightsLightTheMiddleOfLargeFacesAtEveryLevel) {
+  TestScene scene(*renderer);
+  scene.sun->intensity = 0;
+  scene.Put("quad", {1, 1, 1, 1}, {0, 0, 4})->transform().SetLocalScale({20, 20, 1});
+  auto* lamp = scene.world.Create("Lamp")->Add<eng::Light>();
+  lamp->kind = eng::LightKind::Point;
+  lamp->range = 2.5f;
+  lamp->intensity = 2;
+  lamp->color = {1, 0.5f, 0, 1};
+  lamp->transform().SetPosition({0, 0, 3});
+  for (const char* level : {"Lowest", "Low", "Medium"}) {
+    SCOPED_TRACE(level);
+    renderer->SetQuality(eng::QualityIndex(level));
+    eng::Texture shot = scene.Capture();
+    Rgb middle = scene.At(shot, {0, 0, 4});
+    EXPECT_GT(middle.r, 100) << "lit by the lamp";
+    EXPECT_LT(middle.b, 10);
+    EXPECT_TRUE(Near(scene.At(shot, {2.6f, 0, 4}), {0, 0, 0}, 3)) << "beyond its reach";
+  }
+}
+
 TEST_F(DrawTest, ThousandsOfSmallMeshesTakeAHandfulOfDrawCalls) {
   TestScene scene(*renderer);
   renderer->SetQuality(eng::QualityIndex("High"));
