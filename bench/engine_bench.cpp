@@ -263,9 +263,7 @@ void GetBase(benchmark::State& state) {
 
 // --- ui_layout: one screen of 60 rects in a world of 1000 props ---
 
-void UiLayout(benchmark::State& state) {
-  Setup();
-  eng::World world;
+void BuildScreenInProps(eng::World& world) {
   for (int g = 0; g < 10; ++g) {
     eng::SceneObject* group = world.Create("Group " + std::to_string(g));
     for (int i = 0; i < 100; ++i) world.Create("Prop " + std::to_string(i), group);
@@ -281,8 +279,34 @@ void UiLayout(benchmark::State& state) {
       item->Add<eng::Image>();
     }
   }
+}
+
+void UiLayout(benchmark::State& state) {
+  Setup();
+  eng::World world;
+  BuildScreenInProps(world);
   eng::Ui ui(world);
   for (auto _ : state) ui.Layout();
+}
+
+// What finding the canvases by walking the whole tree costs in the same world, for comparison.
+void UiCanvasWalk(benchmark::State& state) {
+  Setup();
+  eng::World world;
+  BuildScreenInProps(world);
+  for (auto _ : state) {
+    std::vector<eng::Canvas*> canvases;
+    world.Visit(
+        [&](eng::SceneObject& o) {
+          if (eng::Canvas* c = o.Get<eng::Canvas>()) {
+            canvases.push_back(c);
+            return false;
+          }
+          return true;
+        },
+        false);
+    benchmark::DoNotOptimize(canvases.data());
+  }
 }
 
 }  // namespace
@@ -290,6 +314,7 @@ void UiLayout(benchmark::State& state) {
 BENCHMARK(GetBaseByCast)->Name("get_base_by_cast");
 BENCHMARK(GetBase)->Name("get_base");
 BENCHMARK(UiLayout)->Name("ui_layout")->Unit(benchmark::kMicrosecond);
+BENCHMARK(UiCanvasWalk)->Name("ui_canvas_walk")->Unit(benchmark::kMicrosecond);
 BENCHMARK(SpawnFree1000)->Name("spawn_free_1000")->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadScene1000)->Name("load_scene_1000")->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadSceneFlat)->Name("load_scene_flat")->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
