@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/store.h"
 #include "engine/scene/loader.h"
+#include "engine/ui/ui.h"
 
 namespace {
 
@@ -224,8 +225,96 @@ void IdleFrame1000(benchmark::State& state) {
     state.counters["ns_per_behaviour"] = ns / static_cast<double>(state.iterations()) / kBehaviours;
 }
 
+// --- get_base: finding a component by a base class, as the interface does for widgets ---
+
+class BenchPart : public eng::Behaviour {};
+class BenchPartA final : public BenchPart {
+  ENG_CLASS(BenchPartA)
+};
+
+// Components as on a typical button: transform, rect, a couple of behaviours, the part last.
+eng::SceneObject* ObjectWithPartLast(eng::World& world) {
+  eng::SceneObject* o = world.Create("Button");
+  o->Add<eng::UiRect>();
+  o->Add<IdleBehaviour>();
+  o->Add<BenchTarget>();
+  o->Add<BenchPartA>();
+  return o;
+}
+
+void GetBaseByCast(benchmark::State& state) {
+  Setup();
+  eng::World world;
+  eng::SceneObject* o = ObjectWithPartLast(world);
+  for (auto _ : state) {
+    BenchPart* found = nullptr;
+    for (auto& c : o->components())
+      if ((found = dynamic_cast<BenchPart*>(c.get()))) break;
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+void GetBase(benchmark::State& state) {
+  Setup();
+  eng::World world;
+  eng::SceneObject* o = ObjectWithPartLast(world);
+  for (auto _ : state) benchmark::DoNotOptimize(o->Get<BenchPart>());
+}
+
+// --- ui_layout: one screen of 60 rects in a world of 1000 props ---
+
+void BuildScreenInProps(eng::World& world) {
+  for (int g = 0; g < 10; ++g) {
+    eng::SceneObject* group = world.Create("Group " + std::to_string(g));
+    for (int i = 0; i < 100; ++i) world.Create("Prop " + std::to_string(i), group);
+  }
+  eng::SceneObject* canvas = world.Create("Canvas");
+  canvas->Add<eng::Canvas>();
+  for (int p = 0; p < 6; ++p) {
+    eng::SceneObject* panel = world.Create("Panel", canvas);
+    panel->Add<eng::UiRect>()->Stretch();
+    for (int i = 0; i < 10; ++i) {
+      eng::SceneObject* item = world.Create("Item", panel);
+      item->Add<eng::UiRect>();
+      item->Add<eng::Image>();
+    }
+  }
+}
+
+void UiLayout(benchmark::State& state) {
+  Setup();
+  eng::World world;
+  BuildScreenInProps(world);
+  eng::Ui ui(world);
+  for (auto _ : state) ui.Layout();
+}
+
+// What finding the canvases by walking the whole tree costs in the same world, for comparison.
+void UiCanvasWalk(benchmark::State& state) {
+  Setup();
+  eng::World world;
+  BuildScreenInProps(world);
+  for (auto _ : state) {
+    std::vector<eng::Canvas*> canvases;
+    world.Visit(
+        [&](eng::SceneObject& o) {
+          if (eng::Canvas* c = o.Get<eng::Canvas>()) {
+            canvases.push_back(c);
+            return false;
+          }
+          return true;
+        },
+        false);
+    benchmark::DoNotOptimize(canvases.data());
+  }
+}
+
 }  // namespace
 
+BENCHMARK(GetBaseByCast)->Name("get_base_by_cast");
+BENCHMARK(GetBase)->Name("get_base");
+BENCHMARK(UiLayout)->Name("ui_layout")->Unit(benchmark::kMicrosecond);
+BENCHMARK(UiCanvasWalk)->Name("ui_canvas_walk")->Unit(benchmark::kMicrosecond);
 BENCHMARK(SpawnFree1000)->Name("spawn_free_1000")->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadScene1000)->Name("load_scene_1000")->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadSceneFlat)->Name("load_scene_flat")->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);

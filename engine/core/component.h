@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -32,6 +33,34 @@ enum HookBits : uint32_t {
 };
 
 using RoutineId = uint64_t;
+
+class Component;
+
+// "Is a component of this class a T" is asked every frame; the answer is kept per class and kind
+// so the cast runs once per pair instead of on each ask.
+uint32_t NewKindIndex();
+template <class T>
+uint32_t KindIndex() {
+  static const uint32_t index = NewKindIndex();
+  return index;
+}
+// 1 yes, 0 no, -1 not known yet (or not kept for this component: cast it).
+int KnownKind(const Component& c, uint32_t kind);
+void NoteKind(const Component& c, uint32_t kind, bool is);
+
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    uint32_t kind = KindIndex<T>();
+    int known = KnownKind(*c, kind);
+    if (known >= 0) return known ? static_cast<T*>(c) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    NoteKind(*c, kind, t != nullptr);
+    return t;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 class Component : public Tracked {
  public:

@@ -339,6 +339,30 @@ void AddMethod(ClassInfo& info, MethodInfo method) {
   info.methods.push_back(std::move(method));
 }
 
+uint32_t NewKindIndex() {
+  static std::atomic<uint32_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace {
+// The slot is kept only for a component whose own class made the table: a subclass without a table of
+// its own answers for itself.
+std::atomic<uint8_t>* KindSlot(const Component& c, uint32_t kind) {
+  const ClassInfo& info = c.Class();
+  if (kind >= ClassInfo::kKeptKinds || !info.type || typeid(c) != *info.type) return nullptr;
+  return &info.kinds[kind];
+}
+}  // namespace
+
+int KnownKind(const Component& c, uint32_t kind) {
+  std::atomic<uint8_t>* slot = KindSlot(c, kind);
+  return slot ? static_cast<int>(slot->load(std::memory_order_relaxed)) - 1 : -1;
+}
+
+void NoteKind(const Component& c, uint32_t kind, bool is) {
+  if (std::atomic<uint8_t>* slot = KindSlot(c, kind)) slot->store(is ? 2 : 1, std::memory_order_relaxed);
+}
+
 uint32_t HookMaskOfBehaviour(bool fixed, bool frame, bool frameEnd, bool gui, bool quit, bool animate) {
   uint32_t mask = 0;
   if (fixed) mask |= kHookFixedStep;

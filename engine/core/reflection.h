@@ -11,6 +11,7 @@
 //     }
 //   };
 #pragma once
+#include <atomic>
 #include <concepts>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -350,7 +352,11 @@ std::remove_cvref_t<A> ValueAs(const Value& v) {
 // --- Classes ---
 
 struct ClassInfo {
+  static constexpr uint32_t kKeptKinds = 64;
   std::string name;
+  const std::type_info* type = nullptr;  // the C++ class the table was made for
+  // Per kind index: 0 not known, 1 not that kind, 2 that kind.
+  std::unique_ptr<std::atomic<uint8_t>[]> kinds = std::make_unique<std::atomic<uint8_t>[]>(kKeptKinds);
   uint32_t hooks = 0;
   bool isBehaviour = false;
   std::unique_ptr<Component> (*create)() = nullptr;  // null for components only code can make
@@ -422,6 +428,7 @@ const ClassInfo& ClassOf() {
   static const ClassInfo info = [] {
     ClassInfo c;
     c.name = T::kClassName;
+    c.type = &typeid(T);
     if constexpr (std::is_base_of_v<Behaviour, T>) {
       using B = void (Behaviour::*)();
       c.isBehaviour = true;

@@ -91,7 +91,7 @@ T* SceneObject::Get() const {
     // A final class is matched by its table alone: cheaper than a cast, on paths that run every frame.
     if constexpr (std::is_final_v<T> && requires { T::kClassName; }) {
       if (&c->Class() == &ClassOf<T>()) return static_cast<T*>(c.get());
-    } else if (auto* t = dynamic_cast<T*>(c.get())) {
+    } else if (auto* t = ComponentAs<T>(c.get())) {
       return t;
     }
   }
@@ -121,7 +121,7 @@ std::vector<T*> SceneObject::GetAllInChildren(bool includeInactive) const {
   Walk(includeInactive, [&](const SceneObject& o) {
     for (auto& c : o.components_)
       if (!c->removed())
-        if (auto* t = dynamic_cast<T*>(c.get())) all.push_back(t);
+        if (auto* t = ComponentAs<T>(c.get())) all.push_back(t);
     return true;
   });
   return all;

@@ -18,6 +18,7 @@ const ClassInfo& Transform::Class() const {
   static const ClassInfo info = [] {
     ClassInfo c;
     c.name = TransformClass::kClassName;
+    c.type = &typeid(Transform);
     return c;
   }();
   return info;

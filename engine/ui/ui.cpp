@@ -24,6 +24,35 @@ T* Enabled(const SceneObject& o) {
     if (t && !t->enabled()) return nullptr;
   return t;
 }
+
+// A canvas laid out over the screen: shown, enabled, the first on its object, and not inside another
+// shown canvas (which lays it out as a plain rect).
+bool IsOuterCanvas(const World& world, Canvas& c) {
+  SceneObject& o = c.object();
+  if (&o.world() != &world || c.removed() || !c.enabled() || !o.activeInHierarchy()) return false;
+  if (o.Get<Canvas>() != &c) return false;
+  if (o.removed()) return false;
+  for (SceneObject* up = o.parent(); up; up = up->parent())
+    if (up->removed() || Enabled<Canvas>(*up)) return false;
+  return true;
+}
+
+// Child indices from the root down: comparing these puts canvases in tree order.
+std::vector<size_t> TreeOrder(const World& world, const SceneObject& o) {
+  std::vector<size_t> order;
+  for (const SceneObject* at = &o; at; at = at->parent()) {
+    size_t index = 0;
+    if (const SceneObject* up = at->parent()) {
+      while (index < up->ChildCount() && up->Child(index) != at) ++index;
+    } else {
+      auto& roots = world.roots();
+      while (index < roots.size() && roots[index].get() != at) ++index;
+    }
+    order.push_back(index);
+  }
+  std::reverse(order.begin(), order.end());
+  return order;
+}
 }  // namespace
 
 void RegisterUiTypes() {
@@ -110,17 +139,17 @@ const Texture* Ui::FindSprite(const std::string& name) {
 void Ui::Layout() {
   nodes_.clear();
   std::vector<Canvas*> canvases;
-  world_.Visit(
-      [&](SceneObject& o) {
-        if (o.removed()) return false;
-        if (Canvas* c = Enabled<Canvas>(o)) {
-          canvases.push_back(c);
-          return false;
-        }
-        return true;
-      },
-      false);
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (Canvas* c : Canvas::Existing())
+    if (IsOuterCanvas(world_, *c)) canvases.push_back(c);
+  if (canvases.size() > 1) {
+    std::vector<std::pair<Canvas*, std::vector<size_t>>> keyed;
+    for (Canvas* c : canvases) keyed.emplace_back(c, TreeOrder(world_, c->object()));
+    std::sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) {
+      if (a.first->sortOrder != b.first->sortOrder) return a.first->sortOrder < b.first->sortOrder;
+      return a.second < b.second;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i) canvases[i] = keyed[i].first;
+  }
   for (Canvas* c : canvases) {
     c->scale_ = c->ScaleAt(screen_);
     LayOutObject(c->object(), {0, 0, screen_.x, screen_.y}, -1, {}, c->scale_, true);
@@ -156,19 +185,19 @@ void Ui::LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inheri
   bool hittable = false;
   for (auto& c : o.components()) {
     if (c->removed()) continue;
-    auto* w = dynamic_cast<Widget*>(c.get());
+    auto* w = ComponentAs<Widget>(c.get());
     if (!w) continue;
     w->rect_ = rect;
     w->scale_ = scale;
-    auto* sel = dynamic_cast<Control*>(w);
+    auto* sel = ComponentAs<Control>(c.get());
     if (sel) sel->groupInteractable_ = inh.interactable;
     if (!w->enabled()) continue;
-    if (auto* img = dynamic_cast<Image*>(w))
+    if (auto* img = ComponentAs<Image>(c.get()))
       hittable |= img->raycastTarget;
-    else if (auto* label = dynamic_cast<Label*>(w))
+    else if (auto* label = ComponentAs<Label>(c.get()))
       hittable |= label->raycastTarget;
     else
-      hittable |= sel || dynamic_cast<ScrollView*>(w);
+      hittable |= sel || ComponentAs<ScrollView>(c.get());
   }
   int index = static_cast<int>(nodes_.size());
   nodes_.push_back({&o, parent, rect, inh.clip, scale, inh.alpha, hittable && inh.blocks});

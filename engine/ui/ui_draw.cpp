@@ -18,7 +18,7 @@ std::vector<T*> EnabledOf(const SceneObject& o) {
   std::vector<T*> all;
   for (auto& c : o.components())
     if (!c->removed())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) all.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get()); t && t->enabled()) all.push_back(t);
   return all;
 }
 

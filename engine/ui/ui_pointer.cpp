@@ -165,7 +165,7 @@ void Ui::HandleEnd(int id, glm::vec2 p, bool click) {
 void Ui::MarkPressed() {
   for (const Node& n : nodes_)
     for (auto& c : n.object->components())
-      if (auto* s = dynamic_cast<Control*>(c.get())) s->pressed_ = false;
+      if (auto* s = ComponentAs<Control>(c.get())) s->pressed_ = false;
   for (auto& [id, st] : pointers_) {
     if (!st.clickable) continue;
     SceneObject* press = st.press.get();
@@ -173,7 +173,7 @@ void Ui::MarkPressed() {
     int hit = HitNode(st.position);
     if (hit < 0 || FindUp(hit, Wants::Any) != press) continue;
     for (auto& c : press->components())
-      if (auto* s = dynamic_cast<Control*>(c.get())) s->pressed_ = true;
+      if (auto* s = ComponentAs<Control>(c.get())) s->pressed_ = true;
   }
 }
 

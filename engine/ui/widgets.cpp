@@ -6,6 +6,22 @@
 
 namespace eng {
 
+namespace {
+std::vector<Canvas*>& ExistingCanvases() {
+  static std::vector<Canvas*> all;
+  return all;
+}
+}  // namespace
+
+void Canvas::OnCreate() {
+  auto& all = ExistingCanvases();
+  if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+}
+
+Canvas::~Canvas() { std::erase(ExistingCanvases(), this); }
+
+const std::vector<Canvas*>& Canvas::Existing() { return ExistingCanvases(); }
+
 float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
   if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
   float w = std::log2(screen.x / reference.x), h = std::log2(screen.y / reference.y);

@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/reflection.h"
 #include "engine/animation/animation.h"
@@ -26,6 +27,14 @@ class Canvas final : public Behaviour {
   // out for it never runs off a narrow or a tall window; `match` is then unused.
   bool fitReference = false;
   int sortOrder = 0;
+
+  Canvas() = default;
+  ~Canvas() override;
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  void OnCreate() override;
+  // Every canvas created in a world and not freed yet, so the layout need not walk the trees to find them.
+  static const std::vector<Canvas*>& Existing();
 
   float scale() const { return scale_; }  // screen pixels per reference pixel, from the last layout
 

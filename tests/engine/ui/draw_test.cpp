@@ -200,6 +200,49 @@ TEST_F(UiDrawTest, CanvasesDrawInSortOrderAndGroupsFade) {
   EXPECT_EQ(v[4].color, (eng::Color{0, 1, 0, 1}));
 }
 
+// The colours of the quads drawn, in draw order (each plain rectangle is four vertices).
+std::vector<eng::Color> QuadColors(const eng::DrawList2D& list) {
+  std::vector<eng::Color> colors;
+  for (size_t i = 0; i < list.vertices.size(); i += 4) colors.push_back(list.vertices[i].color);
+  return colors;
+}
+
+TEST_F(UiDrawTest, OnlyShownOuterCanvasesDrawInSortThenTreeOrder) {
+  const eng::Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
+  auto fill = [](const char* color) {
+    return std::string(R"({"type": "Image", "cornerRadius": 0, "color": ")") + color + R"("})";
+  };
+  Load(R"({"objects": [
+    {"name": "Late", "components": [{"type": "Canvas", "sortOrder": 1}, )" + fill("#ffffff") + R"(]},
+    {"name": "First", "components": [{"type": "Canvas"}, )" + fill("#ff0000") + R"(], "children": [
+      {"name": "Inner", "components": [{"type": "Canvas", "sortOrder": -5}, )" + fill("#0000ff") + R"(]}]},
+    {"name": "Off", "components": [{"type": "Canvas", "enabled": false}, )" + fill("#ffff00") + R"(]},
+    {"name": "Hidden", "active": false, "components": [{"type": "Canvas"}, )" + fill("#ff00ff") + R"(]},
+    {"name": "Holder", "children": [
+      {"name": "Second", "components": [{"type": "Canvas"}, )" + fill("#00ff00") + R"(]}]}
+  ]})");
+  Frame();
+  EXPECT_EQ(QuadColors(ui.drawList()), (std::vector<eng::Color>{red, blue, green, white}))
+      << "a canvas inside a shown canvas is a rect of it; disabled and hidden ones draw nothing";
+
+  world.FindByPath("Hidden")->SetActive(true);
+  world.Remove(*world.FindByPath("First"));
+  eng::SceneObject* made = world.Create("Made");
+  made->Add<eng::Canvas>()->sortOrder = 2;
+  made->Add<eng::Image>()->cornerRadius = 0;
+  Frame();
+  const eng::Color magenta{1, 0, 1, 1};
+  EXPECT_EQ(QuadColors(ui.drawList()), (std::vector<eng::Color>{magenta, green, white, white}))
+      << "shown, removed and made at run time count from the next layout";
+
+  // Another world's interface sees only its own canvases.
+  eng::World other;
+  eng::Ui otherUi{other};
+  otherUi.Layout();
+  otherUi.Draw();
+  EXPECT_TRUE(otherUi.drawList().vertices.empty());
+}
+
 TEST_F(UiDrawTest, SceneDumpsShowTextAndFill) {
   Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Timer", "components": [{"type": "Image", "fill": 0.25}]},
