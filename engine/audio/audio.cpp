@@ -111,7 +111,7 @@ Result<int> Audio::LoadClipsFrom(const std::string& folder) {
     }
   };
   {
-    std::vector<std::jthread> helpers;
+    std::vector<std::thread> helpers;
     const size_t wanted = std::min<size_t>({unique.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
     try {
       while (helpers.size() + 1 < wanted) helpers.emplace_back(work);
@@ -119,6 +119,7 @@ Result<int> Audio::LoadClipsFrom(const std::string& folder) {
       // No threads here (a browser build without them): this thread decodes what is left.
     }
     work();
+    for (std::thread& t : helpers) t.join();
   }
 
   int added = 0;
