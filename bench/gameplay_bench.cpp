@@ -1,4 +1,4 @@
-// Whole-game benchmarks on the real gameplay scene, headless: the load of a level to its first frame,
+// Whole-game benchmarks on the real scenes, headless: a start to the main menu, the load of a level to its first frame,
 // frames while ten targets shatter at once, and what a place's ambient effects add to a frame.
 #include <benchmark/benchmark.h>
 
@@ -27,6 +27,31 @@ std::unique_ptr<eng::App> StartOn(const std::string& dataDir, const char* scene,
   if (!app->LoadFirstScene()) return nullptr;
   return app;
 }
+
+// A headless start from nothing to the main menu's first frame, where its buttons answer taps: the store,
+// the fonts and sounds, the scene files. The consent question is answered already, as on every start but the
+// first. The target models are built once per process, so only a process's first start pays for them.
+void BM_StartToMainMenu(benchmark::State& state) {
+  eng::SetLogQuiet(true);
+  for (auto _ : state) {
+    testing_support::TempDir data;
+    auto start = std::chrono::steady_clock::now();
+    {
+      eng::Setup setup;
+      game::Register(setup);
+      eng::App app(eng::AppOptions{.headless = true, .scene = "MainMenu", .dataDir = data.path(),
+                                   .setPrefs = {{"AdsConsent", "1"}}});
+      if (!app.Start(setup.prefTypes)) state.SkipWithError("no store");
+      if (setup.onStart) setup.onStart(app);
+      if (!app.LoadFirstScene()) state.SkipWithError("no main menu");
+      app.RunFrame();
+      if (app.scenes().activeName() != "MainMenu") state.SkipWithError("not on the main menu");
+      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      state.SetIterationTime(seconds);
+    }  // closing it is not starting it
+  }
+}
+BENCHMARK(BM_StartToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 // From the load request to the end of the level's first frame.
 void BM_LoadLevel(benchmark::State& state) {

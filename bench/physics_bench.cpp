@@ -25,9 +25,11 @@ std::vector<glm::vec3> Cube(float size) {
 
 // --- shatter ---
 
-// 200 targets, 1 m apart on a 20 x 10 grid, each broken into a 2 x 2 x 3 stack of 0.1 m hull chunks
-// resting on the ground; every chunk is kicked outwards and up, then the range settles over 500 steps.
+// Targets 1 m apart on a grid 10 deep (20 x 10 for 200 of them), each broken into a 2 x 2 x 3 stack of 0.1 m
+// hull chunks resting on the ground; every chunk is kicked outwards and up, then the range settles over 500
+// steps. The cost per step should grow with the count of targets, not faster (compare the sizes).
 void Shatter(benchmark::State& state) {
+  const int columns = static_cast<int>(state.range(0)) / 10;
   eng::SetLogQuiet(true);
   constexpr float kChunk = 0.1f;   // metres
   constexpr float kMass = 0.1f;    // kilograms
@@ -36,12 +38,12 @@ void Shatter(benchmark::State& state) {
   eng::World world;
   physics.Connect(world);
   eng::SceneObject* ground = world.Create("Ground");
-  ground->transform().SetPosition({9.5f, -0.5f, 4.5f});
-  ground->Add<eng::BoxCollider>()->SetSize({40, 1, 30});
+  ground->transform().SetPosition({0.5f * static_cast<float>(columns - 1), -0.5f, 4.5f});
+  ground->Add<eng::BoxCollider>()->SetSize({static_cast<float>(columns) + 20, 1, 30});
 
   const std::vector<glm::vec3> hull = Cube(kChunk);
   std::vector<eng::Body*> chunks;
-  for (int gx = 0; gx < 20; ++gx)
+  for (int gx = 0; gx < columns; ++gx)
     for (int gz = 0; gz < 10; ++gz) {
       eng::SceneObject* target = world.Create("Target " + std::to_string(gx) + "," + std::to_string(gz));
       target->transform().SetPosition({static_cast<float>(gx), 0, static_cast<float>(gz)});
@@ -118,5 +120,5 @@ void RayCast(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Shatter)->Name("shatter")->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(Shatter)->Name("shatter")->Arg(50)->Arg(200)->Arg(800)->Iterations(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(RayCast)->Name("raycast")->Iterations(10000)->Unit(benchmark::kMicrosecond);

@@ -2,8 +2,11 @@
 #include "engine/audio/audio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
 #include "engine/audio/sound_source.h"
 #include "engine/core/clock.h"
@@ -74,25 +77,64 @@ Result<int> Audio::LoadClipsFrom(const std::string& folder) {
   if (ec) return Error{fmt::format("audio: cannot read the folder {}: {}", folder, ec.message())};
   std::sort(files.begin(), files.end());  // the same stem twice: the first in name order wins
 
-  int added = 0;
   std::set<std::string> seen;
+  std::vector<fs::path> unique;
+  std::vector<std::string> skipped;  // the warning for each file of `files`, in its order; empty for a kept one
   for (auto& path : files) {
-    std::string name = path.stem().string();
-    if (!seen.insert(name).second) {
-      LogWarning("audio: {}: another file already gave the sound '{}'; skipped", path.string(), name);
+    bool first = seen.insert(path.stem().string()).second;
+    skipped.push_back(first ? std::string() : fmt::format("audio: {}: another file already gave the sound '{}'; skipped",
+                                                          path.string(), path.stem().string()));
+    if (first) unique.push_back(path);
+  }
+
+  // Decoding is most of a start's time: the files decode side by side (a few threads are enough, and the
+  // machine may be busy), then join and warn in name order.
+  struct Decoded {
+    std::shared_ptr<SoundClip> clip;
+    std::string warning;
+  };
+  std::vector<Decoded> decoded(unique.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < unique.size();) {
+      const fs::path& path = unique[i];
+      auto bytes = ReadWholeFile(path.string(), kSoundFileCap);
+      if (!bytes) {
+        decoded[i].warning = fmt::format("audio: {}", bytes.error());
+        continue;
+      }
+      auto clip = DecodeSound(*bytes, path.stem().string());
+      if (clip)
+        decoded[i].clip = std::move(*clip);
+      else
+        decoded[i].warning = fmt::format("audio: {} is skipped: {}", path.string(), clip.error());
+    }
+  };
+  {
+    std::vector<std::thread> helpers;
+    const size_t wanted = std::min<size_t>({unique.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
+    try {
+      while (helpers.size() + 1 < wanted) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // No threads here (a browser build without them): this thread decodes what is left.
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+  }
+
+  int added = 0;
+  size_t u = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!skipped[i].empty()) {
+      LogWarning("{}", skipped[i]);
       continue;
     }
-    auto bytes = ReadWholeFile(path.string(), kSoundFileCap);
-    if (!bytes) {
-      LogWarning("audio: {}", bytes.error());
+    Decoded& d = decoded[u++];
+    if (!d.clip) {
+      LogWarning("{}", d.warning);
       continue;
     }
-    auto clip = DecodeSound(*bytes, name);
-    if (!clip) {
-      LogWarning("audio: {} is skipped: {}", path.string(), clip.error());
-      continue;
-    }
-    AddClip(name, std::move(clip.value()));
+    AddClip(unique[u - 1].stem().string(), std::move(d.clip));
     ++added;
   }
   return added;

@@ -110,8 +110,6 @@ void Physics::CollectEvents() {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const PhysicsPart* pa = PartOf(m->getBody0());
     const PhysicsPart* pb = PartOf(m->getBody1());
-    // Pairs nobody hears are not tracked: a listener added while they touch hears a new touch.
-    if (!Listens(*pa->actor) && !Listens(*pb->actor)) continue;
     const int points = m->getNumContacts();
     int deepest = -1;
     btScalar depth = kTouchDistance;
@@ -123,6 +121,8 @@ void Physics::CollectEvents() {
       }
     }
     if (deepest < 0) continue;
+    // Pairs nobody hears are not tracked: a listener added while they touch hears a new touch.
+    if (!Listens(*pa->actor) && !Listens(*pb->actor)) continue;
     const uint64_t key = PairKey(pa->actor->id, pb->actor->id);
     SceneObject& a = *pa->actor->object;
     SceneObject& b = *pb->actor->object;

@@ -130,15 +130,13 @@ void TestCandidate(RayQuery& q, btCollisionObject* object) {
 }
 
 // Where the ray enters a node's bounds, or a negative number when it misses them within `limit`.
+// Written without branches: it runs for both children of every node the ray reaches.
 float Enter(const btDbvtVolume& box, const btVector3& from, const btVector3& inverse, float limit) {
-  float t0 = 0, t1 = limit;
-  for (int i = 0; i < 3; ++i) {
-    float a = (box.Mins()[i] - from[i]) * inverse[i];
-    float b = (box.Maxs()[i] - from[i]) * inverse[i];
-    if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-  }
+  const float ax = (box.Mins().x() - from.x()) * inverse.x(), bx = (box.Maxs().x() - from.x()) * inverse.x();
+  const float ay = (box.Mins().y() - from.y()) * inverse.y(), by = (box.Maxs().y() - from.y()) * inverse.y();
+  const float az = (box.Mins().z() - from.z()) * inverse.z(), bz = (box.Maxs().z() - from.z()) * inverse.z();
+  const float t0 = std::max({0.0f, std::min(ax, bx), std::min(ay, by), std::min(az, bz)});
+  const float t1 = std::min({limit, std::max(ax, bx), std::max(ay, by), std::max(az, bz)});
   return t0 <= t1 ? t0 : -1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -186,11 +187,34 @@ WeldedFaces WeldFaces(std::span<const SolidFace* const> faces, float tolerance) 
     if (w.corners.size() >= 3) out.faces.push_back(std::move(w));
   }
   const auto& pts = weld.points;
+  // Points by x, so each face looks only at those inside its bounds: a point can sit on an edge only there.
+  std::vector<int> byX;
+  for (size_t i = 0; i < pts.size(); ++i)
+    if (std::isfinite(pts[i].x) && std::isfinite(pts[i].y) && std::isfinite(pts[i].z)) byX.push_back(int(i));
+  std::sort(byX.begin(), byX.end(), [&pts](int a, int b) { return pts[a].x < pts[b].x; });
+  std::vector<int> near;
   for (auto& w : out.faces) {
     glm::vec3 o = pts[w.corners[0]];
-    std::vector<int> near;
-    for (size_t i = 0; i < pts.size(); ++i)
-      if (std::abs(glm::dot(w.normal, pts[i] - o)) < 4 * tolerance) near.push_back(int(i));
+    glm::vec3 lo(std::numeric_limits<float>::infinity()), hi = -lo;
+    for (int id : w.corners) lo = glm::min(lo, pts[id]), hi = glm::max(hi, pts[id]);
+    // Wider than the edge test reaches, with room for rounding far from the origin.
+    float reach = 4 * tolerance + 1e-5f * std::max({std::abs(lo.x), std::abs(lo.y), std::abs(lo.z), std::abs(hi.x), std::abs(hi.y), std::abs(hi.z)});
+    lo -= reach;
+    hi += reach;
+    near.clear();
+    if (std::isfinite(reach)) {
+      auto from = std::lower_bound(byX.begin(), byX.end(), lo.x, [&pts](int i, float x) { return pts[i].x < x; });
+      for (auto it = from; it != byX.end() && pts[*it].x <= hi.x; ++it) {
+        const glm::vec3& p = pts[*it];
+        if (p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z &&
+            std::abs(glm::dot(w.normal, p - o)) < 4 * tolerance)
+          near.push_back(*it);
+      }
+    } else {  // a corner out of range: every point is a candidate, as the edge test decides alone
+      for (size_t i = 0; i < pts.size(); ++i)
+        if (std::abs(glm::dot(w.normal, pts[i] - o)) < 4 * tolerance) near.push_back(int(i));
+    }
+    std::sort(near.begin(), near.end());
     std::vector<int> corners;
     for (size_t e = 0; e < w.corners.size(); ++e) {
       int a = w.corners[e], b = w.corners[(e + 1) % w.corners.size()];

@@ -175,19 +175,33 @@ Result<ObjectList> SceneLoader::LoadScene(const std::string& name) {
   std::string file = "scenes/" + name + ".json";
   auto text = ReadWholeFile(assetsDir_ + "/" + file, kSceneFileCap);
   if (!text) return Error{file + ": no such scene"};
-  return LoadSceneText(file, *text);
+  // Parsing is most of a load: a file read again with the same text reuses its tree.
+  ParsedScene& parsed = parsedScenes_[file];
+  if (!parsed.json || parsed.text != *text) {
+    parsed.json.reset();
+    auto j = ParseJson(file, *text);
+    if (!j) return Error{j.error()};
+    parsed.text = std::move(*text);
+    parsed.json = std::make_unique<Json>(std::move(*j));
+  }
+  return LoadSceneJson(file, *parsed.json);
 }
 
 Result<ObjectList> SceneLoader::LoadSceneText(const std::string& fileLabel, std::string_view text) {
   auto j = ParseJson(fileLabel, text);
   if (!j) return Error{j.error()};
-  if (!j->is_object()) return Error{fileLabel + ": a scene is an object with \"objects\""};
-  for (auto& [key, value] : j->items())
+  return LoadSceneJson(fileLabel, *j);
+}
+
+Result<ObjectList> SceneLoader::LoadSceneJson(const std::string& fileLabel, const Json& j) {
+  if (!j.is_object()) return Error{fileLabel + ": a scene is an object with \"objects\""};
+  for (auto& [key, value] : j.items())
     if (key != "objects") return Error{fileLabel + ": unknown key " + Quoted(key)};
-  if (!j->contains("objects") || !(*j)["objects"].is_array()) return Error{fileLabel + ": \"objects\" is a list"};
+  auto objects = j.find("objects");
+  if (objects == j.end() || !objects->is_array()) return Error{fileLabel + ": \"objects\" is a list"};
   FileContext ctx(*this, world_, fileLabel);
   ObjectList roots;
-  for (const Json& oj : (*j)["objects"]) {
+  for (const Json& oj : *objects) {
     auto o = ctx.BuildObject(oj, "");
     if (!o) return Error{o.error()};
     roots.push_back(std::move(*o));

@@ -40,9 +40,16 @@ class SceneLoader {
   static bool IsSafeAssetName(std::string_view name);
 
  private:
+  Result<ObjectList> LoadSceneJson(const std::string& fileLabel, const Json& scene);
+
+  struct ParsedScene {
+    std::string text;
+    std::unique_ptr<Json> json;
+  };
   World& world_;
   std::string assetsDir_;
   std::map<std::string, std::shared_ptr<Template>, std::less<>> templates_;
+  std::map<std::string, ParsedScene> parsedScenes_;  // by file, as last read
 };
 
 Result<Json> ParseJson(const std::string& fileLabel, std::string_view text);

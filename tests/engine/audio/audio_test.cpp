@@ -3,6 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/audio/audio.h"
 #include "engine/core/clock.h"
@@ -214,6 +218,45 @@ TEST_F(AudioTest, LoadClipsFromAFolderByStem) {
   auto missing = audio->LoadClipsFrom(dir.path() + "/absent");
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.error().find("absent"), std::string::npos);
+}
+
+TEST_F(AudioTest, ManyFilesLoadAsOneByOneWithWarningsInNameOrder) {
+  testing_support::TempDir dir;
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(std::filesystem::path(dir.path()) / name, std::ios::binary) << bytes;
+  };
+  // More files than decoding threads, good and broken ones mixed.
+  for (int i = 0; i < 24; ++i) {
+    std::string stem = fmt::format("clip{:02}", i);
+    if (i % 5 == 2)
+      write(stem + ".ogg", "OggS broken");
+    else
+      write(stem + ".ogg", testing_support::SilentOgg(1 + i % 2, 8000, 128 * (1 + i % 3)));
+  }
+  write("clip03.wav", testing_support::MakeWav({.data = testing_support::Pcm16({1, 2})}));
+
+  const size_t before = log.lines.size();
+  auto loaded = audio->LoadClipsFrom(dir.path());
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(loaded.value(), 24 - 5);
+  for (int i = 0; i < 24; ++i) {
+    SCOPED_TRACE(i);
+    auto clip = audio->FindClip(fmt::format("clip{:02}", i));
+    if (i % 5 == 2) {
+      EXPECT_FALSE(clip);
+      continue;
+    }
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->frames(), static_cast<size_t>(128 * (1 + i % 3))) << "each clip holds its own file";
+    EXPECT_EQ(clip->channels, 1 + i % 2);
+  }
+  std::vector<std::string> warnings;
+  for (size_t i = before; i < log.lines.size(); ++i)
+    if (log.lines[i].find("audio:") != std::string::npos) warnings.push_back(log.lines[i]);
+  ASSERT_EQ(warnings.size(), 6u);
+  const char* order[] = {"clip02.ogg", "clip03.wav: another file", "clip07.ogg", "clip12.ogg", "clip17.ogg",
+                         "clip22.ogg"};
+  for (size_t i = 0; i < warnings.size(); ++i) EXPECT_NE(warnings[i].find(order[i]), std::string::npos) << warnings[i];
 }
 
 }  // namespace

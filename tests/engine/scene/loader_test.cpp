@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "engine/scene/dump.h"
@@ -335,6 +337,31 @@ TEST_F(LoaderTest, ErrorsQuoteAHugeTokenShort) {
   auto name = loader.LoadScene(huge);
   ASSERT_FALSE(name);
   EXPECT_LT(name.error().size(), 200u);
+}
+
+TEST_F(LoaderTest, ASceneFileChangedBetweenLoadsIsReadAnew) {
+  testing_support::TempDir assets;
+  std::filesystem::create_directory(std::filesystem::path(assets.path()) / "scenes");
+  auto write = [&](const std::string& text) {
+    std::ofstream(std::filesystem::path(assets.path()) / "scenes" / "Range.json", std::ios::trunc) << text;
+  };
+  eng::SceneLoader fromDisk{world, assets.path()};
+  auto rootName = [&]() -> std::string {
+    auto roots = fromDisk.LoadScene("Range");
+    if (!roots) return "error: " + roots.error();
+    return roots->empty() ? "" : roots->front()->name();
+  };
+  write(R"({"objects": [{"name": "First"}]})");
+  EXPECT_EQ(rootName(), "First");
+  EXPECT_EQ(rootName(), "First") << "the same file loads the same again";
+  write(R"({"objects": [{"name": "Second"}]})");
+  EXPECT_EQ(rootName(), "Second");
+  write(R"({"objects": [)");
+  EXPECT_NE(rootName().find("scenes/Range.json: bad JSON"), std::string::npos) << "a broken file is not the last good one";
+  write(R"({"objects": [{"name": "Third"}]})");
+  EXPECT_EQ(rootName(), "Third");
+  std::filesystem::remove(std::filesystem::path(assets.path()) / "scenes" / "Range.json");
+  EXPECT_NE(rootName().find("no such scene"), std::string::npos);
 }
 
 }  // namespace
