@@ -11,7 +11,7 @@
 #include "game/level/objective_handler.h"
 #include "game/level/time_controller.h"
 #include "game/progress/keys.h"
-#include "kits/bulletcam/bullet.h"
+#include "tests/common/break_targets.h"
 #include "tests/common/game_session.h"
 
 namespace game {
@@ -26,19 +26,11 @@ std::string Dump(const eng::Store& store) {
   return out;
 }
 
-// Every target the objective asks for, one a frame.
-void BreakEveryTarget(GameSession& s) {
+// Once the level counts, every target the objective asks for.
+void BreakEveryTargetOnceCounting(GameSession& s) {
   ObjectiveHandler& h = *session.scene.objectiveHandler;
   ASSERT_GE(s.Until([&] { return h.started(); }, 3), 0);
-  eng::SceneObject* group = s.world().FindByName("Level Targets");
-  ASSERT_TRUE(group);
-  for (int k = 1, wanted = h.Enemies; k <= wanted; ++k) {
-    eng::SceneObject* t = group->Find("Target " + std::to_string(k));
-    ASSERT_TRUE(t) << "Target " << k;
-    s.world().Notify(*t, kit::Bullet::kApplyDamage, eng::Value{100.0f});
-    s.Frames(1);
-  }
-  ASSERT_EQ(h.Enemies, 0);
+  testing_support::BreakEveryTarget(s);
 }
 
 TEST(Practice, AWonPracticeLevelLeavesEveryStoredKeyAsItWas) {
@@ -71,7 +63,7 @@ TEST(Practice, AWonPracticeLevelLeavesEveryStoredKeyAsItWas) {
     EXPECT_EQ(s.Get<eng::Label>("UiCanvas/HUD/Clock/Text")->text.substr(0, 4), "00:0") << "the time played";
     EXPECT_GE(clock.secondsPlayed(), 3);
 
-    BreakEveryTarget(s);
+    BreakEveryTargetOnceCounting(s);
     ASSERT_GE(s.Until([&] { return s.Shown("UiCanvas/Success/Panel"); }, 8), 0);
     s.Seconds(2);
     EXPECT_EQ(s.Get<eng::Label>("UiCanvas/Success/Panel/Coins")->text, "PRACTICE");
@@ -109,7 +101,7 @@ TEST(Practice, TheToggleOffPlaysForRealAgain) {
     s.Tap("UiCanvas/Controls/Fire");
     s.Seconds(0.5);
   }
-  BreakEveryTarget(s);
+  BreakEveryTargetOnceCounting(s);
   ASSERT_GE(s.Until([&] { return s.Shown("UiCanvas/Success/Panel"); }, 8), 0);
   s.Frames(2);
   EXPECT_EQ(s.store().GetInt(keys::kCashin, 0), 50);

@@ -14,7 +14,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/objective_handler.h"
 #include "game/progress/keys.h"
-#include "kits/bulletcam/bullet.h"
+#include "tests/common/break_targets.h"
 #include "tests/common/game_session.h"
 #include "tests/common/unwritable.h"
 #include "tests/e2e/run_game.h"
@@ -45,14 +45,8 @@ void WinAndTapNext(GameSession& s) {
   s.Tap("UiCanvas/Play");
   ObjectiveHandler& h = *game::session.scene.objectiveHandler;
   ASSERT_GE(s.Until([&] { return h.started(); }, 3), 0);
-  eng::SceneObject* group = s.world().FindByName("Level Targets");
-  ASSERT_TRUE(group);
-  for (int k = 1, wanted = h.Enemies; k <= wanted; ++k) {
-    eng::SceneObject* t = group->Find("Target " + std::to_string(k));
-    ASSERT_TRUE(t);
-    s.world().Notify(*t, kit::Bullet::kApplyDamage, eng::Value{100.0f});
-    s.Frames(1);
-  }
+  testing_support::BreakEveryTarget(s);
+  if (testing::Test::HasFatalFailure()) return;
   ASSERT_GE(s.Until([&] { return s.Shown("UiCanvas/Success/Panel"); }, 6), 0);
   s.Seconds(2);
   eng::Button* next = s.ButtonCalling(GameManager::kOnTapNext);

@@ -10,7 +10,7 @@
 #include "game/level/objective_handler.h"
 #include "game/level/time_controller.h"
 #include "game/progress/keys.h"
-#include "kits/bulletcam/bullet.h"
+#include "tests/common/break_targets.h"
 #include "tests/common/game_session.h"
 
 namespace game {
@@ -33,15 +33,7 @@ void Win(GameSession& s, std::optional<float> secondsLeft = {}) {
   ObjectiveHandler& h = *game::session.scene.objectiveHandler;
   ASSERT_GE(s.Until([&] { return h.started(); }, 3), 0) << "counting begins after the intro";
   if (secondsLeft) game::session.scene.timeController->timeToCompleteLevel = *secondsLeft;
-  eng::SceneObject* group = s.world().FindByName("Level Targets");
-  ASSERT_TRUE(group);
-  for (int k = 1, wanted = h.Enemies; k <= wanted; ++k) {
-    eng::SceneObject* t = group->Find("Target " + std::to_string(k));
-    ASSERT_TRUE(t) << "Target " << k;
-    s.world().Notify(*t, kit::Bullet::kApplyDamage, eng::Value{100.0f});
-    s.Frames(1);
-  }
-  ASSERT_EQ(h.Enemies, 0);
+  testing_support::BreakEveryTarget(s);
 }
 
 int ShownStars(GameSession& s) {

@@ -1,10 +1,14 @@
 """The weapons' shapes, laid out from primitives (metres; barrels along +x, bows upright in the xy plane), which
 tools/models/weapon_models.py writes as model files; the scenes show those models, and the turntable spins one."""
 
-import math
+import os
+import sys
 
 from ranges import along_x, along_z, box, mesh, rod
 from scene_json import comp, obj, vec
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "models"))
+from shapes import euler  # noqa: E402  the engine's rotation order, shared with the model writers
 
 STEEL, DARK, BLACK, WOOD, WOOD_DARK = "#5d636b", "#33373d", "#1f2226", "#8b5a2b", "#5c3a1e"
 
@@ -163,23 +167,13 @@ BOWS = [
 ]
 
 
-def euler_apply(rot, v):
-    """Turns v by euler degrees the engine's way: z, then x, then y."""
-    ax, ay, az = (math.radians(a) for a in rot)
-    x, y, z = v
-    x, y = x * math.cos(az) - y * math.sin(az), x * math.sin(az) + y * math.cos(az)
-    y, z = y * math.cos(ax) - z * math.sin(ax), y * math.sin(ax) + z * math.cos(ax)
-    x, z = x * math.cos(ay) + z * math.sin(ay), -x * math.sin(ay) + z * math.cos(ay)
-    return x, y, z
-
-
 def centred(parts):
     """Moves the parts so their bounding box is centred on the origin: the spin then stays in place."""
     lo, hi = [1e9] * 3, [-1e9] * 3
     for p in parts:
         pos, size, rot = p.get("position", [0, 0, 0]), p.get("scale", [1, 1, 1]), p.get("rotation", [0, 0, 0])
         for corner in ((sx, sy, sz) for sx in (-0.5, 0.5) for sy in (-0.5, 0.5) for sz in (-0.5, 0.5)):
-            c = euler_apply(rot, [corner[i] * size[i] for i in range(3)])
+            c = euler(rot, [corner[i] * size[i] for i in range(3)])
             for i in range(3):
                 lo[i], hi[i] = min(lo[i], pos[i] + c[i]), max(hi[i], pos[i] + c[i])
     mid = [(lo[i] + hi[i]) / 2 for i in range(3)]
