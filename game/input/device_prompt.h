@@ -1,5 +1,5 @@
-// A prompt that follows the device the player last used: the label's own text for touches, the mouse and
-// keys, and `padText` while a game controller is what the player holds.
+// A prompt that follows the device the player last used: the label's own text for touches, `mouseText` while
+// the desktop mouse plays, and `padText` while a game controller is what the player holds.
 #pragma once
 #include <string>
 
@@ -11,6 +11,7 @@ class DevicePrompt : public eng::Behaviour {
   ENG_CLASS(DevicePrompt)
  public:
   std::string padText;
+  std::string mouseText;
 
   void OnStart() override;
   void OnFrame() override;

@@ -238,25 +238,25 @@ TEST(PadPlay, StartPausesAndResumesAndTheOnScreenButtonsGiveWayToTheController) 
   EXPECT_TRUE(s.Shown("UiCanvas/Controls/Fire"));
 }
 
-TEST(PadPlay, TheBowsGuideNamesTheTriggerWhileTheControllerIsUsed) {
+TEST(PadPlay, TheBowsGuideNamesTheButtonOfTheDeviceInUse) {
   testing_support::TempDir data;
   testing_support::LogCapture log;
   GameSession s(data.path(), "GamePlay 7", {{keys::kMode, "1"}, {keys::kCurrentLevel, "1"}, {keys::kLevelOpen, "1"}});
   s.Seconds(0.6);
-  s.Tap("UiCanvas/Play");
+  s.Key("return");  // the keys start it, so the game still plays with the mouse
   s.Seconds(1);
   ASSERT_TRUE(s.Shown("UiCanvas/Guide"));
   auto* line = s.Get<eng::Label>("UiCanvas/Guide/Text");
   ASSERT_TRUE(line);
-  std::string touch = line->text;
-  EXPECT_EQ(touch, "Hold SHOOT, let go to fire");
+  // A desktop game starts with the mouse; the guide names the button it has, not the touch screen's.
+  EXPECT_EQ(line->text, "Hold left click, let go to fire");
   Press(s, "x");
   EXPECT_EQ(line->text, "Hold RT, let go to fire");
   s.app().input().TouchDown(1, 400, 400);
   s.Frames(1);
   s.app().input().TouchUp(1, 400, 400);
   s.Frames(1);
-  EXPECT_EQ(line->text, touch);
+  EXPECT_EQ(line->text, "Hold SHOOT, let go to fire");
 }
 
 TEST(PadPlay, TheSticksTurnTheViewInRealTimeAndNotWhilePaused) {

@@ -286,9 +286,10 @@ def shot_trail():
 
 
 def with_pad_prompt(guide):
-    """The guide's line as a game controller's player reads it, while the controller is in use."""
+    """The guide's line as a game controller's or a mouse player reads it, while that is in use."""
     line = next(c for c in guide["children"] if c["name"] == "Text")
-    line["components"].append(comp("DevicePrompt", padText="Hold RT, let go to fire"))
+    line["components"].append(comp("DevicePrompt", padText="Hold RT, let go to fire",
+                                     mouseText="Hold left click, let go to fire"))
     return guide
 
 
