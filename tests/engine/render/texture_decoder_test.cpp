@@ -1,5 +1,5 @@
 // Pictures decoded on the decoder's thread: results only inside Poll and in the order asked, the same
-// refusals as decoding in place, and a decoder that goes with work queued.
+// refusals as decoding in place, a decoder that goes with work queued, and the app polling it each frame.
 #include "engine/render/texture_decoder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/app.h"
 #include "engine/render/png.h"
 #include "tests/common/support.h"
 
@@ -114,6 +115,22 @@ TEST(TextureDecoderTest, GoingWithWorkQueuedCancelsWhatIsLeft) {
     EXPECT_EQ(job->error, "cancelled");
     EXPECT_EQ(job->texture, nullptr);
   }
+}
+
+TEST(TextureDecoderTest, TheAppHandsPicturesOverInItsFrames) {
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+  eng::App app(eng::AppOptions{.headless = true, .dataDir = dir.path(), .assetsDir = TR_TEST_ASSETS_DIR});
+  ASSERT_TRUE(app.Start());
+  JobPtr job = app.decoder().Decode(PngBytes(dir, 2, 2, 0xffffffffu), "icon");
+  auto end = std::chrono::steady_clock::now() + 20s;
+  while (!job->done && std::chrono::steady_clock::now() < end) {
+    app.RunFrame();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(job->ok()) << job->error;
+  EXPECT_EQ(job->texture->width, 2);
+  EXPECT_EQ(app.decoder().active(), 0);
 }
 
 }  // namespace
