@@ -1,4 +1,5 @@
-// Icon downloads under a hostile mix of answers: the frame-loop cost of Http::Poll and the outcome counts.
+// Icon downloads under a hostile mix of answers: the frame-loop cost of Http::Poll and of handing over the
+// decoded icons (TextureDecoder::Poll), and the outcome counts.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "engine/platform/http.h"
 #include "engine/render/png.h"
 #include "engine/render/texture.h"
+#include "engine/render/texture_decoder.h"
 #include "tests/common/http_server.h"
 
 namespace {
@@ -120,9 +122,11 @@ void HttpIcons1000(benchmark::State& state) {
   for (auto _ : state) {
     std::mt19937 random(12345);
     eng::Http http;
+    eng::TextureDecoder decoder;
     struct Fetch {
       std::shared_ptr<const eng::HttpRequest> request;
       const Kind* kind;
+      std::shared_ptr<const eng::DecodeJob> decoding;
     };
     std::vector<Fetch> inFlight;
     int issued = 0, succeeded = 0, failed = 0, unexpected = 0;
@@ -140,12 +144,13 @@ void HttpIcons1000(benchmark::State& state) {
           }
           pick -= k.weight;
         }
-        inFlight.push_back({http.Get(server.Url(kind->path), options), kind});
+        inFlight.push_back({http.Get(server.Url(kind->path), options), kind, nullptr});
         ++issued;
       }
       auto start = Clock::now();
       double cpuStart = ThreadCpuMs();
       http.Poll();
+      decoder.Poll();
       double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       // Wall time includes being preempted on a busy machine; the thread's CPU time is the Poll's own work.
       worstCpuMs = std::max(worstCpuMs, ThreadCpuMs() - cpuStart);
@@ -153,9 +158,11 @@ void HttpIcons1000(benchmark::State& state) {
       worstMs = std::max(worstMs, ms);
       totalMs += ms;
       ++frames;
-      std::erase_if(inFlight, [&](const Fetch& f) {
+      std::erase_if(inFlight, [&](Fetch& f) {
         if (!f.request->done) return false;
-        bool ok = f.request->ok() && eng::DecodeTexture(f.request->body, f.kind->path, kIconSide).ok();
+        if (f.request->ok() && !f.decoding) f.decoding = decoder.Decode(f.request->body, f.kind->path, kIconSide);
+        if (f.decoding && !f.decoding->done) return false;
+        bool ok = f.decoding && f.decoding->ok();
         ++(ok ? succeeded : failed);
         if (ok != f.kind->good) ++unexpected;
         return true;

@@ -154,6 +154,7 @@ void App::RunFrame() {
   if (!focused_) dt = 0;
   input_.BeginFrame(static_cast<float>(dt));
   http_.Poll();
+  decoder_.Poll();
   world_.BeginFrame(dt);
   if (world_.audio) world_.audio->Update(world_.clock);
   // A button may load a scene: the switch waits for the frame's end, after the rest of its handler ran.

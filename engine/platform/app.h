@@ -20,6 +20,7 @@
 #include "engine/platform/frame_rest.h"
 #include "engine/platform/frame_stats.h"
 #include "engine/platform/http.h"
+#include "engine/render/texture_decoder.h"
 #include "engine/platform/store.h"
 #include "engine/platform/store_saver.h"
 #include "engine/scene/scenes.h"
@@ -80,6 +81,7 @@ class App {
   Store& store() { return *store_; }
   Files& files() { return *files_; }
   Http& http() { return http_; }  // polled once a frame, right after input
+  TextureDecoder& decoder() { return decoder_; }  // hands over decoded pictures right after downloads
   Input& input() { return input_; }
   Ui& ui() { return *ui_; }
   Audio& audio() { return *audio_; }
@@ -142,6 +144,7 @@ class App {
   StoreSaver saver_;
   std::unique_ptr<Files> files_;
   Http http_;
+  TextureDecoder decoder_;
   std::vector<std::string> openedLinks_;
   PlatformKind platform_ = PlatformKind::Desktop;
   bool touchFirst_ = false;

@@ -37,8 +37,8 @@ struct HttpRequest {
 
 class Http {
  public:
-  // Body bytes one Poll takes in over all requests, so a big or hostile answer spreads over frames
-  // instead of stalling one.
+  // Body bytes taken in between two Polls over all requests, so a big or hostile answer spreads over
+  // frames and downloads take a bounded share of the machine.
   static constexpr size_t kPollBytes = 256 * 1024;
 
   Http();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -25,6 +26,11 @@ std::shared_ptr<const eng::Sprite> MakeSprite(const std::shared_ptr<const eng::T
   s->rect = {0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)};
   s->pixelsPerUnit = 128;
   return s;
+}
+
+void DropCached(eng::Files& files, const std::string& name) {
+  eng::Log("MiniADdIcon_script: cached {} does not decode; fetching it again", name);
+  if (auto r = files.Delete(name); !r) eng::Log("{}", r.error());
 }
 
 }  // namespace
@@ -156,16 +162,46 @@ eng::Routine PromoIcon::Timer(float seconds, void (PromoIcon::*then)()) {
 
 // --- Loading ---
 
-std::shared_ptr<const eng::Texture> PromoIcon::FromCache(const std::string& package) {
-  eng::Files& files = app().files();
-  std::string name = CacheName(package);
-  if (!files.Exists(name)) return nullptr;
-  auto bytes = files.Read(name);
-  if (bytes)
-    if (auto tex = eng::DecodeTexture(*bytes, name, kMaxIconSide)) return *tex;
-  eng::Log("MiniADdIcon_script: cached {} does not decode; fetching it again", name);
-  if (auto r = files.Delete(name); !r) eng::Log("{}", r.error());
-  return nullptr;
+void PromoIcon::StartIconLoad(IconLoad& load) {
+  std::string name = CacheName(load.package);
+  if (app().files().Exists(name)) {
+    if (auto bytes = app().files().Read(name)) {
+      load.fromCache = true;
+      load.decoding = app().decoder().Decode(std::move(*bytes), name, kMaxIconSide);
+      return;
+    }
+    DropCached(app().files(), name);
+  }
+  load.answer = Request(load.address);
+}
+
+bool PromoIcon::AdvanceIconLoad(IconLoad& load) {
+  std::string name = CacheName(load.package);
+  if (load.answer && !load.decoding) {
+    if (!load.answer->done) return false;
+    if (!load.answer->ok()) {
+      load.error = load.answer->url + ": " + load.answer->error;
+      return true;
+    }
+    load.decoding = app().decoder().Decode(load.answer->body, name, kMaxIconSide);
+    return false;
+  }
+  if (!load.decoding->done) return false;
+  auto decoded = std::exchange(load.decoding, nullptr);
+  if (decoded->ok()) {
+    load.icon = decoded->texture;
+    if (!load.fromCache)
+      if (auto r = app().files().Write(name, load.answer->body); !r) eng::Log("{}", r.error());
+    return true;
+  }
+  if (!load.fromCache) {
+    load.error = load.answer->url + ": " + decoded->error;
+    return true;
+  }
+  DropCached(app().files(), name);
+  load.fromCache = false;
+  load.answer = Request(load.address);
+  return false;
 }
 
 std::shared_ptr<const eng::HttpRequest> PromoIcon::Request(const std::string& address) {
@@ -175,35 +211,20 @@ std::shared_ptr<const eng::HttpRequest> PromoIcon::Request(const std::string& ad
   return request;
 }
 
-eng::Result<std::shared_ptr<const eng::Texture>> PromoIcon::Accept(const eng::HttpRequest& answer,
-                                                                              const std::string& package) {
-  if (!answer.ok()) return eng::Error{answer.url + ": " + answer.error};
-  std::string name = CacheName(package);
-  auto tex = eng::DecodeTexture(answer.body, name, kMaxIconSide);
-  if (!tex) return eng::Error{answer.url + ": " + tex.error()};
-  if (auto r = app().files().Write(name, answer.body); !r) eng::Log("{}", r.error());
-  return std::shared_ptr<const eng::Texture>(*tex);
-}
-
 eng::Routine PromoIcon::FirstIconLoader() {
-  std::string package = tempAdPackage;
-  std::shared_ptr<const eng::Texture> tex = FromCache(package);
-  if (!tex) {
-    auto answer = Request(url_);
-    // A plain pointer: the frame's `answer` keeps it alive, and a copy in the awaited lambda would not be
-    // released safely by this compiler's coroutines.
-    const eng::HttpRequest* pending = answer.get();
-    co_await eng::WaitUntil([pending] { return pending->done; });
-    auto icon = Accept(*answer, package);
-    if (!icon) {
-      eng::Log("this run");
-      eng::Log("{}", icon.error());
-      Deactivate();
-      co_return;
-    }
-    tex = *icon;
+  IconLoad load{.package = tempAdPackage, .address = url_};
+  StartIconLoad(load);
+  // A plain pointer: the frame's `load` lives as long as the wait, and a copy in the awaited lambda would
+  // not be released safely by this compiler's coroutines.
+  IconLoad* pending = &load;
+  co_await eng::WaitUntil([this, pending] { return AdvanceIconLoad(*pending); });
+  if (!load.icon) {
+    eng::Log("this run");
+    eng::Log("{}", load.error);
+    Deactivate();
+    co_return;
   }
-  Show(tex);
+  Show(load.icon);
 }
 
 void PromoIcon::Show(const std::shared_ptr<const eng::Texture>& tex) {
@@ -241,26 +262,20 @@ void PromoIcon::NextPick() {
 }
 
 eng::Routine PromoIcon::NextIconLoader() {
-  std::string package = switchTempAdPackage;
-  std::shared_ptr<const eng::Texture> tex = FromCache(package);
-  if (!tex) {
-    auto answer = Request(switchurl_);
-    // A plain pointer: the frame's `answer` keeps it alive, and a copy in the awaited lambda would not be
-    // released safely by this compiler's coroutines.
-    const eng::HttpRequest* pending = answer.get();
-    co_await eng::WaitUntil([pending] { return pending->done; });
-    auto icon = Accept(*answer, package);
-    if (!icon) {
-      // Offline, this would ask again at once for ever: wait a switch interval, longer each time.
-      eng::Log("{}", icon.error());
-      float wait = std::min(kMaxRetrySeconds, SwitchInterval() * std::exp2(static_cast<float>(failedFetches_)));
-      ++failedFetches_;
-      co_await eng::WaitRealSeconds(wait);
-      NextPick();
-      co_return;
-    }
-    tex = *icon;
+  IconLoad load{.package = switchTempAdPackage, .address = switchurl_};
+  StartIconLoad(load);
+  IconLoad* pending = &load;  // as in FirstIconLoader
+  co_await eng::WaitUntil([this, pending] { return AdvanceIconLoad(*pending); });
+  if (!load.icon) {
+    // Offline, this would ask again at once for ever: wait a switch interval, longer each time.
+    eng::Log("{}", load.error);
+    float wait = std::min(kMaxRetrySeconds, SwitchInterval() * std::exp2(static_cast<float>(failedFetches_)));
+    ++failedFetches_;
+    co_await eng::WaitRealSeconds(wait);
+    NextPick();
+    co_return;
   }
+  std::shared_ptr<const eng::Texture> tex = load.icon;
   failedFetches_ = 0;
   switchtempaddsprite_ = MakeSprite(tex);
   if (object().Get<eng::Image>())

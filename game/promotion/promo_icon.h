@@ -16,6 +16,7 @@
 #include "engine/platform/app.h"
 #include "engine/platform/http.h"
 #include "engine/render/assets.h"
+#include "engine/render/texture_decoder.h"
 
 namespace game {
 
@@ -80,11 +81,20 @@ class PromoIcon : public eng::Behaviour {
   eng::Routine Timer(float seconds, void (PromoIcon::*then)());
   eng::Routine FirstIconLoader();
   eng::Routine NextIconLoader();
-  // The cached icon of a package; a cached file that does not decode is deleted (and null returned).
-  std::shared_ptr<const eng::Texture> FromCache(const std::string& package);
+  // One icon on its way: the cached file, else the download, decoded off the main thread. A cached file
+  // that does not decode is deleted and fetched again; a download is cached only once it decodes.
+  struct IconLoad {
+    std::string package;
+    std::string address;
+    std::shared_ptr<const eng::HttpRequest> answer;
+    std::shared_ptr<const eng::DecodeJob> decoding;
+    bool fromCache = false;
+    std::shared_ptr<const eng::Texture> icon;  // once over, on success
+    std::string error;                         // once over, on failure
+  };
+  void StartIconLoad(IconLoad& load);
+  bool AdvanceIconLoad(IconLoad& load);  // true once over
   std::shared_ptr<const eng::HttpRequest> Request(const std::string& address);
-  // A finished answer as an icon, cached only once it decodes; the error says why not.
-  eng::Result<std::shared_ptr<const eng::Texture>> Accept(const eng::HttpRequest& answer, const std::string& package);
   void SetPosition(glm::vec3 p);
 
   std::vector<std::shared_ptr<const eng::HttpRequest>> requests_;  // stopped when the widget goes

@@ -80,15 +80,16 @@ class GameSession {
     return -1;
   }
 
-  // Frames until `done` holds; false after `realSeconds` of wall time. While downloads run, the game
-  // waits for them without frames, so however slow the machine, the network takes no game time.
+  // Frames until `done` holds; false after `realSeconds` of wall time. While downloads or picture decodes
+  // run, the game waits for them without frames, so however slow the machine, they take no game time.
   template <class F>
   bool UntilReal(F done, double realSeconds = 5) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
-      if (app_->http().active() > 0) {
+      if (app_->http().active() > 0 || app_->decoder().active() > 0) {
         app_->http().Poll();
+        app_->decoder().Poll();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         continue;
       }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -359,6 +360,97 @@ TEST(HttpTest, TheAppPollsOnceAFrame) {
   app.RunFrame();
   EXPECT_TRUE(r->done);
   EXPECT_EQ(r->error, "not an http or https address");
+}
+
+// The transfers run on the downloader's own thread; the caller sees a request change only in Poll.
+TEST(HttpTest, RequestsChangeOnlyInsidePoll) {
+  HttpServer server({{"/empty", {.status = 204}}, {"/ok", {.body = "fine"}}});
+  eng::Http http;
+  RequestPtr empty = http.Get(server.Url("/empty"));
+  RequestPtr ok = http.Get(server.Url("/ok"));
+  auto end = std::chrono::steady_clock::now() + kDeadline;
+  while (server.Requests("/empty") + server.Requests("/ok") < 2 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(50ms);
+  for (const RequestPtr& r : {empty, ok}) {
+    EXPECT_FALSE(r->done);
+    EXPECT_EQ(r->status, 0);
+    EXPECT_EQ(r->received, 0u);
+  }
+  EXPECT_EQ(http.active(), 2);
+  ASSERT_TRUE(PollUntil(http, [&] { return http.active() == 0; }));
+  EXPECT_EQ(empty->status, 204);
+  EXPECT_TRUE(ok->ok()) << ok->error;
+  EXPECT_EQ(ok->body, "fine");
+}
+
+// Cancelling at every moment of a request's life (waiting to start, in flight, ended on the worker but
+// not handed over yet, handed over), then destroying the downloader with transfers still running.
+TEST(HttpTest, CancellingAndGoingUnderLoadStayConsistent) {
+  const std::string big = Pattern(700000);
+  HttpServer server({
+      {"/small", {.body = "small"}},
+      {"/empty", {.status = 204}},
+      {"/big", {.body = big, .length = Length::Chunked}},
+      {"/held", {.body = Pattern(100), .holdAfter = 10}},
+      {"/silent", {.body = "late", .delayMs = 30000}},
+      {"/missing", {.status = 404}},
+      {"/hop", {.status = 302, .location = "/small"}},
+  });
+  const char* paths[] = {"/small", "/empty", "/big", "/held", "/silent", "/missing", "/hop"};
+  std::mt19937 random(99);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    struct Tracked {
+      RequestPtr request;
+      std::string path;
+      bool cancelled = false;  // cancelled while still running
+      std::string endedWith;   // the error it had when a cancel came after its end
+    };
+    std::vector<Tracked> tracked;
+    {
+      eng::Http http;
+      const int frames = round % 4 == 0 ? 0 : static_cast<int>(random() % 40);
+      for (int i = 0; i < 24; ++i) {
+        std::string path = paths[random() % std::size(paths)];
+        tracked.push_back({http.Get(server.Url(path)), path});
+      }
+      for (int frame = 0; frame < frames; ++frame) {
+        if (random() % 2) {
+          Tracked& t = tracked[random() % tracked.size()];
+          if (t.request->done) {
+            t.endedWith = t.request->error;
+            http.Cancel(t.request);
+            EXPECT_EQ(t.request->error, t.endedWith) << "a handed-over request stays as it ended";
+          } else {
+            http.Cancel(t.request);
+            t.cancelled = true;
+          }
+        }
+        // Some frames leave the worker time to end transfers that no Poll has handed over yet.
+        std::this_thread::sleep_for(random() % 2 ? 5ms : 0ms);
+        http.Poll();
+      }
+    }  // the downloader goes with some transfers still running, some never started
+    for (const Tracked& t : tracked) {
+      SCOPED_TRACE(t.path);
+      ASSERT_TRUE(t.request->done);
+      EXPECT_TRUE(!t.cancelled || t.request->error == "cancelled") << t.request->error;
+      if (t.request->error == "cancelled") continue;
+      if (t.path == "/small" || t.path == "/hop") {
+        EXPECT_TRUE(t.request->ok()) << t.request->error;
+        EXPECT_EQ(t.request->body, "small");
+      } else if (t.path == "/big") {
+        EXPECT_TRUE(t.request->ok()) << t.request->error;
+        EXPECT_EQ(t.request->body, big);
+      } else if (t.path == "/empty") {
+        EXPECT_EQ(t.request->status, 204);
+      } else {
+        EXPECT_FALSE(t.request->ok()) << t.path << " never ends well";
+      }
+    }
+  }
+  server.Release();
 }
 
 }  // namespace
