@@ -1002,13 +1002,24 @@ def check_effects(env):
 def piece_boxes(pieces):
     """World boxes of the model's pieces, from the triangles the model draws."""
     out = []
-    for _, name, tris, _ in pieces:
+    for prop, name, tris, _ in pieces:
         points = [p for corners, _ in tris for p in corners]
-        out.append((name, [min(p[i] for p in points) for i in range(3)], [max(p[i] for p in points) for i in range(3)]))
+        out.append((name if name == prop else f"{prop}/{name}", [min(p[i] for p in points) for i in range(3)],
+                    [max(p[i] for p in points) for i in range(3)]))
     return out
 
 
 FLATS = ("Ground", "Track", "Midway", "Wash", "Shooting Line", "Wet Sand")
+
+
+def drawn_boxes(env, pieces):
+    """World boxes of everything a place draws above the ground: the model's pieces and the primitives left."""
+    boxes = [b for b in world_boxes(env) if b[0] != "Props"] + piece_boxes(pieces)
+    return [(name, lo, hi) for name, lo, hi in boxes if name not in FLATS and hi[1] > 0.05]
+
+
+def scenery_boxes(n):
+    return drawn_boxes(*split(layout(n)))
 
 
 def problems(env, pieces):
@@ -1017,10 +1028,7 @@ def problems(env, pieces):
     meshes = count_meshes([env])
     if meshes > MAX_MESHES:
         found.append(f"{meshes} mesh objects")
-    drawn = [b for b in world_boxes(env) if b[0] != "Props"] + piece_boxes(pieces)
-    for name, lo, hi in drawn:
-        if name in FLATS or hi[1] <= 0.05:
-            continue
+    for name, lo, hi in drawn_boxes(env, pieces):
         if (lo[0] < LANE["x"][1] and hi[0] > LANE["x"][0] and lo[2] < LANE["z"][1] and hi[2] > LANE["z"][0]
                 and lo[1] < LANE["top"]):
             found.append(f"{name} enters the lane: {[round(v, 1) for v in lo]}..{[round(v, 1) for v in hi]}")
