@@ -47,13 +47,13 @@ class PlaceModels(unittest.TestCase):
     def test_every_place_passes_its_checks(self):
         for n in range(len(places.PLACES)):
             with self.subTest(place=n):
-                self.assertEqual(places.problems(*places.split(places.layout(n))), [])
+                self.assertEqual(places.problems(*places.placed_split(n)), [])
 
     def test_colliders_stay_and_each_still_piece_is_drawn_once(self):
         for n in range(len(places.PLACES)):
             with self.subTest(place=n):
                 env = places.layout(n)
-                scene, pieces = places.split(env)
+                scene, pieces = places.split(env, places.model_name(n))
                 self.assertEqual(places.world_colliders(scene), places.world_colliders(env))
                 self.assertEqual([p[1] for p in pieces], [o["name"] for o in still(env)])
                 self.assertEqual([o["name"] for o in still(scene)], [])
@@ -72,7 +72,7 @@ class PlaceModels(unittest.TestCase):
         ]
         for n, prop, pos, expected in cases:
             with self.subTest(prop=prop):
-                found = places.problems(*places.split(moved(n, prop, pos)))
+                found = places.problems(*places.split(moved(n, prop, pos), places.model_name(n)))
                 for start in expected:
                     self.assertTrue(any(p.startswith(start) for p in found), (start, found))
 
@@ -82,7 +82,7 @@ class PlaceModels(unittest.TestCase):
         pos = g.targets[0][1]
         eye = targets.EYES[0]
         between = ((pos[0] + eye[0]) / 2, 0, (pos[2] + eye[2]) / 2)
-        scenery = places.drawn_boxes(*places.split(moved(0, "Cactus 5", between)))
+        scenery = places.drawn_boxes(*places.split(moved(0, "Cactus 5", between), places.model_name(0)))
         found = g.check(len(g.targets), scenery)
         self.assertTrue(any("Target 1" in p and "behind Cactus 5/" in p for p in found), found)
 

@@ -871,9 +871,9 @@ def modelled(o):
             and renderer.get("castShadows", True) and renderer["mesh"] in shapes.SHAPES)
 
 
-def split(env):
-    """The place's scene tree without the modelled pieces' drawing (their colliders and anything that moves stay,
-    under the same transforms), and the pieces as (prop, piece, world triangles, colour) for the model."""
+def split(env, model):
+    """The place's scene tree drawing its still pieces with the model named `model` (their colliders and anything
+    that moves stay, under the same transforms), and those pieces as (prop, piece, world triangles, colour)."""
     pieces = []
 
     def walk(o, prop, chain):
@@ -887,11 +887,11 @@ def split(env):
             for step in reversed(chain):
                 tris = shapes.placed(tris, step.get("position", (0, 0, 0)), step.get("rotation", (0, 0, 0)),
                                      step.get("scale", (1, 1, 1)))
-            pieces.append((prop or o["name"], o["name"], tris, shapes.rgba(renderer["color"])))
+            pieces.append((prop, o["name"], tris, shapes.rgba(renderer["color"])))
             out["components"] = [c for c in o["components"] if c["type"] != "MeshRenderer"]
             if not out["components"]:
                 del out["components"]
-        kids = [k for k in (walk(c, prop or c["name"], chain) for c in o.get("children", [])) if k]
+        kids = [k for k in (walk(c, prop, chain) for c in o.get("children", [])) if k]
         if kids:
             out["children"] = kids
         else:
@@ -900,15 +900,19 @@ def split(env):
 
     root = dict(env)
     kids = [k for k in (walk(c, c["name"], []) for c in env.get("children", [])) if k]
-    props = on_layer(obj("Props", comp("MeshRenderer", mesh=model_name(int(env["name"].split()[-1])))))
+    props = on_layer(obj("Props", comp("MeshRenderer", mesh=model)))
     root["children"] = [props] + kids
     return root, pieces
+
+
+def placed_split(n):
+    return split(layout(n), model_name(n))
 
 
 def model_parts(n):
     """The place's model: one part per prop, (name, [(triangles, colour)]), in the order the layout gives."""
     parts = {}
-    for prop, _, tris, color in split(layout(n))[1]:
+    for prop, _, tris, color in placed_split(n)[1]:
         parts.setdefault(prop, []).append((tris, color))
     return list(parts.items())
 
@@ -1019,7 +1023,7 @@ def drawn_boxes(env, pieces):
 
 
 def scenery_boxes(n):
-    return drawn_boxes(*split(layout(n)))
+    return drawn_boxes(*placed_split(n))
 
 
 def problems(env, pieces):
@@ -1036,7 +1040,7 @@ def problems(env, pieces):
 
 
 def check(n):
-    env, pieces = split(layout(n))
+    env, pieces = placed_split(n)
     found = problems(env, pieces)
     if found:
         sys.exit(f"environment_{n}:\n  " + "\n  ".join(found))
