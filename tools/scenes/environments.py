@@ -887,6 +887,8 @@ def split(env, model):
             for step in reversed(chain):
                 tris = shapes.placed(tris, step.get("position", (0, 0, 0)), step.get("rotation", (0, 0, 0)),
                                      step.get("scale", (1, 1, 1)))
+            # The model is drawn whole, never culled piece by piece: what lies under the ground goes.
+            tris = [t for t in tris if max(p[1] for p in t[0]) > 0]
             pieces.append((prop, o["name"], tris, shapes.rgba(renderer["color"])))
             out["components"] = [c for c in o["components"] if c["type"] != "MeshRenderer"]
             if not out["components"]:
