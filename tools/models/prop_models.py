@@ -29,7 +29,7 @@ def main():
     folder = out_dir()
     os.makedirs(folder, exist_ok=True)
     for n in range(len(PLACES)):
-        glb.write(os.path.join(folder, model_name(n) + ".glb"), place_parts(n), MATERIALS)
+        glb.write(os.path.join(folder, model_name(n) + ".glb"), place_parts(n), MATERIALS, shared=True)
 
 
 if __name__ == "__main__":
