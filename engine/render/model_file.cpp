@@ -416,22 +416,29 @@ const ModelPart* Model::FindPart(std::string_view partName) const {
 }
 
 Mesh Model::Merged() const {
+  constexpr uint32_t kUnset = ~uint32_t{0};
   Mesh opaque, blended;
   opaque.name = name;
+  std::vector<uint32_t> copied;  // a part's vertex -> its copy in the merged mesh, per sub-mesh
   for (const ModelPart& part : parts) {
     const Mesh& m = part.mesh;
     for (size_t s = 0; s < m.SubMeshCount(); ++s) {
       const Material* material = s < part.materials.size() ? part.materials[s].get() : nullptr;
       Mesh& into = material && material->transparent() ? blended : opaque;
       SubMesh sub = m.SubMeshAt(s);
+      // Corners the file shares stay shared, so the vertex work stays what the file asks for.
+      copied.assign(m.positions.size(), kUnset);
       for (uint32_t i = sub.firstIndex; i < sub.firstIndex + sub.indexCount; ++i) {
         uint32_t v = m.indices[i];
-        into.indices.push_back(uint32_t(into.positions.size()));
-        into.positions.push_back(m.positions[v]);
-        into.normals.push_back(m.normals[v]);
-        into.uvs.push_back(m.uvs[v]);
-        Color c = m.colors[v], k = material ? material->color : Color{};
-        into.colors.push_back({c.r * k.r, c.g * k.g, c.b * k.b, c.a * k.a});
+        if (copied[v] == kUnset) {
+          copied[v] = uint32_t(into.positions.size());
+          into.positions.push_back(m.positions[v]);
+          into.normals.push_back(m.normals[v]);
+          into.uvs.push_back(m.uvs[v]);
+          Color c = m.colors[v], k = material ? material->color : Color{};
+          into.colors.push_back({c.r * k.r, c.g * k.g, c.b * k.b, c.a * k.a});
+        }
+        into.indices.push_back(copied[v]);
       }
     }
   }

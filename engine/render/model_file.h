@@ -36,7 +36,8 @@ struct Model {
   nlohmann::json extras;  // the scene's extra values, null without
 
   // Every part in one mesh, each material's colour multiplied into the vertex colours; one sub-mesh for the
-  // opaque primitives and, when there are any, one after it for the see-through ones.
+  // opaque primitives and, when there are any, one after it for the see-through ones. Vertices a primitive shares
+  // through its indices stay shared.
   Mesh Merged() const;
   const ModelPart* FindPart(std::string_view partName) const;
 };

@@ -13,7 +13,7 @@ FOLDERS = ("scenes", "templates", "models", "sounds")
 # Written by hand; every other file in these folders must come out of a generator.
 HAND_WRITTEN = {"scenes/Sandbox.json", "scenes/Targets.json"}
 SCENE_GENERATORS = ("frontend.py", "gameplay.py", "environments.py", "targets.py")
-MODEL_GENERATORS = ("target_models.py", "weapon_models.py", "bird_models.py")
+MODEL_GENERATORS = ("target_models.py", "weapon_models.py", "bird_models.py", "prop_models.py")
 # Generated source files: where the scratch folder has them -> where the tree keeps them.
 GENERATED_CODE = {"level_rows.h": "game/level/level_rows.h"}
 

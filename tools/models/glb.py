@@ -67,8 +67,10 @@ def _pad(data, byte):
     return data + byte * ((4 - len(data) % 4) % 4)
 
 
-def write(path, parts, materials, extras=None):
-    """Writes the parts as one node and one mesh each, with one primitive per material they use."""
+def write(path, parts, materials, extras=None, shared=False):
+    """Writes the parts as one node and one mesh each, with one primitive per material they use. With `shared`,
+    the corners a primitive's triangles have in common (same place, normal and colour) are written once and the
+    triangles index them, which makes the file smaller and the model cheaper to draw."""
     order = [m.name for m in materials]
     binary = bytearray()
     views, accessors, meshes, nodes = [], [], [], []
@@ -109,17 +111,29 @@ def write(path, parts, materials, extras=None):
             if not positions:
                 continue
             packed = [struct.pack("<3f", *p) for p in positions]
+            packed_normals = [struct.pack("<3f", *v) for v in normals]
+            packed_colors = [struct.pack("<4f", *c) for c in colors]
+            indices = None
+            if shared:
+                corners, indices = {}, []
+                for corner in zip(packed, packed_normals, packed_colors):
+                    indices.append(corners.setdefault(corner, len(corners)))
+                packed, packed_normals, packed_colors = (list(column) for column in zip(*corners))
             rounded = [struct.unpack("<3f", p) for p in packed]
             lo = [min(p[e] for p in rounded) for e in range(3)]
             hi = [max(p[e] for p in rounded) for e in range(3)]
             attributes = {
-                "POSITION": add_accessor(add_view(b"".join(packed), 34962), 5126, len(positions), "VEC3", lo, hi),
-                "NORMAL": add_accessor(add_view(b"".join(struct.pack("<3f", *v) for v in normals), 34962), 5126,
-                                       len(normals), "VEC3"),
-                "COLOR_0": add_accessor(add_view(b"".join(struct.pack("<4f", *c) for c in colors), 34962), 5126,
-                                        len(colors), "VEC4"),
+                "POSITION": add_accessor(add_view(b"".join(packed), 34962), 5126, len(packed), "VEC3", lo, hi),
+                "NORMAL": add_accessor(add_view(b"".join(packed_normals), 34962), 5126, len(packed), "VEC3"),
+                "COLOR_0": add_accessor(add_view(b"".join(packed_colors), 34962), 5126, len(packed), "VEC4"),
             }
-            primitives.append({"attributes": attributes, "material": order.index(name), "mode": 4})
+            primitive = {"attributes": attributes, "material": order.index(name), "mode": 4}
+            if indices is not None:
+                wide = len(packed) > 65535
+                data = struct.pack(f"<{len(indices)}{'I' if wide else 'H'}", *indices)
+                primitive["indices"] = add_accessor(add_view(data, 34963), 5125 if wide else 5123, len(indices),
+                                                    "SCALAR")
+            primitives.append(primitive)
         meshes.append({"name": part.name, "primitives": primitives})
         node = {"name": part.name, "mesh": len(meshes) - 1}
         if part.extras:

@@ -131,6 +131,12 @@ def placed(tris, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1)):
     return out
 
 
+def rgba(color):
+    """"#rrggbb" as 0..1 floats with full alpha."""
+    rgb = int(color[1:7], 16)
+    return ((rgb >> 16 & 255) / 255, (rgb >> 8 & 255) / 255, (rgb & 255) / 255, 1.0)
+
+
 def from_objects(objects):
     """Scene objects that each draw one primitive (MeshRenderer with a mesh and a colour, "#rrggbb"), as
     (name, triangles, colour) in their parent's space."""
@@ -139,6 +145,5 @@ def from_objects(objects):
         renderer = next(c for c in o["components"] if c["type"] == "MeshRenderer")
         tris = placed(SHAPES[renderer["mesh"]](), o.get("position", (0, 0, 0)), o.get("rotation", (0, 0, 0)),
                       o.get("scale", (1, 1, 1)))
-        rgb = int(renderer["color"][1:7], 16)
-        out.append((o["name"], tris, ((rgb >> 16 & 255) / 255, (rgb >> 8 & 255) / 255, (rgb & 255) / 255, 1.0)))
+        out.append((o["name"], tris, rgba(renderer["color"])))
     return out

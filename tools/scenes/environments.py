@@ -2,6 +2,11 @@
 """The gameplay scene's places and skies. `skies()` gives the five sky objects for the scene; running this
 file writes the seven place templates assets/templates/environment_<n>.json (standard library only).
 
+Each place is laid out below from primitives; what stands still and casts a shadow is then drawn by one model,
+assets/models/props_<place>.glb (written by tools/models/prop_models.py from the same layout, one node per prop),
+and those pieces keep only their colliders. Moving parts, lights and glows, the ground and the shadowless
+flats stay primitives.
+
 World: left-handed, Y up, +Z forward. The player stands near (1.5, 1.56, 7.3) looking along +Z; the targets'
 lane (x -7..10, z 9..34, up to 6 m high) and the view of it stay empty, so scenery keeps to |x| beyond the
 lane, behind it (z 36 and on) and behind the player."""
@@ -15,6 +20,9 @@ sys.dont_write_bytecode = True  # keep the repository free of caches
 from ranges import (along_x, along_z, barrel, box, cactus, crate, fence, flag, hay_bale, hill, mesa,  # noqa: E402
                     mesh, rod, tree)
 from scene_json import comp, count_meshes, dump_object, obj  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "models"))
+import shapes  # noqa: E402
 
 from scene_json import assets_dir  # noqa: E402
 
@@ -842,10 +850,73 @@ def forest_lake():
 
 
 PLACES = [desert, farmyard, meadow, fairground, canyon, beach, forest_lake]
+# Components a piece may carry and still be drawn by its place's model; anything else moves or lights it.
+STILL = ("MeshRenderer", "BoxCollider", "SphereCollider")
 
 
-def environment(n):
+def model_name(n):
+    return "props_" + PLACES[n].__name__
+
+
+def layout(n):
+    """The place as primitives, every piece its own object."""
     return on_layer(obj(f"Environment {n}", children=solid_props(PLACES[n]())))
+
+
+def modelled(o):
+    """Whether the model draws this piece: a still, lit, shadow-casting primitive."""
+    kinds = [c["type"] for c in o.get("components", [])]
+    renderer = next((c for c in o.get("components", []) if c["type"] == "MeshRenderer"), None)
+    return (renderer is not None and all(k in STILL for k in kinds) and not renderer.get("materials")
+            and renderer.get("castShadows", True) and renderer["mesh"] in shapes.SHAPES)
+
+
+def split(env, model):
+    """The place's scene tree drawing its still pieces with the model named `model` (their colliders and anything
+    that moves stay, under the same transforms), and those pieces as (prop, piece, world triangles, colour)."""
+    pieces = []
+
+    def walk(o, prop, chain):
+        chain = chain + [o]
+        if any(c["type"] not in STILL for c in o.get("components", [])):
+            return o  # it moves or lights: drawn as it is, with everything under it
+        out = dict(o)
+        if modelled(o):
+            renderer = next(c for c in o["components"] if c["type"] == "MeshRenderer")
+            tris = shapes.SHAPES[renderer["mesh"]]()
+            for step in reversed(chain):
+                tris = shapes.placed(tris, step.get("position", (0, 0, 0)), step.get("rotation", (0, 0, 0)),
+                                     step.get("scale", (1, 1, 1)))
+            # The model is drawn whole, never culled piece by piece: what lies under the ground goes.
+            tris = [t for t in tris if max(p[1] for p in t[0]) > 0]
+            pieces.append((prop, o["name"], tris, shapes.rgba(renderer["color"])))
+            out["components"] = [c for c in o["components"] if c["type"] != "MeshRenderer"]
+            if not out["components"]:
+                del out["components"]
+        kids = [k for k in (walk(c, prop, chain) for c in o.get("children", [])) if k]
+        if kids:
+            out["children"] = kids
+        else:
+            out.pop("children", None)
+        return out if out.get("components") or kids else None
+
+    root = dict(env)
+    kids = [k for k in (walk(c, c["name"], []) for c in env.get("children", [])) if k]
+    props = on_layer(obj("Props", comp("MeshRenderer", mesh=model)))
+    root["children"] = [props] + kids
+    return root, pieces
+
+
+def placed_split(n):
+    return split(layout(n), model_name(n))
+
+
+def model_parts(n):
+    """The place's model: one part per prop, (name, [(triangles, colour)]), in the order the layout gives."""
+    parts = {}
+    for prop, _, tris, color in placed_split(n)[1]:
+        parts.setdefault(prop, []).append((tris, color))
+    return list(parts.items())
 
 
 # --- Checks ---
@@ -934,31 +1005,58 @@ def check_effects(env):
     return problems
 
 
-def check(n, env):
-    problems = check_effects(env)
+def piece_boxes(pieces):
+    """World boxes of the model's pieces, from the triangles the model draws."""
+    out = []
+    for prop, name, tris, _ in pieces:
+        points = [p for corners, _ in tris for p in corners]
+        out.append((name if name == prop else f"{prop}/{name}", [min(p[i] for p in points) for i in range(3)],
+                    [max(p[i] for p in points) for i in range(3)]))
+    return out
+
+
+FLATS = ("Ground", "Track", "Midway", "Wash", "Shooting Line", "Wet Sand")
+
+
+def drawn_boxes(env, pieces):
+    """World boxes of everything a place draws above the ground: the model's pieces and the primitives left."""
+    boxes = [b for b in world_boxes(env) if b[0] != "Props"] + piece_boxes(pieces)
+    return [(name, lo, hi) for name, lo, hi in boxes if name not in FLATS and hi[1] > 0.05]
+
+
+def scenery_boxes(n):
+    return drawn_boxes(*placed_split(n))
+
+
+def problems(env, pieces):
+    """What is wrong with a place's scene tree and its model's pieces (see split)."""
+    found = check_effects(env)
     meshes = count_meshes([env])
     if meshes > MAX_MESHES:
-        problems.append(f"{meshes} mesh objects")
-    for name, lo, hi in world_boxes(env):
-        if name in ("Ground", "Track", "Midway", "Wash", "Shooting Line", "Wet Sand") or hi[1] <= 0.05:
-            continue
+        found.append(f"{meshes} mesh objects")
+    for name, lo, hi in drawn_boxes(env, pieces):
         if (lo[0] < LANE["x"][1] and hi[0] > LANE["x"][0] and lo[2] < LANE["z"][1] and hi[2] > LANE["z"][0]
                 and lo[1] < LANE["top"]):
-            problems.append(f"{name} enters the lane: {[round(v, 1) for v in lo]}..{[round(v, 1) for v in hi]}")
-    if problems:
-        sys.exit(f"environment_{n}:\n  " + "\n  ".join(problems))
-    return meshes
+            found.append(f"{name} enters the lane: {[round(v, 1) for v in lo]}..{[round(v, 1) for v in hi]}")
+    return found
+
+
+def check(n):
+    env, pieces = placed_split(n)
+    found = problems(env, pieces)
+    if found:
+        sys.exit(f"environment_{n}:\n  " + "\n  ".join(found))
+    return env, count_meshes([env]), len(pieces)
 
 
 def write_environments():
     os.makedirs(TEMPLATES, exist_ok=True)
     for n in range(len(PLACES)):
-        env = environment(n)
-        meshes = check(n, env)
+        env, meshes, modelled_pieces = check(n)
         path = os.path.join(TEMPLATES, f"environment_{n}.json")
         with open(path, "w", encoding="utf-8", newline="\n") as f:
             f.write(dump_object(env) + "\n")
-        print(f"{path} ({meshes} meshes)")
+        print(f"{path} ({meshes} meshes; {modelled_pieces} pieces in {model_name(n)})")
 
 
 if __name__ == "__main__":

@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
 """Writes the breakable targets as templates (target_<kind>.json) and the target group of every level
 (gun_group_<n>.json, bow_group_<n>.json) into assets/templates, each group checked from both player spots:
-in view, big enough on screen and not hidden behind anything nearer.
+in view, big enough on screen and not hidden behind anything nearer, its stands or the scenery of any place it
+is played in (the places' models by their pieces).
 Run from anywhere: python3 tools/scenes/targets.py
 Preview: python3 tools/scenes/targets.py --preview gun 7 FILE.json [X] writes a scene that holds one group,
 seen from the player's eye at x = X (default 1.5)."""
 
+import functools
 import math
 import os
 import sys
 
 sys.dont_write_bytecode = True  # keep the repository free of caches
 
-from environments import with_colliders  # noqa: E402
-from levels import group_counts  # noqa: E402
+from environments import scenery_boxes, with_colliders  # noqa: E402
+from levels import BOW_ROWS, GUN_ROWS, group_counts  # noqa: E402
 from scene_json import comp, dump_object, num, obj, vec  # noqa: E402
 
 from scene_json import assets_dir  # noqa: E402
@@ -529,7 +531,8 @@ class Group:
                                   flight=self.flights.get(i)))
         return obj("Level Targets", children=[layered(obj("Stands", children=stands))] + targets)
 
-    def check(self, expected):
+    def check(self, expected, scenery=()):
+        """scenery: (name, lo, hi) world boxes of what the places around the group draw."""
         problems = []
         if len(self.targets) != expected:
             problems.append(f"{len(self.targets)} targets, not {expected}")
@@ -541,6 +544,7 @@ class Group:
         for o, owners in self.stands:
             for b in mesh_boxes(o):
                 boxes.append((b, owners, o["name"]))
+        boxes += [(corners(lo, hi), set(), name) for name, lo, hi in scenery]
         for e in EYES:
             rects = [angular(b, e) for b, _, _ in boxes]
             for i, (kind, _, _, s) in enumerate(self.targets):
@@ -820,11 +824,23 @@ def band(mode, level):
     raise ValueError(level)
 
 
+@functools.lru_cache(maxsize=None)
+def place_scenery(n):
+    return [(f"{name} (environment_{n})", lo, hi) for name, lo, hi in scenery_boxes(n)]
+
+
+def scenery(mode, level):
+    """What the places that play this group draw."""
+    places = sorted({r.environment for r in GUN_ROWS + BOW_ROWS
+                     if ("gun" if r.gun_group else "bow") == mode and r.group == level - 1 and r.environment >= 0})
+    return [b for n in places for b in place_scenery(n)]
+
+
 def group(mode, level):
     counts = GUN_COUNTS if mode == "gun" else BOW_COUNTS
     g = Group(mode, level)
     FILLERS[band(mode, level)](g, counts[level - 1])
-    problems = g.check(counts[level - 1])
+    problems = g.check(counts[level - 1], scenery(mode, level))
     return g, problems
 
 

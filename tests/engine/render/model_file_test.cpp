@@ -142,6 +142,23 @@ TEST(ModelFileTest, MergedBakesMaterialColoursAndDrawsSeeThroughLast) {
   // The opaque triangle first, tinted by its material's 0.5 red.
   EXPECT_EQ(merged.colors[merged.indices[0]], (eng::Color{0.5f, 0, 0, 1}));
   EXPECT_EQ(merged.colors[merged.indices[3]], (eng::Color{1, 0, 0, 1}));
+  EXPECT_EQ(merged.positions.size(), 6u) << "each material tints corners of its own";
+}
+
+TEST(ModelFileTest, MergedKeepsTheCornersAPrimitiveSharesShared) {
+  Triangle t;
+  t.bin.resize(120);
+  t.bin += std::string("\0\0\1\0\2\0\2\0\1\0\0\0", 12);  // the triangle and its back, on the same corners
+  t.doc["accessors"][3]["count"] = 6;
+  t.doc["bufferViews"][3]["byteLength"] = 12;
+  t.doc["buffers"][0]["byteLength"] = 132;
+  auto model = eng::ParseModel(t.Bytes(), "shared.glb");
+  ASSERT_TRUE(model) << model.error();
+  eng::Mesh merged = model->Merged();
+  ASSERT_TRUE(merged.Validate());
+  EXPECT_EQ(merged.TriangleCount(), 2u);
+  EXPECT_EQ(merged.positions.size(), 3u);
+  EXPECT_EQ(merged.colors[0], (eng::Color{0.5f, 0, 0, 1}));
 }
 
 TEST(ModelFileTest, EmbeddedPicturesAreDecodedAndOversizedOnesRefused) {
