@@ -54,9 +54,10 @@ OverlayChange ChangedArea(const DrawList2D& before, const std::vector<uint32_t>&
     change.everything = true;
     return change;
   }
-  // Whole pixels, one more on each side for filtered edges.
-  lo = glm::floor(lo) - 1.0f;
-  hi = glm::ceil(hi) + 1.0f;
+  // Whole pixels, one more on each side for filtered edges; far-off corners kept to what an int holds.
+  constexpr float kFar = 1 << 24;
+  lo = glm::clamp(glm::floor(lo) - 1.0f, -kFar, kFar);
+  hi = glm::clamp(glm::ceil(hi) + 1.0f, -kFar, kFar);
   change.area = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
   return change;
 }

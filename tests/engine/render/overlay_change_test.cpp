@@ -43,6 +43,8 @@ TEST(OverlayChange, FindsTheChangedPartOrAsksForAllOfIt) {
       {"another clip", [](TwoPanels& p) { p.after.commands[0].clip = {0, 0, 50, 50}; }, true, {}},
       {"a corner off at infinity",
        [](TwoPanels& p) { p.after.vertices[0].position.x = std::numeric_limits<float>::infinity(); }, true, {}},
+      {"a corner thrown far off: kept to a size pixels can have",
+       [](TwoPanels& p) { p.after.vertices[0].position = {-1e30f, 1e30f}; }, false, {-16777216.0f, 19, 16777328.0f, 16777197.0f}},
       {"an index past the vertices", [](TwoPanels& p) { p.after.indices[1] = 99; }, true, {}},
   };
   for (const Case& c : cases) {
