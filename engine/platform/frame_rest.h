@@ -1,5 +1,6 @@
 // When a window frame may rest: with no input and an interface that stays the same, the screen keeps the
-// last picture and the loop slows down; a 3D scene that still moves behind it is drawn at a lower rate.
+// last picture and the loop slows down; a 3D scene that still moves behind it, or an interface that animates
+// with nobody touching it, is drawn at a lower rate.
 // Pure timing logic over the frame's fingerprints, so it is testable without a window.
 #pragma once
 #include <cstdint>
@@ -7,8 +8,9 @@
 namespace eng {
 
 struct FrameRestTimes {
-  double settleSeconds = 0.5;       // full rate for this long after the last input or interface change
+  double settleSeconds = 0.5;       // full rate for this long after the last input
   double sceneInterval = 1.0 / 5;   // seconds between frames when only the 3D scene moves
+  double animationInterval = 1.0 / 30;  // seconds between frames when the interface moves by itself
   double refreshInterval = 1.0;     // a still screen is drawn again this often anyway
   double restingTick = 1.0 / 10;    // seconds between frames of the loop while resting
 };

@@ -18,6 +18,7 @@
 #include "engine/render/gl_resources.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/lighting.h"
+#include "engine/render/overlay_change.h"
 #include "engine/render/render_queue.h"
 #include "engine/render/scene_signature.h"
 
@@ -32,6 +33,8 @@ static_assert(sizeof(SpriteVertex) == 36, "the sprite layout below assumes 36 by
 
 constexpr uint64_t kUnusedFramesBeforeFree = 600;
 constexpr float kShadowCasterReach = 100;  // metres towards the sun that casters may stand
+// A kept frame redrawn in parts is drawn whole again this often, in case a picture changed unseen.
+constexpr int kPartialFramesBeforeWhole = 60;
 
 enum Sampler { kRepeatSmooth, kRepeatPixel, kClampSmooth, kClampPixel, kSamplerCount };
 
@@ -137,8 +140,9 @@ class GlRenderer final : public Renderer {
   void FillFrameBlock(FrameBlock& block, const Camera& camera, const glm::mat4& viewProjection) const;
   void DrawMeshBatch(const DrawBatch& batch, bool blended);
   void DrawSpriteBatch(const DrawBatch& batch);
-  void DrawOverlay(const DrawList2D& list, glm::ivec2 size);
+  void DrawOverlay(const DrawList2D& list, glm::ivec2 size, const std::optional<Rect>& limit);
   void DrawSmoothedEdges(GLuint target, glm::ivec2 size, glm::ivec2 sceneSize);
+  void DrawDepth(const glm::mat4& viewProjection);
   void UploadInstances(const std::vector<InstanceData>& instances);
   void PointInstances(uint32_t first);
   void UseProgram(GlProgramKind kind);
@@ -173,6 +177,19 @@ class GlRenderer final : public Renderer {
     bool operator==(const SceneCache&) const = default;
   };
   std::optional<SceneCache> cached_;  // what the offscreen picture in scene_ (resolve_ when multisampled) shows
+  // A frame over a kept scene is finished in screen_ and copied to the window, so the next one can redraw
+  // only the part its interface changed.
+  GlTarget screen_;
+  struct ScreenCache {
+    SceneCache scene;
+    glm::ivec2 size;
+    bool operator==(const ScreenCache&) const = default;
+  };
+  std::optional<ScreenCache> screenShows_;
+  DrawList2D screenOverlay_;  // the interface drawn into screen_
+  std::vector<uint32_t> screenVersions_;
+  const DrawList2D noOverlay_;
+  int partialFrames_ = 0;
   RenderQueue queue_, shadowQueue_;
   uint64_t frame_ = 0;
   int errorLogs_ = 0;
@@ -184,6 +201,7 @@ GlRenderer::~GlRenderer() {
   textures_.Clear();
   scene_.Release();
   resolve_.Release();
+  screen_.Release();
   capture_.Release();
   shadow_.Release();
   litShadow_.Release();
@@ -308,6 +326,20 @@ void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint
     }
   }
   reuse = reuse && offscreen;
+  const DrawList2D& shown = overlay ? *overlay : noOverlay_;
+  ScreenCache screenWant{want, size};
+  bool compose = offscreen && still && target == 0 && screen_.Ensure(size, 0, false);
+  std::optional<Rect> limit;  // the part of the screen redrawn; none: all of it
+  bool unchanged = false;
+  if (compose && reuse && screenShows_ == screenWant && partialFrames_ < kPartialFramesBeforeWhole) {
+    OverlayChange change = ChangedArea(screenOverlay_, screenVersions_, shown);
+    if (!change.everything) {
+      ++partialFrames_;
+      unchanged = change.area.width <= 0 || change.area.height <= 0;
+      limit = change.area;
+    }
+  }
+  if (!limit) partialFrames_ = 0;
   if (!reuse) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glViewport(0, 0, sceneSize.x, sceneSize.y);
@@ -319,12 +351,21 @@ void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* c : Camera::AllLive(world)) DrawCamera(*c, sceneSize, sceneFbo);
   } else if (!samplesPassed_.enabled()) {
-    stats_.pixels += int64_t{size.x} * size.y;  // the kept picture, shown again
+    stats_.pixels += limit ? static_cast<int64_t>(limit->width * limit->height) : int64_t{size.x} * size.y;
   }
   if (offscreen && still) cached_ = want;
   else if (target == 0 || offscreen) cached_.reset();  // the picture in scene_ is another one now
 
-  if (offscreen) {
+  GLuint frameFbo = compose ? screen_.fbo() : target;
+  glDisable(GL_SCISSOR_TEST);
+  if (limit && !unchanged) {
+    int x0 = std::clamp(static_cast<int>(limit->x), 0, size.x), x1 = std::clamp(static_cast<int>(limit->x + limit->width), 0, size.x);
+    int y0 = std::clamp(static_cast<int>(limit->y), 0, size.y), y1 = std::clamp(static_cast<int>(limit->y + limit->height), 0, size.y);
+    unchanged = x1 <= x0 || y1 <= y0;
+    glEnable(GL_SCISSOR_TEST);  // the blits and the edge pass below keep to it
+    glScissor(x0, size.y - y1, x1 - x0, y1 - y0);
+  }
+  if (offscreen && !unchanged) {
     GLuint source = scene_.fbo();
     // A multisampled picture is resolved at its own size first: scaling while resolving is not allowed.
     if (samples > 0 && reuse) {
@@ -336,21 +377,35 @@ void GlRenderer::DrawFrame(const World& world, const DrawList2D* overlay, GLuint
       source = resolve_.fbo();
     }
     if (smoothEdges && source == scene_.fbo() && scene_.texture()) {
-      DrawSmoothedEdges(target, size, sceneSize);
+      DrawSmoothedEdges(frameFbo, size, sceneSize);
+      if (!samplesPassed_.enabled())
+        stats_.pixels += limit ? static_cast<int64_t>(limit->width * limit->height) : int64_t{size.x} * size.y;
     } else {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
       // Whole multiples scale up sharp, each pixel a block; other sizes need the smoothing.
       bool whole = size.x % sceneSize.x == 0 && size.y % sceneSize.y == 0;
       glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
                         whole ? GL_NEAREST : GL_LINEAR);
     }
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  if (overlay && !overlay->commands.empty()) DrawOverlay(*overlay, size);
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+  if (!shown.commands.empty() && !unchanged) DrawOverlay(shown, size, limit);
+  if (compose) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    screenShows_ = screenWant;
+    screenOverlay_ = shown;
+    screenVersions_ = TextureVersions(shown);
+  } else {
+    screenShows_.reset();
+  }
   samplesPassed_.End();
   gpuTime_.End();
-  if (!samplesPassed_.enabled()) stats_.pixels += overlay ? OverlayPixels(*overlay) : 0;
+  if (!samplesPassed_.enabled() && !unchanged) stats_.pixels += OverlayPixels(shown);
   glBindVertexArray(0);
   if (frame_ % 60 == 0) {
     meshes_.Evict(frame_, kUnusedFramesBeforeFree);
@@ -529,6 +584,8 @@ void GlRenderer::DrawCamera(const Camera& camera, glm::ivec2 sceneSize, GLuint s
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // the engine's triangles wind clockwise seen from the front
   UploadInstances(queue_.instances);
+  // Lighting per pixel costs enough that laying down depth first, so each pixel is lit once, pays.
+  if (!qualityLevel().vertexLighting) DrawDepth(viewProj);
   for (const DrawBatch& b : queue_.opaque) DrawMeshBatch(b, false);
 
   if (camera.clear == ClearMode::Sky) {
@@ -577,6 +634,24 @@ void GlRenderer::DrawCamera(const Camera& camera, glm::ivec2 sceneSize, GLuint s
   glDisable(GL_SCISSOR_TEST);
 }
 
+void GlRenderer::DrawDepth(const glm::mat4& viewProjection) {
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  UseProgram(GlProgramKind::Shadow);  // positions only, computed as the lit programs compute them
+  glUniformMatrix4fv(programs_[int(GlProgramKind::Shadow)].matrix, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  for (const DrawBatch& b : queue_.opaque) {
+    const GpuMesh* g = b.material->shader == ShaderKind::Sky ? nullptr : meshes_.Get(*b.mesh, frame_);
+    if (!g) continue;
+    SubMesh range = b.mesh->SubMeshAt(b.subMesh);
+    glBindVertexArray(g->vao);
+    PointInstances(b.first);
+    if (b.mirrored) glFrontFace(GL_CCW);
+    glDrawElementsInstanced(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT, Offset(range.firstIndex * 4u), b.count);
+    if (b.mirrored) glFrontFace(GL_CW);
+    ++stats_.drawCalls;
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 void GlRenderer::UploadInstances(const std::vector<InstanceData>& instances) {
   if (instances.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -609,7 +684,10 @@ void GlRenderer::DrawMeshBatch(const DrawBatch& b, bool blended) {
   const GpuMesh* g = meshes_.Get(*b.mesh, frame_);
   if (!g) return;
   const Material& m = *b.material;
-  GlProgramKind lit = qualityLevel().vertexLighting ? GlProgramKind::MeshVertexLit : GlProgramKind::MeshLit;
+  const QualityLevel& q = qualityLevel();
+  GlProgramKind lit = q.vertexLighting ? GlProgramKind::MeshVertexLit
+                      : q.softShadows  ? GlProgramKind::MeshLitSoftShadows
+                                       : GlProgramKind::MeshLit;
   GlProgramKind kind = m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent ? lit
                        : m.shader == ShaderKind::Sky                                      ? GlProgramKind::MeshSky
                                                                                            : GlProgramKind::MeshUnlit;
@@ -646,7 +724,6 @@ void GlRenderer::DrawSpriteBatch(const DrawBatch& b) {
 void GlRenderer::DrawSmoothedEdges(GLuint target, glm::ivec2 size, glm::ivec2 sceneSize) {
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, size.x, size.y);
-  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -658,10 +735,9 @@ void GlRenderer::DrawSmoothedEdges(GLuint target, glm::ivec2 size, glm::ivec2 sc
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
-  if (!samplesPassed_.enabled()) stats_.pixels += int64_t{size.x} * size.y;
 }
 
-void GlRenderer::DrawOverlay(const DrawList2D& list, glm::ivec2 size) {
+void GlRenderer::DrawOverlay(const DrawList2D& list, glm::ivec2 size, const std::optional<Rect>& limit) {
   size_t vertexCount = list.vertices.size();
   bool valid = std::all_of(list.indices.begin(), list.indices.end(), [&](uint32_t i) { return i < vertexCount; }) &&
                std::all_of(list.commands.begin(), list.commands.end(), [&](const DrawCommand& c) {
@@ -686,12 +762,20 @@ void GlRenderer::DrawOverlay(const DrawList2D& list, glm::ivec2 size) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * 4), list.indices.data(), GL_STREAM_DRAW);
   for (const DrawCommand& c : list.commands) {
     if (c.indexCount == 0) continue;
-    if (c.clip.width > 0) {
+    if (c.clip.width > 0 || limit) {
       // Clip rectangles are top-left pixels; scissor boxes count from the bottom.
-      int x0 = std::clamp(static_cast<int>(std::floor(c.clip.x)), 0, size.x);
-      int x1 = std::clamp(static_cast<int>(std::ceil(c.clip.x + c.clip.width)), 0, size.x);
-      int y0 = std::clamp(static_cast<int>(std::floor(c.clip.y)), 0, size.y);
-      int y1 = std::clamp(static_cast<int>(std::ceil(c.clip.y + std::max(c.clip.height, 0.0f))), 0, size.y);
+      Rect clip = c.clip.width > 0 ? c.clip : *limit;
+      int x0 = std::clamp(static_cast<int>(std::floor(clip.x)), 0, size.x);
+      int x1 = std::clamp(static_cast<int>(std::ceil(clip.x + clip.width)), 0, size.x);
+      int y0 = std::clamp(static_cast<int>(std::floor(clip.y)), 0, size.y);
+      int y1 = std::clamp(static_cast<int>(std::ceil(clip.y + std::max(clip.height, 0.0f))), 0, size.y);
+      if (limit) {
+        x0 = std::max(x0, static_cast<int>(limit->x));
+        x1 = std::min(x1, static_cast<int>(limit->x + limit->width));
+        y0 = std::max(y0, static_cast<int>(limit->y));
+        y1 = std::min(y1, static_cast<int>(limit->y + limit->height));
+        if (x1 <= x0 || y1 <= y0) continue;
+      }
       glEnable(GL_SCISSOR_TEST);
       glScissor(x0, size.y - y1, x1 - x0, y1 - y0);
     } else {

@@ -82,6 +82,8 @@ layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 layout(location = 8) in vec4 aTint;
 uniform vec4 uTexST;
+// The depth pass computes the same positions in another program: both must give the same depths.
+invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -135,11 +137,15 @@ layout(location = 0) out vec4 oColor;
 float Sunlit(vec4 s) {
   vec3 p = s.xyz / s.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  if (uShadowParams.z < 0.5) return texture(uShadowMap, p);
+#ifdef SOFT_SHADOWS
   // Four filtered taps half a texel apart blend a 3x3 texel footprint.
   float o = uShadowParams.x * 0.5;
   return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o, -o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z)) +
                  texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, o), p.z)));
+#else
+  // A program of its own: a CPU rasteriser runs both sides of a branch, so the soft taps would cost even here.
+  return texture(uShadowMap, p);
+#endif
 }
 
 void main() {
@@ -233,6 +239,7 @@ layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 uniform mat4 uMatrix;
+invariant gl_Position;
 void main() { gl_Position = uMatrix * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0)); }
 )";
 
@@ -316,6 +323,7 @@ struct Source {
 
 const Source kSources[int(GlProgramKind::kCount)] = {
     {"lit", "#define LIT\n", true, kMeshVertex, kMeshFragment},
+    {"lit with soft shadows", "#define LIT\n#define SOFT_SHADOWS\n", true, kMeshVertex, kMeshFragment},
     {"vertex lit", "#define VERTEX_LIT\n", true, kMeshVertex, kMeshFragment},
     {"unlit", "", true, kMeshVertex, kMeshFragment},
     {"sky mesh", "#define SKY\n", true, kMeshVertex, kMeshFragment},

@@ -11,7 +11,7 @@
 
 namespace eng {
 
-enum class GlProgramKind { MeshLit, MeshVertexLit, MeshUnlit, MeshSky, Sprite, Sky, Shadow, Overlay, EdgeSmoothing, kCount };
+enum class GlProgramKind { MeshLit, MeshLitSoftShadows, MeshVertexLit, MeshUnlit, MeshSky, Sprite, Sky, Shadow, Overlay, EdgeSmoothing, kCount };
 
 struct GlProgram {
   GLuint id = 0;

@@ -1,7 +1,10 @@
 // Drawing for real on the test display: known scenes captured offscreen, checked at known pixels.
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -317,7 +320,7 @@ TEST_F(DrawTest, ThousandsOfSmallMeshesTakeAHandfulOfDrawCalls) {
   scene.Capture();
   const eng::RenderStats& s = renderer->stats();
   EXPECT_EQ(s.instances, 3000);
-  EXPECT_LE(s.drawCalls, 3) << "one batch for the scene and at most one for its shadows";
+  EXPECT_LE(s.drawCalls, 4) << "one batch for the scene, one for its depth and at most one for its shadows";
   EXPECT_EQ(s.triangles, 3000 * 12);
 }
 
@@ -355,6 +358,67 @@ TEST_F(DrawTest, WindowReportsItsSizes) {
   EXPECT_FLOAT_EQ(window->pixelRatio(), 1);
   EXPECT_FALSE(window->glVersion().empty());
   EXPECT_FALSE(window->fullscreen());
+}
+
+
+// What the window's back buffer holds after a Render: rows from the top, like a capture.
+eng::Texture ReadWindow(glm::ivec2 size) {
+  eng::Texture t;
+  t.width = size.x;
+  t.height = size.y;
+  std::vector<uint8_t> rows(static_cast<size_t>(size.x) * size.y * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  t.rgba.resize(rows.size());
+  size_t row = static_cast<size_t>(size.x) * 4;
+  for (int y = 0; y < size.y; ++y) std::copy_n(rows.data() + (size.y - 1 - y) * row, row, t.rgba.data() + y * row);
+  for (size_t i = 3; i < t.rgba.size(); i += 4) t.rgba[i] = 255;
+  return t;
+}
+
+// A scene that stands still is kept; an interface that changes over it is redrawn only where it changed,
+// and the window then shows what a whole new frame would.
+TEST_F(DrawTest, AKeptSceneUnderAChangingInterfaceShowsWhatAWholeFrameWould) {
+  struct Case {
+    const char* name;
+    const char* quality;
+    std::function<void(eng::DrawList2D&)> change;
+    bool inParts;
+  };
+  const Case cases[] = {
+      {"a panel fades", "Lowest", [](eng::DrawList2D& l) { for (int i = 0; i < 4; ++i) l.vertices[i].color.a = 0.3f; }, true},
+      {"a panel moves", "Low", [](eng::DrawList2D& l) { for (int i = 4; i < 8; ++i) l.vertices[i].position.y += 30; }, true},
+      {"a panel moves with edges smoothed", "High",
+       [](eng::DrawList2D& l) { for (int i = 4; i < 8; ++i) l.vertices[i].position.x -= 50; }, true},
+      {"a panel more", "Medium", [](eng::DrawList2D& l) { l.AddQuad(eng::Rect{5, 5, 10, 10}, {0, 0, 1, 1}, {0, 1, 0, 1}, nullptr); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestScene scene(*renderer, eng::ClearMode::Sky);
+    renderer->SetQuality(eng::QualityIndex(c.quality));
+    scene.Put("sphere", {1, 1, 0, 1}, {0.5f, -0.3f, 4});
+    eng::DrawList2D list;
+    list.AddQuad(eng::Rect{20, 30, 80, 40}, {0, 0, 1, 1}, {1, 0, 0, 1}, nullptr);
+    list.AddQuad(eng::Rect{150, 100, 60, 50}, {0, 0, 1, 1}, {1, 1, 1, 0.6f}, nullptr);
+    for (int frame = 0; frame < 3; ++frame) {  // the scene is kept from its second still frame
+      renderer->Prepare(scene.world);
+      renderer->Render(scene.world, &list);
+    }
+    c.change(list);
+    renderer->Prepare(scene.world);
+    renderer->Render(scene.world, &list);
+    // Without an occlusion query the pixels are counted from the areas drawn: a part is fewer than all.
+    if (!renderer->stats().pixelsMeasured) {
+      EXPECT_EQ(renderer->stats().pixels < int64_t{kSize.x} * kSize.y, c.inParts);
+    }
+    eng::Texture shown = ReadWindow(kSize);
+    eng::Texture whole = scene.Capture(&list);
+    ASSERT_EQ(shown.rgba.size(), whole.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < shown.rgba.size(); ++i) differing += std::abs(shown.rgba[i] - whole.rgba[i]) > 1;
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace
