@@ -13,7 +13,11 @@ namespace eng {
 namespace {
 World* gActive = nullptr;
 
-Behaviour* AsBehaviour(Component* c) { return c->Class().isBehaviour ? static_cast<Behaviour*>(c) : nullptr; }
+}  // namespace
+
+Behaviour* World::AsBehaviour(Component* c) { return c->behaviour_ ? static_cast<Behaviour*>(c) : nullptr; }
+
+namespace {
 
 bool Dying(const Component& c) {
   if (c.removed()) return true;

@@ -128,6 +128,7 @@ class World {
   static constexpr int kLists = 5;  // fixed step, frame, frame end, immediate gui, animate
 
   friend class SceneObject;
+  static Behaviour* AsBehaviour(Component* c);
   void Attach(SceneObject& o);
   void Register(Behaviour& b);
   void Unregister(Behaviour& b);
