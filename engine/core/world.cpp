@@ -140,13 +140,23 @@ SceneObject* World::Clone(const SceneObject& original, SceneObject* parent) {
   return raw;
 }
 
+const SceneObject* Template::Prototype() const {
+  if (build) {
+    auto b = std::move(build);
+    build = nullptr;
+    b();
+  }
+  return prototype.get();
+}
+
 SceneObject* World::Spawn(const Template& tpl, glm::vec3 position, glm::quat rotation, SceneObject* parent) {
-  if (!tpl.prototype) {
+  const SceneObject* prototype = tpl.Prototype();
+  if (!prototype) {
     LogWarning("template \"{}\" is empty", tpl.name);
     return nullptr;
   }
   // Place it before it joins the world, so its OnCreate sees the final pose.
-  auto copy = CopyTree(*tpl.prototype);
+  auto copy = CopyTree(*prototype);
   SceneObject* raw = copy.get();
   if (parent) {
     raw->parent_ = parent;
