@@ -13,12 +13,6 @@ namespace eng {
 namespace {
 World* gActive = nullptr;
 
-}  // namespace
-
-Behaviour* World::AsBehaviour(Component* c) { return c->behaviour_ ? static_cast<Behaviour*>(c) : nullptr; }
-
-namespace {
-
 bool Dying(const Component& c) {
   if (c.removed()) return true;
   for (const SceneObject* o = &c.object(); o; o = o->parent())
@@ -28,6 +22,8 @@ bool Dying(const Component& c) {
 
 constexpr uint32_t kListHooks[] = {kHookFixedStep, kHookFrame, kHookFrameEnd, kHookImmediateGui, kHookAnimate};
 }  // namespace
+
+Behaviour* World::AsBehaviour(Component* c) { return c->behaviour_ ? static_cast<Behaviour*>(c) : nullptr; }
 
 World::World() = default;
 
