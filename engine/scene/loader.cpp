@@ -258,7 +258,9 @@ Result<std::string> SceneLoader::ReadTemplate(const std::string& name) const {
 
 Result<void> SceneLoader::BuildWaiting(const std::string& name) {
   auto text = waiting_.extract(name);
-  std::shared_ptr<Template> tpl = templates_.at(name);
+  auto it = templates_.find(name);
+  if (text.empty() || it == templates_.end()) return Error{"templates/" + name + ".json: nothing waits to be built"};
+  std::shared_ptr<Template> tpl = it->second;
   auto built = Build(*tpl, text.mapped());
   if (!built) templates_.erase(name);
   return built;
