@@ -74,11 +74,16 @@ class Component : public Tracked {
   const Clock& clock() const;
   bool removed() const { return removed_; }
 
+ protected:
+  Component() = default;
+  explicit Component(bool behaviour) : behaviour_(behaviour) {}
+
  private:
   friend class World;
   friend class SceneObject;
   SceneObject* object_ = nullptr;
   bool removed_ = false;  // destroyed, or marked for destruction at the end of the frame
+  bool behaviour_ = false;  // a Behaviour: known without a call through the class table on every tree walk
 };
 
 struct Contact {
@@ -89,6 +94,8 @@ struct Contact {
 
 class Behaviour : public Component {
  public:
+  Behaviour() : Component(true) {}
+
   // --- Hooks, in frame order. Each runs only while the object is active and the behaviour enabled,
   // except OnCreate and OnDestroy. ---
   virtual void OnCreate() {}   // once, when the object is first active in the hierarchy

@@ -1,8 +1,12 @@
 // Weak references to scene objects and components: a removed target reads as null.
 // A reference written as "*/path" in a scene file is late: it is looked up when first used.
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
+
+#include "engine/core/block_pool.h"
 
 namespace eng {
 
@@ -16,6 +20,22 @@ class Tracked {
   Tracked(const Tracked&) = delete;
   Tracked& operator=(const Tracked&) = delete;
   virtual ~Tracked() { MarkGone(); }
+
+  // Scene objects and components come from the block pool; the virtual destructor hands the delete the
+  // size of the whole object.
+  static void* operator new(std::size_t size) {
+    return block_pool::kOn ? block_pool::Take(size) : ::operator new(size);
+  }
+  static void operator delete(void* p, std::size_t size) noexcept {
+    if (block_pool::kOn)
+      block_pool::Give(p, size);
+    else
+      ::operator delete(p, size);
+  }
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(p, size, align);
+  }
 
   const std::shared_ptr<Tracked*>& Token() const {
     if (!token_) token_ = std::make_shared<Tracked*>(const_cast<Tracked*>(this));

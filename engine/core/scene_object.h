@@ -11,6 +11,8 @@
 
 namespace eng {
 
+using ComponentList = std::vector<std::unique_ptr<Component>, block_pool::Allocator<std::unique_ptr<Component>>>;
+
 class SceneObject final : public Tracked {
  public:
   SceneObject(World& world, std::string name);
@@ -44,7 +46,7 @@ class SceneObject final : public Tracked {
   SceneObject* AddChild(std::unique_ptr<SceneObject> child);
 
   // --- Components ---
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
   template <class T, class... Args>
   T* Add(Args&&... args);
   Component* AddComponent(std::unique_ptr<Component> component);
@@ -73,7 +75,7 @@ class SceneObject final : public Tracked {
   bool kept_ = false;     // survives scene loads
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
   Transform* transform_ = nullptr;
 };
 

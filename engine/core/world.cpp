@@ -13,8 +13,6 @@ namespace eng {
 namespace {
 World* gActive = nullptr;
 
-Behaviour* AsBehaviour(Component* c) { return c->Class().isBehaviour ? static_cast<Behaviour*>(c) : nullptr; }
-
 bool Dying(const Component& c) {
   if (c.removed()) return true;
   for (const SceneObject* o = &c.object(); o; o = o->parent())
@@ -24,6 +22,8 @@ bool Dying(const Component& c) {
 
 constexpr uint32_t kListHooks[] = {kHookFixedStep, kHookFrame, kHookFrameEnd, kHookImmediateGui, kHookAnimate};
 }  // namespace
+
+Behaviour* World::AsBehaviour(Component* c) { return c->behaviour_ ? static_cast<Behaviour*>(c) : nullptr; }
 
 World::World() = default;
 
@@ -136,13 +136,23 @@ SceneObject* World::Clone(const SceneObject& original, SceneObject* parent) {
   return raw;
 }
 
+const SceneObject* Template::Prototype() const {
+  if (build) {
+    auto b = std::move(build);
+    build = nullptr;
+    b();
+  }
+  return prototype.get();
+}
+
 SceneObject* World::Spawn(const Template& tpl, glm::vec3 position, glm::quat rotation, SceneObject* parent) {
-  if (!tpl.prototype) {
+  const SceneObject* prototype = tpl.Prototype();
+  if (!prototype) {
     LogWarning("template \"{}\" is empty", tpl.name);
     return nullptr;
   }
   // Place it before it joins the world, so its OnCreate sees the final pose.
-  auto copy = CopyTree(*tpl.prototype);
+  auto copy = CopyTree(*prototype);
   SceneObject* raw = copy.get();
   if (parent) {
     raw->parent_ = parent;

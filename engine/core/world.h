@@ -26,7 +26,12 @@ SceneObject* FindByPath(const ObjectList& roots, std::string_view path);
 class Template {
  public:
   std::string name;
-  std::unique_ptr<SceneObject> prototype;
+  std::unique_ptr<SceneObject> prototype;  // read it through Prototype(), which builds it when it waits
+  // Set while a template named by a scene file waits to be built: a scene names far more templates than
+  // a visit spawns. It builds `prototype` and is cleared before it runs.
+  mutable std::function<void()> build;
+  // The prototype, built first if it waits; null when the template is empty or failed to build.
+  const SceneObject* Prototype() const;
 };
 
 class World {
@@ -128,6 +133,7 @@ class World {
   static constexpr int kLists = 5;  // fixed step, frame, frame end, immediate gui, animate
 
   friend class SceneObject;
+  static Behaviour* AsBehaviour(Component* c);
   void Attach(SceneObject& o);
   void Register(Behaviour& b);
   void Unregister(Behaviour& b);

@@ -17,13 +17,17 @@ struct DeferredRef {
 
 class FileContext final : public LoadContext {
  public:
-  FileContext(SceneLoader& loader, World& world, std::string file) : loader_(loader), world_(world), file_(std::move(file)) {}
+  // A scene file names its templates without building them; a template builds the ones it names with itself.
+  FileContext(SceneLoader& loader, World& world, std::string file, bool scene)
+      : loader_(loader), world_(world), file_(std::move(file)), scene_(scene) {}
 
   void DeferRef(std::string path, std::function<Result<void>(SceneObject*)> assign) override {
     refs_.push_back({std::move(path), std::move(assign), where_});
   }
   void DeferCheck(std::function<Result<void>()> check) override { checks_.emplace_back(where_, std::move(check)); }
-  Result<TemplateRef> LoadTemplate(const std::string& name) override { return loader_.LoadTemplate(name); }
+  Result<TemplateRef> LoadTemplate(const std::string& name) override {
+    return scene_ ? loader_.NameTemplate(name) : loader_.LoadTemplate(name);
+  }
   World* world() override { return &world_; }
 
   Error Fail(const std::string& where, const std::string& problem) const {
@@ -137,6 +141,7 @@ class FileContext final : public LoadContext {
   SceneLoader& loader_;
   World& world_;
   std::string file_;
+  bool scene_;
   std::string where_;
   std::vector<DeferredRef> refs_;
   std::vector<std::pair<std::string, std::function<Result<void>()>>> checks_;
@@ -158,7 +163,10 @@ Result<Json> ParseJson(const std::string& file, std::string_view text) {
 SceneLoader::SceneLoader(World& world, std::string assetsDir) : world_(world), assetsDir_(std::move(assetsDir)) {}
 
 SceneLoader::~SceneLoader() {
-  for (auto& [name, tpl] : templates_) tpl->prototype.reset();
+  for (auto& [name, tpl] : templates_) {
+    tpl->build = nullptr;
+    tpl->prototype.reset();
+  }
 }
 
 bool SceneLoader::IsSafeAssetName(std::string_view name) {
@@ -199,7 +207,7 @@ Result<ObjectList> SceneLoader::LoadSceneJson(const std::string& fileLabel, cons
     if (key != "objects") return Error{fileLabel + ": unknown key " + Quoted(key)};
   auto objects = j.find("objects");
   if (objects == j.end() || !objects->is_array()) return Error{fileLabel + ": \"objects\" is a list"};
-  FileContext ctx(*this, world_, fileLabel);
+  FileContext ctx(*this, world_, fileLabel, true);
   ObjectList roots;
   for (const Json& oj : *objects) {
     auto o = ctx.BuildObject(oj, "");
@@ -211,32 +219,78 @@ Result<ObjectList> SceneLoader::LoadSceneJson(const std::string& fileLabel, cons
 }
 
 Result<TemplateRef> SceneLoader::LoadTemplate(const std::string& name) {
+  auto it = templates_.find(name);
+  if (it == templates_.end()) {
+    auto text = ReadTemplate(name);
+    if (!text) return Error{text.error()};
+    return LoadTemplateText(name, *text);
+  }
+  std::shared_ptr<Template> tpl = it->second;
+  if (tpl->build) {
+    tpl->build = nullptr;
+    if (auto r = BuildWaiting(name); !r) return Error{r.error()};
+  }
+  return TemplateRef(tpl);
+}
+
+Result<TemplateRef> SceneLoader::NameTemplate(const std::string& name) {
   if (auto it = templates_.find(name); it != templates_.end()) return TemplateRef(it->second);
+  // Read now, so a missing file still fails the scene that names it.
+  auto text = ReadTemplate(name);
+  if (!text) return Error{text.error()};
+  auto tpl = std::make_shared<Template>();
+  tpl->name = name;
+  templates_[name] = tpl;
+  waiting_[name] = std::move(*text);
+  tpl->build = [this, name] {
+    if (auto r = BuildWaiting(name); !r) LogWarning("{}", r.error());
+  };
+  return TemplateRef(tpl);
+}
+
+Result<std::string> SceneLoader::ReadTemplate(const std::string& name) const {
   if (!IsSafeAssetName(name)) return Error{Quoted(name) + " is not a template name"};
   std::string file = "templates/" + name + ".json";
   auto text = ReadWholeFile(assetsDir_ + "/" + file, kSceneFileCap);
   if (!text) return Error{file + ": no such template"};
-  return LoadTemplateText(name, *text);
+  return std::move(*text);
+}
+
+Result<void> SceneLoader::BuildWaiting(const std::string& name) {
+  auto text = waiting_.extract(name);
+  auto it = templates_.find(name);
+  if (text.empty() || it == templates_.end()) return Error{"templates/" + name + ".json: nothing waits to be built"};
+  std::shared_ptr<Template> tpl = it->second;
+  auto built = Build(*tpl, text.mapped());
+  if (!built) templates_.erase(name);
+  return built;
+}
+
+Result<void> SceneLoader::Build(Template& tpl, std::string_view text) {
+  std::string file = "templates/" + tpl.name + ".json";
+  auto j = ParseJson(file, text);
+  if (!j) return Error{j.error()};
+  FileContext ctx(*this, world_, file, false);
+  auto root = ctx.BuildObject(*j, "");
+  if (!root) return Error{root.error()};
+  ObjectList roots;
+  roots.push_back(std::move(*root));
+  if (auto r = ctx.Finish(roots); !r) return r;
+  tpl.prototype = std::move(roots.front());
+  return {};
 }
 
 Result<TemplateRef> SceneLoader::LoadTemplateText(const std::string& name, std::string_view text) {
-  std::string file = "templates/" + name + ".json";
-  auto j = ParseJson(file, text);
-  if (!j) return Error{j.error()};
+  if (auto it = templates_.find(name); it != templates_.end()) it->second->build = nullptr;
+  waiting_.erase(name);
   // Listed before it is built, so a template that names itself finds itself.
   auto tpl = std::make_shared<Template>();
   tpl->name = name;
   templates_[name] = tpl;
-  FileContext ctx(*this, world_, file);
-  auto root = ctx.BuildObject(*j, "");
-  ObjectList roots;
-  if (root) roots.push_back(std::move(*root));
-  Result<void> finished = root ? ctx.Finish(roots) : Result<void>(Error{root.error()});
-  if (!finished) {
+  if (auto r = Build(*tpl, text); !r) {
     templates_.erase(name);
-    return Error{finished.error()};
+    return Error{r.error()};
   }
-  tpl->prototype = std::move(roots.front());
   return TemplateRef(tpl);
 }
 

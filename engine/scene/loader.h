@@ -32,6 +32,9 @@ class SceneLoader {
   // Templates are loaded once and shared; a template may name itself (directly or not).
   Result<TemplateRef> LoadTemplate(const std::string& name);
   Result<TemplateRef> LoadTemplateText(const std::string& name, std::string_view text);
+  // For scene files: the template's file is read now and built on its first spawn (or LoadTemplate);
+  // a fault inside it is logged then, and that spawn makes nothing.
+  Result<TemplateRef> NameTemplate(const std::string& name);
 
   // Levels of objects a file may nest (a root is level 1); deeper files fail to load.
   static constexpr int kMaxDepth = 256;
@@ -41,6 +44,9 @@ class SceneLoader {
 
  private:
   Result<ObjectList> LoadSceneJson(const std::string& fileLabel, const Json& scene);
+  Result<std::string> ReadTemplate(const std::string& name) const;
+  Result<void> Build(Template& tpl, std::string_view text);
+  Result<void> BuildWaiting(const std::string& name);  // drops the template when it fails
 
   struct ParsedScene {
     std::string text;
@@ -50,6 +56,7 @@ class SceneLoader {
   std::string assetsDir_;
   std::map<std::string, std::shared_ptr<Template>, std::less<>> templates_;
   std::map<std::string, ParsedScene> parsedScenes_;  // by file, as last read
+  std::map<std::string, std::string, std::less<>> waiting_;  // the text of each template not built yet
 };
 
 Result<Json> ParseJson(const std::string& fileLabel, std::string_view text);

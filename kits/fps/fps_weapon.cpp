@@ -230,7 +230,7 @@ int FpsWeapon::arrowsInFlight() const {
 }
 
 FpsArrow* FpsWeapon::TakeArrow() {
-  if (!arrowTemplate || !arrowTemplate->prototype) {
+  if (!arrowTemplate || !arrowTemplate->Prototype()) {
     if (!templateReported_) eng::LogWarning("{}: FpsWeapon: no arrow template", object().Path());
     templateReported_ = true;
     return nullptr;

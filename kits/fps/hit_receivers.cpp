@@ -78,7 +78,7 @@ void ExplosiveTarget::ApplyDamage(float) {
     glm::vec3 dir = distance > 1e-4f ? away / distance : eng::kUp;
     b->AddForce(dir * force * (1 - distance / radius), eng::ForceMode::Impulse);
   }
-  if (explosionEffect && explosionEffect->prototype) {
+  if (explosionEffect && explosionEffect->Prototype()) {
     if (eng::SceneObject* fx = world().Spawn(*explosionEffect, centre, glm::quat(1, 0, 0, 0)))
       world().Remove(*fx, kEffectSeconds);
   }
@@ -110,14 +110,14 @@ bool DispatchHit(const eng::RayHit& hit, float damage) {
 }
 
 void SpawnImpact(eng::World& world, const eng::TemplateRef& effect, const eng::RayHit& hit) {
-  if (!effect || !effect->prototype) return;
+  if (!effect || !effect->Prototype()) return;
   glm::quat facing = glm::length(hit.normal) > 0.5f ? eng::LookRotation(hit.normal) : glm::quat(1, 0, 0, 0);
   if (eng::SceneObject* fx = world.Spawn(*effect, hit.point, facing)) world.Remove(*fx, kEffectSeconds);
 }
 
 void SpawnMark(eng::World& world, const eng::TemplateRef& mark, const eng::RayHit& hit) {
   // Only on what stays put and solid: a broken target has switched its collider off, a body moves on.
-  if (!mark || !mark->prototype || hit.body || !hit.collider || !hit.collider->enabled()) return;
+  if (!mark || !mark->Prototype() || hit.body || !hit.collider || !hit.collider->enabled()) return;
   if (glm::length(hit.normal) < 0.5f) return;
   if (eng::SceneObject* m = world.Spawn(*mark, hit.point, eng::LookRotation(hit.normal)))
     world.Remove(*m, kMarkSeconds);

@@ -232,6 +232,92 @@ TEST_F(LoaderTest, TemplatesSpawnCopiesWithTheirOwnReferences) {
   EXPECT_NE(pb->target.get(), nullptr) << "removing one copy leaves the other whole";
 }
 
+// A scene names many templates and spawns few: the ones it names are built on their first spawn, and a
+// template builds the ones it names with itself.
+class TemplateBuildTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { eng::Types::Register<Probe>(); }
+  void Write(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(assets.File("templates"));
+    std::ofstream(assets.File("templates/" + name + ".json")) << text;
+  }
+
+  testing_support::LogCapture log;
+  testing_support::TempDir assets;
+  eng::World world;
+  eng::SceneLoader loader{world, assets.path()};
+};
+
+TEST_F(TemplateBuildTest, ANamedTemplateIsBuiltOnItsFirstSpawnWithTheTemplatesItNames) {
+  Write("Crate", R"({"name": "Crate", "components": [{"type": "Probe", "count": 4, "spawn": "Splinter"}]})");
+  Write("Splinter", R"({"name": "Splinter", "components": [{"type": "Probe", "count": 9}]})");
+  auto roots = loader.LoadSceneText("scenes/t.json",
+                                    R"({"objects": [{"name": "Yard", "components": [{"type": "Probe", "spawn": "Crate"}]}]})");
+  ASSERT_TRUE(roots) << roots.error();
+  world.ReplaceScene(std::move(*roots));
+  const eng::TemplateRef& crate = world.FindByName("Yard")->Get<Probe>()->spawn;
+  ASSERT_TRUE(crate);
+  EXPECT_EQ(crate->name, "Crate");
+  EXPECT_EQ(crate->prototype, nullptr) << "not built before it is needed";
+
+  eng::SceneObject* spawned = world.Spawn(*crate, {1, 0, 0}, {1, 0, 0, 0});
+  ASSERT_NE(spawned, nullptr);
+  Probe* probe = spawned->Get<Probe>();
+  EXPECT_EQ(probe->count, 4);
+  ASSERT_TRUE(probe->spawn);
+  ASSERT_NE(probe->spawn->prototype, nullptr) << "a template's own templates are built with it";
+  EXPECT_EQ(probe->spawn->prototype->Get<Probe>()->count, 9);
+  EXPECT_NE(world.Spawn(*crate, {}, {1, 0, 0, 0}), nullptr);
+
+  auto again = loader.LoadTemplate("Crate");
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(again->get(), crate.get()) << "one template per name, however it was first named";
+}
+
+TEST_F(TemplateBuildTest, LoadTemplateBuildsANamedTemplateAtOnceAndReportsItsFault) {
+  Write("Good", R"({"name": "Good", "components": [{"type": "Probe", "count": 2}]})");
+  Write("Bad", R"({"name": "Bad", "components": [{"type": "Probe", "colour": 2}]})");
+  auto roots = loader.LoadSceneText("scenes/t.json", R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "spawn": "Good"}]},
+    {"name": "B", "components": [{"type": "Probe", "spawn": "Bad"}]}]})");
+  ASSERT_TRUE(roots) << roots.error() << ": a fault inside a named template waits for its build";
+  auto good = loader.LoadTemplate("Good");
+  ASSERT_TRUE(good) << good.error();
+  ASSERT_NE((*good)->prototype, nullptr);
+  EXPECT_EQ((*good)->prototype->Get<Probe>()->count, 2);
+  auto bad = loader.LoadTemplate("Bad");
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.error().find("templates/Bad.json: object \"Bad\": component \"Probe\": field \"colour\": unknown field"),
+            std::string::npos)
+      << bad.error();
+}
+
+TEST_F(TemplateBuildTest, ANamedTemplateThatFailsToBuildSpawnsNothingAndSaysWhy) {
+  Write("Broken", R"({"name": "Broken", "components": [{"type": "Probe", "count": "many"}]})");
+  Write("Garbled", R"({"name": )");
+  auto roots = loader.LoadSceneText("scenes/t.json", R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "spawn": "Broken"}]},
+    {"name": "B", "components": [{"type": "Probe", "spawn": "Garbled"}]}]})");
+  ASSERT_TRUE(roots) << roots.error();
+  world.ReplaceScene(std::move(*roots));
+  for (const char* name : {"A", "B"}) {
+    const eng::TemplateRef& tpl = world.FindByName(name)->Get<Probe>()->spawn;
+    ASSERT_TRUE(tpl);
+    EXPECT_EQ(world.Spawn(*tpl, {}, {1, 0, 0, 0}), nullptr) << name;
+    EXPECT_EQ(world.Spawn(*tpl, {}, {1, 0, 0, 0}), nullptr) << name << ", again";
+  }
+  auto count = [&](const std::string& part) {
+    int n = 0;
+    for (auto& l : log.lines) n += l.find(part) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(count("templates/Broken.json: object \"Broken\": component \"Probe\": field \"count\": expected an integer"), 1)
+      << "the fault is told once";
+  EXPECT_EQ(count("templates/Garbled.json: bad JSON"), 1);
+  EXPECT_EQ(world.roots().size(), 2u) << "nothing was spawned";
+  EXPECT_FALSE(loader.LoadTemplate("Broken")) << "a later load reads the file again and fails again";
+}
+
 TEST_F(LoaderTest, LateReferencesResolveAgainstSpawnedObjects) {
   Activate(R"({"objects": [{"name": "Objectives", "components": [{"type": "Probe",
     "levels": [{"objectives": [{"count": 2, "targets": ["*/Group/Bottle 2", "*/Nothing"]}]}]}]}]})");
