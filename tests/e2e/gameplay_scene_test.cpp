@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,22 @@ int NumberIn(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i)
     if (std::isdigit(static_cast<unsigned char>(text[i]))) return std::atoi(text.c_str() + i);
   return -1;
+}
+
+// Templates are built on their first spawn, so a fault in one a level rarely spawns would show only then.
+TEST(GameplayScene, EveryTemplateOfTheGameBuilds) {
+  testing_support::TempDir data;
+  GameSession s(data.path(), "GamePlay 7");
+  std::filesystem::path folder = std::filesystem::path(s.app().options().assetsDir) / "templates";
+  int built = 0;
+  for (auto& file : std::filesystem::directory_iterator(folder)) {
+    if (file.path().extension() != ".json") continue;
+    auto t = s.app().scenes().GetTemplate(file.path().stem().string());
+    ASSERT_TRUE(t.ok()) << file.path() << ": " << t.error();
+    ASSERT_TRUE(t.value()->Prototype()) << file.path();
+    ++built;
+  }
+  EXPECT_GT(built, 0) << "no templates in " << folder;
 }
 
 TEST(GameplayScene, EveryLevelBuildsItsPlaceAndItsGoal) {
