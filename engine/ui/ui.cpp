@@ -211,7 +211,7 @@ void Ui::LayOutCanvases() {
     Watch(c->fitReference);
     Watch(c->sortOrder);
     c->scale_ = c->ScaleAt(screen_);
-    LayOutObject(c->object(), {0, 0, screen_.x, screen_.y}, -1, {}, c->scale_, true);
+    LayOutObject(c->object(), {0, 0, screen_.x, screen_.y}, -1, {}, c->scale_, true, nullptr);
   }
   // Kept only now: the layout itself clamps a scroll view's scroll.
   watchedBytes_.clear();
@@ -220,8 +220,25 @@ void Ui::LayOutCanvases() {
   laidOutScreen_ = screen_;
 }
 
-void Ui::LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inherited inh, float scale, bool isCanvas) {
-  if (const UiGroup* g = o.Get<UiGroup>()) {
+void Ui::LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inherited inh, float scale, bool isCanvas,
+                      ScrollView* parentScroll) {
+  // One pass finds the first of each kind, as Get would: the layout visits every shown object each time.
+  UiGroup* g = nullptr;
+  UiRect* r = nullptr;
+  ScrollView* sv = nullptr;
+  for (auto& c : o.components()) {
+    if (c->removed()) continue;
+    const ClassInfo& kind = c->Class();
+    if (!g && &kind == &ClassOf<UiGroup>())
+      g = static_cast<UiGroup*>(c.get());
+    else if (!r && &kind == &ClassOf<UiRect>())
+      r = static_cast<UiRect*>(c.get());
+    else if (!sv && &kind == &ClassOf<ScrollView>())
+      sv = static_cast<ScrollView*>(c.get());
+  }
+  if (sv && !sv->enabled()) sv = nullptr;
+
+  if (g) {
     Watch(g->alpha);
     Watch(g->interactable);
     Watch(g->blocksPointer);
@@ -232,7 +249,6 @@ void Ui::LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inheri
   }
   if (inh.alpha <= 0) return;
 
-  UiRect* r = o.Get<UiRect>();
   Rect rect = parentRect;
   if (r && !isCanvas) {
     Watch(r->anchorMin);
@@ -241,16 +257,15 @@ void Ui::LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inheri
     Watch(r->anchoredPosition);
     Watch(r->sizeDelta);
     // The content of a scroll view on the parent: clamp the scroll against the content's own height.
-    SceneObject* up = o.parent();
-    ScrollView* sv = up ? Enabled<ScrollView>(*up) : nullptr;
+    ScrollView* up = parentScroll;
     r->scrollOffset_ = {0, 0};
-    if (sv) contents_.push_back({sv, sv->content.get()});
-    if (sv && sv->content.get() == r) {
+    if (up) contents_.push_back({up, up->content.get()});
+    if (up && up->content.get() == r) {
       float contentHeight = r->Place(parentRect, scale).height;
-      sv->maxScroll_ = scale > 0 ? std::max(0.0f, (contentHeight - parentRect.height) / scale) : 0;
-      sv->scroll = std::clamp(sv->scroll, 0.0f, sv->maxScroll_);
-      r->scrollOffset_ = {0, -sv->scroll};
-      Watch(sv->scroll);
+      up->maxScroll_ = scale > 0 ? std::max(0.0f, (contentHeight - parentRect.height) / scale) : 0;
+      up->scroll = std::clamp(up->scroll, 0.0f, up->maxScroll_);
+      r->scrollOffset_ = {0, -up->scroll};
+      Watch(up->scroll);
     }
     rect = r->Place(parentRect, scale);
   }
@@ -286,16 +301,14 @@ void Ui::LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inheri
   nodes_.push_back({&o, parent, rect, inh.clip, scale, inh.alpha, hittable && inh.blocks});
   if (button) buttonNodes_.push_back(index);
 
-  const ScrollView* sv = Enabled<ScrollView>(o);
-  const UiGroup* group = o.Get<UiGroup>();
   if (sv) Watch(sv->clip);
-  if ((sv && sv->clip) || (group && group->clip)) {
+  if ((sv && sv->clip) || (g && g->clip)) {
     inh.clip = inh.clip.width > 0 ? Intersect(inh.clip, rect) : rect;
     if (inh.clip.width <= 0 || inh.clip.height <= 0) return;  // nothing below can show
   }
   for (size_t i = 0; i < o.ChildCount(); ++i) {
     SceneObject* child = o.Child(i);
-    if (child->activeInHierarchy() && !child->removed()) LayOutObject(*child, rect, index, inh, scale, false);
+    if (child->activeInHierarchy() && !child->removed()) LayOutObject(*child, rect, index, inh, scale, false, sv);
   }
 }
 

@@ -141,7 +141,8 @@ class Ui {
   void NoteHighlight();  // after each layout
   void DrawHighlight(DrawList2D& out);
 
-  void LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inherited inh, float scale, bool isCanvas);
+  void LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inherited inh, float scale, bool isCanvas,
+                    ScrollView* parentScroll);
   int HitNode(glm::vec2 p) const;
   SceneObject* FindUp(int node, Wants wants) const;
   PointerEvent EventFor(SceneObject& target, const PointerState& st, int id) const;
