@@ -289,6 +289,20 @@ void UiLayout(benchmark::State& state) {
   for (auto _ : state) ui.Layout();
 }
 
+// The same screen with one rect moving every time, so each call lays the whole screen out.
+void UiLayoutMoved(benchmark::State& state) {
+  Setup();
+  eng::World world;
+  BuildScreenInProps(world);
+  eng::Ui ui(world);
+  eng::UiRect* moving = world.FindFirst<eng::UiRect>();
+  float x = 0;
+  for (auto _ : state) {
+    moving->anchoredPosition.x = x = 1 - x;
+    ui.Layout();
+  }
+}
+
 // What finding the canvases by walking the whole tree costs in the same world, for comparison.
 void UiCanvasWalk(benchmark::State& state) {
   Setup();
@@ -314,6 +328,7 @@ void UiCanvasWalk(benchmark::State& state) {
 BENCHMARK(GetBaseByCast)->Name("get_base_by_cast");
 BENCHMARK(GetBase)->Name("get_base");
 BENCHMARK(UiLayout)->Name("ui_layout")->Unit(benchmark::kMicrosecond);
+BENCHMARK(UiLayoutMoved)->Name("ui_layout_moved")->Unit(benchmark::kMicrosecond);
 BENCHMARK(UiCanvasWalk)->Name("ui_canvas_walk")->Unit(benchmark::kMicrosecond);
 BENCHMARK(SpawnFree1000)->Name("spawn_free_1000")->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadScene1000)->Name("load_scene_1000")->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,7 @@ const Clock& Component::clock() const { return object_->world().clock; }
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  world().NoteTreeChange();
   world().RefreshBehaviour(*this);
 }
 

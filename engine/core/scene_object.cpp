@@ -79,6 +79,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   from.erase(it);
   parent_ = parent;
   (parent ? parent->children_ : world_->roots_).push_back(std::move(self));
+  world_->NoteTreeChange();
 
   transform_->MarkDirty();
   if (keepWorldPose) {
@@ -96,6 +97,7 @@ SceneObject* SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
   child->transform_->MarkDirty();
   SceneObject* c = child.get();
   children_.push_back(std::move(child));
+  world_->NoteTreeChange();
   if (inWorld_) world_->EnterTree(*c);
   return c;
 }
@@ -105,6 +107,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
   component->object_ = this;
   Component* c = component.get();
   components_.push_back(std::move(component));
+  world_->NoteTreeChange();
   if (inWorld_) world_->OnComponentAdded(*this, *c);
   return c;
 }

@@ -51,6 +51,7 @@ SceneObject* World::Create(std::string name, SceneObject* parent) {
 }
 
 void World::Attach(SceneObject& o) {
+  NoteTreeChange();
   o.inWorld_ = true;
   for (auto& c : o.components_)
     if (auto* b = AsBehaviour(c.get())) Register(*b);
@@ -176,12 +177,14 @@ void World::Remove(SceneObject& object, float seconds) {
     return;
   }
   object.removed_ = true;
+  NoteTreeChange();
   removals_.emplace_back(&object);
 }
 
 void World::Remove(Component& component) {
   if (component.removed_ || &component == &component.object().transform()) return;
   component.removed_ = true;
+  NoteTreeChange();
   componentRemovals_.emplace_back(&component);
 }
 
@@ -231,6 +234,7 @@ void World::RefreshActivity(SceneObject& o) {
   bool active = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
   if (active == o.activeInHierarchy_) return;
   o.activeInHierarchy_ = active;
+  NoteTreeChange();
   for (size_t i = 0; i < o.components_.size(); ++i) {
     if (o.activeInHierarchy_ != active) return;  // a hook turned it round; that call did the rest
     if (auto* b = AsBehaviour(o.components_[i].get())) {
@@ -437,6 +441,7 @@ void World::Quit() {
 
 void World::HooksForDestroy(SceneObject& o) {
   o.removed_ = true;
+  NoteTreeChange();
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component* c = o.components_[i].get();
     c->removed_ = true;
@@ -462,6 +467,7 @@ void World::Forget(SceneObject& o) {
 }
 
 void World::DestroyObject(SceneObject& o) {
+  NoteTreeChange();
   Forget(o);
   auto& siblings = o.parent_ ? o.parent_->children_ : roots_;
   auto it = std::find_if(siblings.begin(), siblings.end(), [&o](auto& p) { return p.get() == &o; });
@@ -470,6 +476,7 @@ void World::DestroyObject(SceneObject& o) {
 
 // One pass over the roots: erasing a whole scene's roots one by one is quadratic in their count.
 void World::DestroyRoots(const std::vector<Ref<SceneObject>>& objects) {
+  NoteTreeChange();
   std::unordered_set<const SceneObject*> doomed;
   for (auto& o : objects) {
     SceneObject* p = o.get();
@@ -491,6 +498,7 @@ void World::DestroyRoots(const std::vector<Ref<SceneObject>>& objects) {
 }
 
 void World::DestroyComponent(Component& c) {
+  NoteTreeChange();
   SceneObject& o = c.object();
   if (auto* b = AsBehaviour(&c)) {
     if (b->routineCount_) StopRoutines(*b);

@@ -109,6 +109,10 @@ class World {
   void RefreshActivity(SceneObject& object);
   void EnterTree(SceneObject& object);  // a detached subtree joins the world and activates
   bool CallHook(Behaviour& b, void (Behaviour::*hook)(), const char* hookName);
+  // Counts changes of the trees (objects and components joining, going, turning on or off, moving), so a
+  // pass over them can tell that nothing of that kind happened since it last ran.
+  uint64_t treeChanges() const { return treeChanges_; }
+  void NoteTreeChange() { ++treeChanges_; }
 
  private:
   struct RoutineSlot {
@@ -166,6 +170,7 @@ class World {
   std::vector<DelayedRemoval> delayedRemovals_;
   double fixedAccumulator_ = 0;
   double smoothUnscaled_ = -1;
+  uint64_t treeChanges_ = 0;
 };
 
 template <class T>

@@ -24,7 +24,7 @@ glm::vec2 Centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}
 std::vector<int> Ui::KeyCandidates() const {
   std::vector<int> out;
   Rect screen{0, 0, screen_.x, screen_.y};
-  for (int i = 0; i < static_cast<int>(nodes_.size()); ++i) {
+  for (int i : buttonNodes_) {
     const Node& n = nodes_[i];
     Button* b = EnabledButton(*n.object);
     if (!b || !b->keyFocus || !b->IsInteractable() || n.alpha <= 0.01f) continue;
@@ -51,6 +51,7 @@ int Ui::HighlightNode(const std::vector<int>& candidates) {
 void Ui::NoteHighlight() {
   int i = HighlightNode(KeyCandidates());
   shownHighlight_ = i < 0 ? nullptr : nodes_[i].object;
+  notedHighlight_ = highlight_.get();
 }
 
 Button* Ui::HighlightedButton() const {

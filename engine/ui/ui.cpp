@@ -2,6 +2,9 @@
 #include "engine/ui/ui.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/core/read_file.h"
@@ -136,8 +139,59 @@ const Texture* Ui::FindSprite(const std::string& name) {
 
 // --- Layout ---
 
+namespace {
+// The ranges are a few bytes long: a loop the compiler inlines beats a library call.
+bool SameBytes(const std::byte* a, const std::byte* b, size_t n) {
+  for (; n >= 8; n -= 8, a += 8, b += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; --n)
+    if (*a++ != *b++) return false;
+  return true;
+}
+}  // namespace
+
+template <class T>
+void Ui::Watch(const T& field) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  const auto* at = reinterpret_cast<const std::byte*>(&field);
+  // Fields declared one after the other become one range.
+  if (!watched_.empty() && watched_.back().at + watched_.back().size == at)
+    watched_.back().size += sizeof(T);
+  else
+    watched_.push_back({at, sizeof(T)});
+}
+
+// Every pointer kept by the last layout stays valid while the trees have not changed, so the fields it
+// read can be compared in place.
+bool Ui::NeedsLayout() const {
+  if (layoutCount_ == 0 || world_.treeChanges() != laidOutTreeChanges_ || screen_ != laidOutScreen_) return true;
+  const std::byte* seen = watchedBytes_.data();
+  for (const WatchedBytes& w : watched_) {
+    if (!SameBytes(w.at, seen, w.size)) return true;
+    seen += w.size;
+  }
+  for (const SeenContent& c : contents_)
+    if (c.view->content.get() != c.content) return true;
+  return false;
+}
+
 void Ui::Layout() {
+  bool relaid = NeedsLayout();
+  if (relaid) LayOutCanvases();
+  // The highlight follows from the rects, the buttons' flags (watched with them) and where a key moved it.
+  if (relaid || highlight_.get() != notedHighlight_) NoteHighlight();
+}
+
+void Ui::LayOutCanvases() {
+  ++layoutCount_;
   nodes_.clear();
+  buttonNodes_.clear();
+  watched_.clear();
+  contents_.clear();
   std::vector<Canvas*> canvases;
   for (Canvas* c : Canvas::Existing())
     if (IsOuterCanvas(world_, *c)) canvases.push_back(c);
@@ -151,38 +205,73 @@ void Ui::Layout() {
     for (size_t i = 0; i < keyed.size(); ++i) canvases[i] = keyed[i].first;
   }
   for (Canvas* c : canvases) {
+    Watch(c->referenceResolution);
+    Watch(c->match);
+    Watch(c->followScreen);
+    Watch(c->fitReference);
+    Watch(c->sortOrder);
     c->scale_ = c->ScaleAt(screen_);
-    LayOutObject(c->object(), {0, 0, screen_.x, screen_.y}, -1, {}, c->scale_, true);
+    LayOutObject(c->object(), {0, 0, screen_.x, screen_.y}, -1, {}, c->scale_, true, nullptr);
   }
-  NoteHighlight();
+  // Kept only now: the layout itself clamps a scroll view's scroll.
+  watchedBytes_.clear();
+  for (const WatchedBytes& w : watched_) watchedBytes_.insert(watchedBytes_.end(), w.at, w.at + w.size);
+  laidOutTreeChanges_ = world_.treeChanges();
+  laidOutScreen_ = screen_;
 }
 
-void Ui::LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inherited inh, float scale, bool isCanvas) {
-  if (const UiGroup* g = o.Get<UiGroup>()) {
+void Ui::LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inherited inh, float scale, bool isCanvas,
+                      ScrollView* parentScroll) {
+  // One pass finds the first of each kind, as Get would: the layout visits every shown object each time.
+  UiGroup* g = nullptr;
+  UiRect* r = nullptr;
+  ScrollView* sv = nullptr;
+  for (auto& c : o.components()) {
+    if (c->removed()) continue;
+    const ClassInfo& kind = c->Class();
+    if (!g && &kind == &ClassOf<UiGroup>())
+      g = static_cast<UiGroup*>(c.get());
+    else if (!r && &kind == &ClassOf<UiRect>())
+      r = static_cast<UiRect*>(c.get());
+    else if (!sv && &kind == &ClassOf<ScrollView>())
+      sv = static_cast<ScrollView*>(c.get());
+  }
+  if (sv && !sv->enabled()) sv = nullptr;
+
+  if (g) {
+    Watch(g->alpha);
+    Watch(g->interactable);
+    Watch(g->blocksPointer);
+    Watch(g->clip);
     inh.alpha *= g->alpha;
     inh.interactable = inh.interactable && g->interactable;
     inh.blocks = inh.blocks && g->blocksPointer;
   }
   if (inh.alpha <= 0) return;
 
-  UiRect* r = o.Get<UiRect>();
   Rect rect = parentRect;
   if (r && !isCanvas) {
+    Watch(r->anchorMin);
+    Watch(r->anchorMax);
+    Watch(r->pivot);
+    Watch(r->anchoredPosition);
+    Watch(r->sizeDelta);
     // The content of a scroll view on the parent: clamp the scroll against the content's own height.
-    SceneObject* up = o.parent();
-    ScrollView* sv = up ? Enabled<ScrollView>(*up) : nullptr;
+    ScrollView* up = parentScroll;
     r->scrollOffset_ = {0, 0};
-    if (sv && sv->content.get() == r) {
+    if (up) contents_.push_back({up, up->content.get()});
+    if (up && up->content.get() == r) {
       float contentHeight = r->Place(parentRect, scale).height;
-      sv->maxScroll_ = scale > 0 ? std::max(0.0f, (contentHeight - parentRect.height) / scale) : 0;
-      sv->scroll = std::clamp(sv->scroll, 0.0f, sv->maxScroll_);
-      r->scrollOffset_ = {0, -sv->scroll};
+      up->maxScroll_ = scale > 0 ? std::max(0.0f, (contentHeight - parentRect.height) / scale) : 0;
+      up->scroll = std::clamp(up->scroll, 0.0f, up->maxScroll_);
+      r->scrollOffset_ = {0, -up->scroll};
+      Watch(up->scroll);
     }
     rect = r->Place(parentRect, scale);
   }
   if (r) r->rect_ = rect;
 
-  bool hittable = false;
+  bool hittable = false, button = false;
   for (auto& c : o.components()) {
     if (c->removed()) continue;
     auto* w = ComponentAs<Widget>(c.get());
@@ -191,26 +280,35 @@ void Ui::LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inheri
     w->scale_ = scale;
     auto* sel = ComponentAs<Control>(c.get());
     if (sel) sel->groupInteractable_ = inh.interactable;
+    if (const Button* b = ComponentAs<Button>(c.get())) {
+      button = true;
+      Watch(b->interactable);
+      Watch(b->keyDefault);
+      Watch(b->keyFocus);
+    }
     if (!w->enabled()) continue;
-    if (auto* img = ComponentAs<Image>(c.get()))
+    if (auto* img = ComponentAs<Image>(c.get())) {
+      Watch(img->raycastTarget);
       hittable |= img->raycastTarget;
-    else if (auto* label = ComponentAs<Label>(c.get()))
+    } else if (auto* label = ComponentAs<Label>(c.get())) {
+      Watch(label->raycastTarget);
       hittable |= label->raycastTarget;
-    else
+    } else {
       hittable |= sel || ComponentAs<ScrollView>(c.get());
+    }
   }
   int index = static_cast<int>(nodes_.size());
   nodes_.push_back({&o, parent, rect, inh.clip, scale, inh.alpha, hittable && inh.blocks});
+  if (button) buttonNodes_.push_back(index);
 
-  const ScrollView* sv = Enabled<ScrollView>(o);
-  const UiGroup* group = o.Get<UiGroup>();
-  if ((sv && sv->clip) || (group && group->clip)) {
+  if (sv) Watch(sv->clip);
+  if ((sv && sv->clip) || (g && g->clip)) {
     inh.clip = inh.clip.width > 0 ? Intersect(inh.clip, rect) : rect;
     if (inh.clip.width <= 0 || inh.clip.height <= 0) return;  // nothing below can show
   }
   for (size_t i = 0; i < o.ChildCount(); ++i) {
     SceneObject* child = o.Child(i);
-    if (child->activeInHierarchy() && !child->removed()) LayOutObject(*child, rect, index, inh, scale, false);
+    if (child->activeInHierarchy() && !child->removed()) LayOutObject(*child, rect, index, inh, scale, false, sv);
   }
 }
 

@@ -5,6 +5,7 @@
 //   Draw()             after the GUI stage: canvases in sort order, then the immediate controls
 // Behaviours reach it with Ui::Of(world()).
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -74,7 +75,11 @@ class Ui {
   Button* HighlightedButton() const;  // as the last layout showed it; null when no screen takes keys
 
   // --- Frame steps ---
-  void Layout();  // rects of every canvas; the other steps run it themselves
+  // Rects of every canvas; the other steps run it themselves. The rects are computed again only when
+  // something they come from changed since the last time: a field the layout read, the trees (objects
+  // and components joining, going, turning on or off, moving) or the screen size.
+  void Layout();
+  uint64_t layoutCount() const { return layoutCount_; }  // how often the rects were computed
   void DispatchPointer();
   void GuiStage();
   void Draw(DrawList2D& out);  // fills `out` from scratch
@@ -115,12 +120,29 @@ class Ui {
   };
   enum class Wants { Any, Drag, Wheel };
 
+  // A field the last layout read, and where its bytes from then are kept.
+  struct WatchedBytes {
+    const std::byte* at;
+    uint32_t size;
+  };
+  // A scroll view's content as the last layout found it.
+  struct SeenContent {
+    const ScrollView* view;
+    const UiRect* content;
+  };
+
+  bool NeedsLayout() const;
+  void LayOutCanvases();
+  template <class T>
+  void Watch(const T& field);
+
   std::vector<int> KeyCandidates() const;
   int HighlightNode(const std::vector<int>& candidates);
   void NoteHighlight();  // after each layout
   void DrawHighlight(DrawList2D& out);
 
-  void LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inherited inh, float scale, bool isCanvas);
+  void LayOutObject(SceneObject& o, const Rect& parentRect, int parent, Inherited inh, float scale, bool isCanvas,
+                    ScrollView* parentScroll);
   int HitNode(glm::vec2 p) const;
   SceneObject* FindUp(int node, Wants wants) const;
   PointerEvent EventFor(SceneObject& target, const PointerState& st, int id) const;
@@ -141,8 +163,16 @@ class Ui {
   std::vector<Queued> queue_;
   std::map<int, PointerState> pointers_;
   std::vector<Node> nodes_;
+  std::vector<int> buttonNodes_;  // nodes with a button, in node order
+  std::vector<WatchedBytes> watched_;
+  std::vector<std::byte> watchedBytes_;
+  std::vector<SeenContent> contents_;
+  uint64_t laidOutTreeChanges_ = 0;
+  glm::vec2 laidOutScreen_{0};
+  uint64_t layoutCount_ = 0;
   Ref<SceneObject> highlight_;
   Ref<SceneObject> shownHighlight_;
+  const SceneObject* notedHighlight_ = nullptr;  // highlight_ as the last NoteHighlight left it
   ImmediateGui gui_;
   DrawList2D drawList_;
 };
