@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/actor.h"
@@ -55,12 +57,62 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
   return !oa.IsChildOf(ob) && !ob.IsChildOf(oa);
 }
 
+void StepWorld::calculateSimulationIslands() {
+  btSimulationIslandManager& islands = *getSimulationIslandManager();
+  btCollisionObjectArray& objects = getCollisionObjectArray();
+  // As Bullet numbers them: moving objects only, in order (static ones never join an island).
+  int count = 0;
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject& o = *objects[i];
+    if (!o.isStaticOrKinematicObject()) o.setIslandTag(count++);
+    o.setCompanionId(-1);
+    o.setHitFraction(1);
+  }
+  islands.initUnionFind(count);
+  btDispatcher& pairs = *getDispatcher();
+  for (int i = 0; i < pairs.getNumManifolds(); ++i) {
+    const btPersistentManifold& m = *pairs.getManifoldByIndexInternal(i);
+    if (m.getNumContacts() == 0) continue;
+    const btCollisionObject* a = m.getBody0();
+    const btCollisionObject* b = m.getBody1();
+    if (a->mergesSimulationIslands() && b->mergesSimulationIslands())
+      islands.getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+  }
+  islands.storeIslandActivationState(this);
+}
+
+bool IslandDispatcher::needsResponse(const btCollisionObject* a, const btCollisionObject* b) {
+  if (!btCollisionDispatcher::needsResponse(a, b)) return false;
+  return a->getIslandTag() < 0 || b->getIslandTag() < 0 || a->getIslandTag() == b->getIslandTag();
+}
+
+namespace {
+// The broadphase pairs objects whose padded tree boxes overlap, several centimetres wider than the objects'
+// own bounds; the narrow phase runs only once the bounds themselves (which carry the contact distance) meet.
+void NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const btBroadphaseProxy& a = *pair.m_pProxy0;
+  const btBroadphaseProxy& b = *pair.m_pProxy1;
+  if (TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax)) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  // Apart by more than the contact distance: the points it kept would have gone in this step anyway.
+  if (!pair.m_algorithm) return;
+  static btManifoldArray manifolds;  // scratch, kept to spare an allocation per pair
+  manifolds.resize(0);
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i)
+    if (manifolds[i]->getNumContacts() > 0) manifolds[i]->clearManifold();
+}
+}  // namespace
+
 BulletWorld::BulletWorld() {
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = kPoolSize;
   info.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;
   config = std::make_unique<btDefaultCollisionConfiguration>(info);
-  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  dispatcher = std::make_unique<IslandDispatcher>(config.get());
+  dispatcher->setNearCallback(&NearPair);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<StepWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
