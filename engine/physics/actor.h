@@ -94,8 +94,15 @@ class StepWorld final : public btDiscreteDynamicsWorld {
     internalSingleStepSimulation(seconds);
     clearForces();
   }
+  // An object's bounds padded by its own contact distance (at most Bullet's 2 cm): a small chunk makes
+  // contacts only within a few millimetres, and wider bounds only pair it with neighbours it cannot touch.
+  void UpdateBounds(btCollisionObject& object);
+  void updateAabbs() override;
 
  protected:
+  // Damping only: Bullet also predicts each pose here, which only swept collisions (off) read, and it does
+  // so for sleeping bodies too.
+  void predictUnconstraintMotion(btScalar seconds) override;
   // Bodies share an island only while they touch. Bullet joins every pair whose bounds overlap, so a field of
   // settled chunks becomes a few large islands that one rocking chunk keeps awake.
   void calculateSimulationIslands() override;

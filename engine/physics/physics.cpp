@@ -81,6 +81,32 @@ void StepWorld::calculateSimulationIslands() {
   islands.storeIslandActivationState(this);
 }
 
+void StepWorld::UpdateBounds(btCollisionObject& object) {
+  const btCollisionShape& shape = *object.getCollisionShape();
+  btVector3 lo, hi;
+  shape.getAabb(object.getWorldTransform(), lo, hi);
+  const btScalar pad = std::min(gContactBreakingThreshold, shape.getContactBreakingThreshold(gContactBreakingThreshold));
+  const btVector3 padding(pad, pad, pad);
+  // As Bullet does: a moving object this large has run away; it stops rather than swamp the tree.
+  if (!object.isStaticObject() && !((hi - lo).length2() < btScalar(1e12))) {
+    object.setActivationState(DISABLE_SIMULATION);
+    return;
+  }
+  getBroadphase()->setAabb(object.getBroadphaseHandle(), lo - padding, hi + padding, getDispatcher());
+}
+
+void StepWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i)
+    if (m_collisionObjects[i]->isActive()) UpdateBounds(*m_collisionObjects[i]);
+}
+
+void StepWorld::predictUnconstraintMotion(btScalar seconds) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody& body = *m_nonStaticRigidBodies[i];
+    if (body.isActive() && !body.isStaticOrKinematicObject()) body.applyDamping(seconds);
+  }
+}
+
 bool IslandDispatcher::needsResponse(const btCollisionObject* a, const btCollisionObject* b) {
   if (!btCollisionDispatcher::needsResponse(a, b)) return false;
   return a->getIslandTag() < 0 || b->getIslandTag() < 0 || a->getIslandTag() == b->getIslandTag();
@@ -270,6 +296,21 @@ void Physics::DestroyIfEmpty(PhysicsActor& a) {
 void Physics::Flush() {
   for (size_t i = 0; i < dirty_.size(); ++i) Rebuild(*dirty_[i]);
   dirty_.clear();
+  BalanceTrees();
+}
+
+// Bullet grows its two trees (moving objects, and those that have kept still for two steps) one insertion at
+// a time; a level's worth of them inserted like that makes a lopsided tree that every ray walks deep into.
+// A tree is rebuilt whole once a quarter of it has come or gone since the last time.
+void Physics::BalanceTrees() {
+  for (int i = 0; i < 2; ++i) {
+    btDbvt& tree = bullet_->broadphase->m_sets[i];
+    const int leaves = tree.m_leaves;
+    int& before = balancedLeaves_[static_cast<size_t>(i)];
+    if (4 * std::abs(leaves - before) <= std::max(leaves, before)) continue;
+    tree.optimizeTopDown();
+    before = leaves;
+  }
 }
 
 void Physics::Rebuild(PhysicsActor& a) {
@@ -442,6 +483,7 @@ void Physics::Step(float seconds) {
   ++stepCount_;
   Sync(seconds);
   bullet_->world->StepFixed(seconds);
+  BalanceTrees();
   WriteBack();
   CollectEvents();
   Dispatch();
@@ -482,7 +524,7 @@ void Physics::SyncPose(PhysicsActor& a) {
     // A kinematic body keeps its previous pose there, so Bullet derives its velocity from the move.
     if (part.motion != Motion::Kinematic) r->setInterpolationWorldTransform(pose * part.principal);
     if (part.motion == Motion::Dynamic) r->activate(true);
-    bullet_->world->updateSingleAabb(r);
+    bullet_->world->UpdateBounds(*r);
   }
 }
 
@@ -541,7 +583,7 @@ void Physics::WriteBack() {
     a.pose = t.localToWorld();
     if (btRigidBody* follower = a.trigger.rigid.get()) {
       follower->setWorldTransform(w);
-      bullet_->world->updateSingleAabb(follower);
+      bullet_->world->UpdateBounds(*follower);
     }
   }
 }
