@@ -121,6 +121,13 @@ void Physics::CollectEvents() {
       }
     }
     if (deepest < 0) continue;
+    if (!pa->trigger && !pb->trigger && !m->getBody0()->isActive() && !m->getBody1()->isActive()) {
+      // Neither side moved (resting chunks, mostly): the touch goes on as it was, heard or not, without
+      // asking every resting object for listeners each step. A listener added meanwhile hears it once they move.
+      const uint64_t key = PairKey(pa->actor->id, pb->actor->id);
+      if (contactPairs_.Contains(key)) nextContactPairs_.Insert(key);
+      continue;
+    }
     // Pairs nobody hears are not tracked: a listener added while they touch hears a new touch.
     if (!Listens(*pa->actor) && !Listens(*pb->actor)) continue;
     const uint64_t key = PairKey(pa->actor->id, pb->actor->id);

@@ -118,6 +118,10 @@ namespace {
 void NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   const btBroadphaseProxy& a = *pair.m_pProxy0;
   const btBroadphaseProxy& b = *pair.m_pProxy1;
+  // What Bullet's own test would decide first, without its filter checks: nothing to do while both rest.
+  if (!static_cast<const btCollisionObject*>(a.m_clientObject)->isActive() &&
+      !static_cast<const btCollisionObject*>(b.m_clientObject)->isActive())
+    return;
   if (TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax)) {
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     return;
