@@ -94,6 +94,26 @@ class StepWorld final : public btDiscreteDynamicsWorld {
     internalSingleStepSimulation(seconds);
     clearForces();
   }
+  // An object's bounds padded by its own contact distance (at most Bullet's 2 cm): a small chunk makes
+  // contacts only within a few millimetres, and wider bounds only pair it with neighbours it cannot touch.
+  void UpdateBounds(btCollisionObject& object);
+  void updateAabbs() override;
+
+ protected:
+  // Damping only: Bullet also predicts each pose here, which only swept collisions (off) read, and it does
+  // so for sleeping bodies too.
+  void predictUnconstraintMotion(btScalar seconds) override;
+  // Bodies share an island only while they touch. Bullet joins every pair whose bounds overlap, so a field of
+  // settled chunks becomes a few large islands that one rocking chunk keeps awake.
+  void calculateSimulationIslands() override;
+};
+
+// Leaves out of the solver the pairs that join two islands: such a pair has no contacts (touching pairs share
+// an island), and solving it with one island would pull in, and push gravity once more onto, a body of the other.
+class IslandDispatcher final : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
 // Pairs are made only for objects whose layers collide and which can affect each other.
@@ -108,7 +128,7 @@ struct BulletWorld {
   ~BulletWorld();
 
   std::unique_ptr<btDefaultCollisionConfiguration> config;
-  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<IslandDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<StepWorld> world;

@@ -110,6 +110,14 @@ void Physics::CollectEvents() {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const PhysicsPart* pa = PartOf(m->getBody0());
     const PhysicsPart* pb = PartOf(m->getBody1());
+    if (!pa->trigger && !pb->trigger && !m->getBody0()->isActive() && !m->getBody1()->isActive()) {
+      // Neither side moved (resting chunks, mostly), so neither did its contacts: the touch goes on as it was,
+      // heard or not, without asking every resting object for listeners each step. A listener added
+      // meanwhile hears it once they move.
+      const uint64_t key = PairKey(pa->actor->id, pb->actor->id);
+      if (contactPairs_.Contains(key)) nextContactPairs_.Insert(key);
+      continue;
+    }
     const int points = m->getNumContacts();
     int deepest = -1;
     btScalar depth = kTouchDistance;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/actor.h"
@@ -55,12 +57,92 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
   return !oa.IsChildOf(ob) && !ob.IsChildOf(oa);
 }
 
+void StepWorld::calculateSimulationIslands() {
+  btSimulationIslandManager& islands = *getSimulationIslandManager();
+  btCollisionObjectArray& objects = getCollisionObjectArray();
+  // As Bullet numbers them: moving objects only, in order (static ones never join an island).
+  int count = 0;
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject& o = *objects[i];
+    if (!o.isStaticOrKinematicObject()) o.setIslandTag(count++);
+    o.setCompanionId(-1);
+    o.setHitFraction(1);
+  }
+  islands.initUnionFind(count);
+  btDispatcher& pairs = *getDispatcher();
+  for (int i = 0; i < pairs.getNumManifolds(); ++i) {
+    const btPersistentManifold& m = *pairs.getManifoldByIndexInternal(i);
+    if (m.getNumContacts() == 0) continue;
+    const btCollisionObject* a = m.getBody0();
+    const btCollisionObject* b = m.getBody1();
+    if (a->mergesSimulationIslands() && b->mergesSimulationIslands())
+      islands.getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+  }
+  islands.storeIslandActivationState(this);
+}
+
+void StepWorld::UpdateBounds(btCollisionObject& object) {
+  const btCollisionShape& shape = *object.getCollisionShape();
+  btVector3 lo, hi;
+  shape.getAabb(object.getWorldTransform(), lo, hi);
+  const btScalar pad = std::min(gContactBreakingThreshold, shape.getContactBreakingThreshold(gContactBreakingThreshold));
+  const btVector3 padding(pad, pad, pad);
+  // As Bullet does: a moving object this large has run away; it stops rather than swamp the tree.
+  if (!object.isStaticObject() && !((hi - lo).length2() < btScalar(1e12))) {
+    object.setActivationState(DISABLE_SIMULATION);
+    return;
+  }
+  getBroadphase()->setAabb(object.getBroadphaseHandle(), lo - padding, hi + padding, getDispatcher());
+}
+
+void StepWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i)
+    if (m_collisionObjects[i]->isActive()) UpdateBounds(*m_collisionObjects[i]);
+}
+
+void StepWorld::predictUnconstraintMotion(btScalar seconds) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody& body = *m_nonStaticRigidBodies[i];
+    if (body.isActive() && !body.isStaticOrKinematicObject()) body.applyDamping(seconds);
+  }
+}
+
+bool IslandDispatcher::needsResponse(const btCollisionObject* a, const btCollisionObject* b) {
+  if (!btCollisionDispatcher::needsResponse(a, b)) return false;
+  return a->getIslandTag() < 0 || b->getIslandTag() < 0 || a->getIslandTag() == b->getIslandTag();
+}
+
+namespace {
+// The broadphase pairs objects whose padded tree boxes overlap, several centimetres wider than the objects'
+// own bounds; the narrow phase runs only once the bounds themselves (which carry the contact distance) meet.
+void NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const btBroadphaseProxy& a = *pair.m_pProxy0;
+  const btBroadphaseProxy& b = *pair.m_pProxy1;
+  // What Bullet's own test would decide first, without its filter checks: nothing to do while both rest.
+  if (!static_cast<const btCollisionObject*>(a.m_clientObject)->isActive() &&
+      !static_cast<const btCollisionObject*>(b.m_clientObject)->isActive())
+    return;
+  if (TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax)) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  // Apart by more than the contact distance: the points it kept would have gone in this step anyway.
+  if (!pair.m_algorithm) return;
+  static btManifoldArray manifolds;  // scratch, kept to spare an allocation per pair
+  manifolds.resize(0);
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i)
+    if (manifolds[i]->getNumContacts() > 0) manifolds[i]->clearManifold();
+}
+}  // namespace
+
 BulletWorld::BulletWorld() {
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = kPoolSize;
   info.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;
   config = std::make_unique<btDefaultCollisionConfiguration>(info);
-  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  dispatcher = std::make_unique<IslandDispatcher>(config.get());
+  dispatcher->setNearCallback(&NearPair);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<StepWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
@@ -218,6 +300,21 @@ void Physics::DestroyIfEmpty(PhysicsActor& a) {
 void Physics::Flush() {
   for (size_t i = 0; i < dirty_.size(); ++i) Rebuild(*dirty_[i]);
   dirty_.clear();
+  BalanceTrees();
+}
+
+// Bullet grows its two trees (moving objects, and those that have kept still for two steps) one insertion at
+// a time; a level's worth of them inserted like that makes a lopsided tree that every ray walks deep into.
+// A tree is rebuilt whole once a quarter of it has come or gone since the last time.
+void Physics::BalanceTrees() {
+  for (int i = 0; i < 2; ++i) {
+    btDbvt& tree = bullet_->broadphase->m_sets[i];
+    const int leaves = tree.m_leaves;
+    int& before = balancedLeaves_[static_cast<size_t>(i)];
+    if (4 * std::abs(leaves - before) <= std::max(leaves, before)) continue;
+    tree.optimizeTopDown();
+    before = leaves;
+  }
 }
 
 void Physics::Rebuild(PhysicsActor& a) {
@@ -390,6 +487,7 @@ void Physics::Step(float seconds) {
   ++stepCount_;
   Sync(seconds);
   bullet_->world->StepFixed(seconds);
+  BalanceTrees();
   WriteBack();
   CollectEvents();
   Dispatch();
@@ -430,7 +528,7 @@ void Physics::SyncPose(PhysicsActor& a) {
     // A kinematic body keeps its previous pose there, so Bullet derives its velocity from the move.
     if (part.motion != Motion::Kinematic) r->setInterpolationWorldTransform(pose * part.principal);
     if (part.motion == Motion::Dynamic) r->activate(true);
-    bullet_->world->updateSingleAabb(r);
+    bullet_->world->UpdateBounds(*r);
   }
 }
 
@@ -489,7 +587,7 @@ void Physics::WriteBack() {
     a.pose = t.localToWorld();
     if (btRigidBody* follower = a.trigger.rigid.get()) {
       follower->setWorldTransform(w);
-      bullet_->world->updateSingleAabb(follower);
+      bullet_->world->UpdateBounds(*follower);
     }
   }
 }

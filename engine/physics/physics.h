@@ -111,6 +111,7 @@ class Physics {
   PhysicsActor& ActorOf(SceneObject& object);
   void DestroyIfEmpty(PhysicsActor& actor);
   void Flush();
+  void BalanceTrees();
   void Rebuild(PhysicsActor& actor);
   void BuildPart(PhysicsActor& actor, PhysicsPart& part, bool trigger, Motion motion);
   void AddToWorld(PhysicsPart& part);
@@ -142,6 +143,7 @@ class Physics {
   PairSet triggerPairs_, contactPairs_, nextTriggerPairs_, nextContactPairs_;
   std::vector<Event> events_;
   std::vector<RayNode> rayStack_;  // kept between ray casts to spare the allocation
+  std::array<int, 2> balancedLeaves_{};  // leaves in each broadphase tree when it was last rebuilt
 };
 
 }  // namespace eng

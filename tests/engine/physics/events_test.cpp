@@ -107,6 +107,10 @@ TEST_F(EventsTest, ContactOncePerNewTouchOnBothObjects) {
   EXPECT_EQ(Take(), (Events{"Crate.Contact(Ground)", "Ground.Contact(Crate)"}));
   for (int i = 0; i < 100; ++i) physics.Step(testing_support::kStep);
   EXPECT_EQ(Take(), Events{}) << "no repeat while resting";
+  ASSERT_TRUE(crate->Get<eng::Body>()->IsSleeping());
+  crate->Get<eng::Body>()->WakeUp();
+  for (int i = 0; i < 5; ++i) physics.Step(testing_support::kStep);
+  EXPECT_EQ(Take(), Events{}) << "nor once it wakes where it slept";
 
   const eng::Contact& down = crate->Get<Listener>()->contacts.at(0);
   const eng::Contact& up = ground->Get<Listener>()->contacts.at(0);

@@ -316,6 +316,41 @@ TEST_F(PhysicsTest, SleepingBodiesStopUntilWokenOrPushed) {
   EXPECT_GT(resting->velocity().y, 4.0f);
 }
 
+TEST_F(PhysicsTest, BodiesShareSleepOnlyWhileTheyTouch) {
+  Ground();
+  const glm::vec3 size(0.2f);
+  eng::Body* busy = DynamicBox("Busy", {0, 0.1f, 0}, size);
+  eng::Body* beside = DynamicBox("Beside", {0.21f, 0.1f, 0}, size);  // 1 cm away
+  eng::Body* onTop = DynamicBox("OnTop", {0, 0.3f, 0}, size);
+  for (int i = 0; i < 100; ++i) {  // two seconds, four times the rest a body needs to sleep
+    busy->WakeUp();
+    Steps(1);
+  }
+  EXPECT_TRUE(beside->IsSleeping()) << "a close neighbour that never touches it does not keep it awake";
+  EXPECT_FALSE(onTop->IsSleeping()) << "what rests on a moving body moves with it";
+  EXPECT_NEAR(beside->transform().position().y, 0.1f, 0.01f);
+  EXPECT_NEAR(onTop->transform().position().y, 0.3f, 0.01f);
+}
+
+TEST_F(PhysicsTest, ABodyFallingCloseByFallsAsIfAlone) {
+  // A body passing within a centimetre of others shares no contact with them; it must fall exactly as one far
+  // away does. Beside an island big enough to be solved on its own, being pulled into that solve as well as
+  // its own would give it gravity twice.
+  Ground();
+  const glm::vec3 pillar(0.5f, 2, 0.5f);
+  for (int x = 0; x < 12; ++x)  // a block of pillars, side by side: one island of over 128 contact pairs
+    for (int z = 0; z < 12; ++z)
+      DynamicBox("Pillar", {0.25f + 0.5f * static_cast<float>(x), 1, 0.25f + 0.5f * static_cast<float>(z)}, pillar);
+  Steps(1);
+  eng::Body* close = DynamicBox("Close", {6.26f, 1.7f, 0.25f}, pillar * glm::vec3(1, 0.25f, 1));
+  eng::Body* far = DynamicBox("Far", {30, 1.7f, 0.25f}, pillar * glm::vec3(1, 0.25f, 1));
+  for (int i = 0; i < 20; ++i) {
+    Steps(1);
+    ASSERT_FLOAT_EQ(close->transform().position().y, far->transform().position().y) << "step " << i;
+  }
+  EXPECT_LT(close->transform().position().y, 1);
+}
+
 TEST_F(PhysicsTest, LayerMatrixDecidesWhoCollidesAndLayerChangesApply) {
   physics.SetLayerCollision(8, 9, false);
   EXPECT_FALSE(physics.LayersCollide(9, 8)) << "the matrix is symmetric";

@@ -134,4 +134,32 @@ TEST_F(RayCastTest, ChangesApplyToTheNextRayWithoutAStep) {
   EXPECT_EQ(physics.RayCast({0, 0, 0}, {0, 0, 1}, 100)->object->name(), "Added") << "new collider";
 }
 
+TEST(RayCastFieldTest, MaskedRaysFindTheNearestBoxWhileTheFieldSettlesIn) {
+  // Bullet moves still objects into a second tree two steps after they arrive, and the trees are rebuilt as
+  // they fill: every ray must find the same box before, during and after.
+  testing_support::LogCapture log;
+  eng::Physics physics;
+  eng::World world;
+  physics.Connect(world);
+  constexpr int kRows = 30;  // boxes along +Z, 2 m apart, alternating between layers 1 and 2
+  for (int i = 0; i < kRows; ++i)
+    for (int x = 0; x < 10; ++x) {
+      eng::SceneObject* o = world.Create(std::to_string(x) + "," + std::to_string(i));
+      o->transform().SetPosition({2.0f * static_cast<float>(x), 0, 2.0f * static_cast<float>(i) + 5});
+      o->SetLayer(1 + (i + x) % 2);
+      o->Add<eng::BoxCollider>();
+    }
+  for (int steps : {0, 1, 2, 3, 10}) {
+    for (int s = 0; s < steps; ++s) physics.Step(testing_support::kStep);
+    for (int x = 0; x < 10; ++x)
+      for (int layer : {1, 2}) {
+        const int first = (layer - 1 + x) % 2;  // the nearest row of that layer in this column
+        auto hit = physics.RayCast({2.0f * static_cast<float>(x), 0, 0}, {0, 0, 1}, 200, 1u << layer);
+        ASSERT_TRUE(hit) << "column " << x << " layer " << layer << " after " << steps << " steps";
+        EXPECT_EQ(hit->object->name(), std::to_string(x) + "," + std::to_string(first));
+        EXPECT_NEAR(hit->distance, 2.0f * static_cast<float>(first) + 4.5f, 1e-4f);
+      }
+  }
+}
+
 }  // namespace
