@@ -12,9 +12,12 @@
 #include "engine/render/assets.h"
 #include "engine/render/png.h"
 #include "tests/common/glb.h"
+#include "tests/common/png_bytes.h"
 #include "tests/common/support.h"
 
 namespace {
+
+using testing_support::PngBytes;
 
 using nlohmann::json;
 using testing::HasSubstr;
@@ -65,16 +68,6 @@ glm::vec3 FaceNormal(const eng::Mesh& m, size_t triangle) {
   glm::vec3 a = m.positions[m.indices[3 * triangle]], b = m.positions[m.indices[3 * triangle + 1]],
             c = m.positions[m.indices[3 * triangle + 2]];
   return glm::normalize(glm::cross(b - a, c - a));
-}
-
-std::string PngBytes(const testing_support::TempDir& dir, int w, int h) {
-  auto solid = eng::SolidTexture("solid", w, h, 0x336699ffu);
-  std::string path = dir.File("p.png");
-  EXPECT_TRUE(eng::WritePng(path, w, h, solid->rgba.data()));
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST(ModelFileTest, PartsArriveInTheEngineSpaceWithTheirColoursMaterialsAndExtras) {

@@ -12,22 +12,15 @@
 
 #include "engine/platform/app.h"
 #include "engine/render/png.h"
+#include "tests/common/png_bytes.h"
 #include "tests/common/support.h"
 
 namespace {
 
+using testing_support::PngBytes;
+
 using namespace std::chrono_literals;
 using JobPtr = std::shared_ptr<const eng::DecodeJob>;
-
-std::string PngBytes(const testing_support::TempDir& dir, int w, int h, uint32_t rgba) {
-  auto solid = eng::SolidTexture("solid", w, h, rgba);
-  std::string path = dir.File("p.png");
-  EXPECT_TRUE(eng::WritePng(path, w, h, solid->rgba.data()));
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Only a guard against a hang: the decodes here take milliseconds.
 bool PollUntilIdle(eng::TextureDecoder& decoder) {

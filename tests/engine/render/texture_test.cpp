@@ -8,19 +8,12 @@
 #include <sstream>
 
 #include "engine/render/png.h"
+#include "tests/common/png_bytes.h"
 #include "tests/common/support.h"
 
 namespace {
 
-std::string PngBytes(const testing_support::TempDir& dir, int w, int h, uint32_t rgba) {
-  auto solid = eng::SolidTexture("solid", w, h, rgba);
-  std::string path = dir.File("p.png");
-  EXPECT_TRUE(eng::WritePng(path, w, h, solid->rgba.data()));
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::PngBytes;
 
 TEST(TextureTest, PngRoundTripKeepsSizeAndColour) {
   testing_support::TempDir dir;
