@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,12 +24,34 @@ class Font {
     Rect uv;        // 0..1 in the atlas
     float advance;  // pixels at the baked size
   };
+  // A glyph for outlined text: its coverage grown by an edge, drawn under the fill, and a copy of the
+  // fill beside it, so both quads of a label share one texture (and one draw call).
+  struct EdgeGlyph {
+    const Texture* texture = nullptr;
+    Rect edgeUv;
+    Rect fillUv;
+    float grow = 0;  // pixels at the baked size the edge quad reaches beyond the glyph's box on each side
+  };
+  // The edge glyphs of one face for one edge size and edge alpha, packed on first use.
+  struct EdgeAtlas;
   // Every glyph of the font's character set at one pixel size, in one atlas.
   struct Face {
     float pixelSize = 0;
     std::shared_ptr<Texture> atlas;  // white, coverage in alpha
     std::unordered_map<uint32_t, Glyph> glyphs;
     const Glyph* Find(uint32_t codepoint) const;  // '?' for what the set lacks
+    // `edge` in pixels at the baked size; the eight offset copies an outline is made of are composed at
+    // `alpha` into the edge's coverage, so one opaque-coloured quad draws what the copies drew. Empty when
+    // it cannot be made (no such glyph, an edge too wide, the pages full).
+    std::optional<EdgeGlyph> EdgeOf(uint32_t codepoint, float edge, float alpha) const;
+    // A few edge atlases per face at most; past that, the nearest one serves.
+    static constexpr size_t kMaxEdgeAtlases = 4;
+    size_t EdgeAtlasCount() const { return edgeAtlases.size(); }
+    Face();
+    ~Face();
+
+   private:
+    mutable std::vector<std::unique_ptr<EdgeAtlas>> edgeAtlases;  // a cache: filled while drawing
   };
   struct Metrics {
     float ascent = 0;   // pixels above the baseline

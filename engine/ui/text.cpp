@@ -201,7 +201,10 @@ TextLayout LayOutText(const FontSet& fonts, std::string_view text, const TextSet
                               g->uv,
                               face.atlas.get(),
                               c.color,
-                              c.marked});
+                              c.marked,
+                              &face,
+                              c.cp,
+                              k});
       }
       penX += adv[i];
     }
@@ -219,24 +222,41 @@ glm::vec2 MeasureText(const FontSet& fonts, std::string_view text, const TextSet
 
 void EmitText(DrawList2D& out, const TextLayout& layout, glm::vec2 origin, const TextLook& look, const Rect& clip) {
   auto mul = [](Color a, Color b) { return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; };
+  auto at = [&](const PlacedGlyph& g, glm::vec2 offset, float grow) {
+    return Rect{origin.x + offset.x + g.rect.x - grow * g.scale, origin.y + offset.y + g.rect.y - grow * g.scale,
+                g.rect.width + 2 * grow * g.scale, g.rect.height + 2 * grow * g.scale};
+  };
+  auto fillColor = [&](const PlacedGlyph& g) { return mul(g.marked ? g.color : look.color, look.tint); };
   auto pass = [&](glm::vec2 offset, const Color* only) {
-    for (auto& g : layout.glyphs) {
-      Rect r{origin.x + offset.x + g.rect.x, origin.y + offset.y + g.rect.y, g.rect.width, g.rect.height};
-      Color c = only ? *only : mul(g.marked ? g.color : look.color, look.tint);
-      out.AddQuad(r, g.uv, c, g.atlas, clip);
-    }
+    for (auto& g : layout.glyphs) out.AddQuad(at(g, offset, 0), g.uv, only ? *only : fillColor(g), g.atlas, clip);
   };
   float d = look.edgeSize;
-  if (look.edge != TextEdge::None && d > 0) {
-    Color ec = mul(look.edgeColor, look.tint);
-    if (look.edge == TextEdge::Shadow) {
-      pass({d, d}, &ec);
-    } else {
-      const glm::vec2 around[] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-d, -d}, {d, -d}, {-d, d}, {d, d}};
-      for (glm::vec2 o : around) pass(o, &ec);
-    }
+  Color ec = mul(look.edgeColor, look.tint);
+  if (look.edge == TextEdge::Shadow && d > 0) pass({d, d}, &ec);
+  if (look.edge != TextEdge::Outline || d <= 0) return pass({0, 0}, nullptr);
+
+  auto edgeOf = [&](const PlacedGlyph& g) {
+    return g.face ? g.face->EdgeOf(g.codepoint, d / g.scale, look.edgeColor.a) : std::nullopt;
+  };
+  // Bake what is new first: a page filled now must not move what this label already placed.
+  bool complete = true;
+  for (auto& g : layout.glyphs) complete = edgeOf(g).has_value() && complete;
+  if (!complete) {
+    // Glyphs the edge atlas cannot hold keep the eight offset copies.
+    const glm::vec2 around[] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-d, -d}, {d, -d}, {-d, d}, {d, d}};
+    for (glm::vec2 o : around) pass(o, &ec);
+    return pass({0, 0}, nullptr);
   }
-  pass({0, 0}, nullptr);
+  // The edge's alpha is in the atlas already; the tint still fades it.
+  Color edgeQuad{ec.r, ec.g, ec.b, look.tint.a};
+  for (auto& g : layout.glyphs) {
+    auto e = edgeOf(g);
+    out.AddQuad(at(g, {0, 0}, e->grow), e->edgeUv, edgeQuad, e->texture, clip);
+  }
+  for (auto& g : layout.glyphs) {
+    auto e = edgeOf(g);
+    out.AddQuad(at(g, {0, 0}, 0), e->fillUv, fillColor(g), e->texture, clip);
+  }
 }
 
 }  // namespace eng

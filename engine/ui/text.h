@@ -1,5 +1,6 @@
 // Text layout: UTF-8 with <size=N>, <color=#rrggbb(aa)> and <b> markup, alignment, word wrap,
 // measurement, and glyph quads into a draw list (with an outline or a shadow).
+// An outline is one quad per glyph from the face's edge atlas, under the fill.
 #pragma once
 #include <glm/vec2.hpp>
 #include <string>
@@ -30,6 +31,9 @@ struct PlacedGlyph {
   const Texture* atlas = nullptr;
   Color color;          // markup colour, used when `marked`
   bool marked = false;  // inside <color=...>
+  const Font::Face* face = nullptr;  // the bake it came from, for its outline
+  uint32_t codepoint = 0;
+  float scale = 1;  // pixels per baked pixel
 };
 
 struct TextLayout {
