@@ -10,7 +10,7 @@ namespace eng {
 struct FrameRestTimes {
   double settleSeconds = 0.5;       // full rate for this long after the last input
   double sceneInterval = 1.0 / 5;   // seconds between frames when only the 3D scene moves
-  double animationInterval = 1.0 / 30;  // seconds between frames when the interface moves by itself
+  double animationInterval = 1.0 / 15;  // seconds between frames when the interface moves by itself
   double refreshInterval = 1.0;     // a still screen is drawn again this often anyway
   double restingTick = 1.0 / 10;    // seconds between frames of the loop while resting
 };

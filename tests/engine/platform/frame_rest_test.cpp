@@ -17,7 +17,7 @@ struct Step {
 };
 
 void Play(const char* what, bool backdrop, const std::vector<Step>& steps) {
-  FrameRest rest;  // settle 0.5 s, backdrop every 0.2 s, an animating interface every 1/30 s, refresh every 1 s
+  FrameRest rest;  // settle 0.5 s, backdrop every 0.2 s, an animating interface every 1/15 s, refresh every 1 s
   for (size_t i = 0; i < steps.size(); ++i) {
     const Step& s = steps[i];
     EXPECT_EQ(rest.ShouldDraw(s.at, s.input, s.overlay, s.scene, backdrop), s.drawn) << what << ", step " << i;
@@ -52,8 +52,8 @@ TEST(FrameRest, StillScreensRestAndWakeOnInputOrInterfaceChange) {
         {0.4, false, 2, 1, true, false},     // settling: every change at full rate
         {0.6, false, 3, 1, true, false},     // settled: a change is drawn when the last frame is old enough
         {0.61, false, 4, 1, false, false},   // too soon; the loop keeps its pace for the next one
-        {0.65, false, 5, 1, true, false},
-        {0.66, false, 5, 1, false, true},    // the animation stopped on a frame already shown
+        {0.67, false, 5, 1, true, false},
+        {0.68, false, 5, 1, false, true},    // the animation stopped on a frame already shown
         {0.7, true, 6, 1, true, false},      // input brings the full rate back
         {0.71, false, 7, 1, true, false}});
 }
