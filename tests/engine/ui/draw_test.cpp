@@ -137,7 +137,7 @@ TEST_F(UiDrawTest, ALabelLaysOutAgainOnlyWhenItsTextChanges) {
   EXPECT_EQ(label->layoutCount(), 2u);
 }
 
-TEST_F(UiDrawTest, TextEdgesDrawExtraCopiesBehindTheGlyphs) {
+TEST_F(UiDrawTest, TextEdgesDrawOneCopyBehindTheGlyphs) {
   struct Case {
     const char* label;
     size_t copies;
@@ -145,7 +145,7 @@ TEST_F(UiDrawTest, TextEdgesDrawExtraCopiesBehindTheGlyphs) {
   const Case cases[] = {
       {R"({"type": "Label", "text": "Hit"})", 1},
       {R"({"type": "Label", "text": "Hit", "edge": "Shadow"})", 2},
-      {R"({"type": "Label", "text": "Hit", "edge": "Outline"})", 9},
+      {R"({"type": "Label", "text": "Hit", "edge": "Outline"})", 2},  // the grown glyphs, baked once
   };
   for (const Case& c : cases) {
     Load(OneObject(c.label));
