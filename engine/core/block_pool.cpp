@@ -55,7 +55,7 @@ void Give(void* block, std::size_t size) noexcept {
   if (!block) return;
   if (size == 0) size = 1;
   if (size > kLargest) {
-    ::operator delete(block, size);
+    ::operator delete(block);
     return;
   }
   std::size_t c = ClassOf(size);

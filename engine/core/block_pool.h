@@ -42,7 +42,7 @@ struct Allocator {
     if (kOn)
       Give(p, n * sizeof(T));
     else
-      ::operator delete(p, n * sizeof(T));
+      ::operator delete(p);
   }
   template <class U>
   bool operator==(const Allocator<U>&) const {

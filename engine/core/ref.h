@@ -30,11 +30,11 @@ class Tracked {
     if (block_pool::kOn)
       block_pool::Give(p, size);
     else
-      ::operator delete(p, size);
+      ::operator delete(p);
   }
   static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-    ::operator delete(p, size, align);
+  static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+    ::operator delete(p, align);
   }
 
   const std::shared_ptr<Tracked*>& Token() const {
